@@ -1,0 +1,62 @@
+#include "app/dialogo.h"
+
+#include <cctype>
+#include <istream>
+#include <ostream>
+
+#include "platform/aleatorio.h"
+#include "scene/ajustes.h"
+#include "scene/escena.h"
+
+bool LeerEntero(std::istream& entrada, int32_t& valor) {
+    using Rasgos = std::istream::traits_type;
+    auto mirar = [&] { return entrada.peek(); };
+    while (mirar() != Rasgos::eof() && std::isspace(static_cast<unsigned char>(mirar())))
+        entrada.get();
+    bool negativo = false;
+    if (mirar() == '+' || mirar() == '-') negativo = entrada.get() == '-';
+    if (mirar() == Rasgos::eof() || !std::isdigit(static_cast<unsigned char>(mirar()))) return false;
+
+    int64_t magnitud = 0;
+    bool desborda = false;
+    while (mirar() != Rasgos::eof() && std::isdigit(static_cast<unsigned char>(mirar()))) {
+        const int cifra = entrada.get() - '0';
+        if (!desborda) {
+            magnitud = magnitud * 10 + cifra;
+            desborda = magnitud > int64_t{INT32_MAX} + 1;
+        }
+    }
+    if (desborda || (!negativo && magnitud > INT32_MAX)) return false;
+    valor = static_cast<int32_t>(negativo ? -magnitud : magnitud);
+    return true;
+}
+
+namespace {
+
+void Preguntar(std::istream& entrada, std::ostream& salida, const char* texto, int32_t& ajuste) {
+    salida << texto << std::flush;  // the prompt must be seen before we wait
+    LeerEntero(entrada, ajuste);
+}
+
+}  // namespace
+
+void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla) {
+    salida << "\n\t####################################"
+              "\n\t###                              ###"
+              "\n\t### ZorvPATH, PathTracing SIMPLE ###"
+              "\n\t###                              ###"
+              "\n\t####################################\n";
+    Preguntar(entrada, salida, "\n\tRayTracing[0] o PathTracing[1]:\n\t", VECES);
+    if (VECES > 1) VECES = 1;
+    Preguntar(entrada, salida, "\n\tRecursividad de los PATHS:\n\t", RECU);
+    Preguntar(entrada, salida, "\n\tEscena Espejos=0, Difusa=1\n\t", ESCENA);
+    NSOM = 1;
+    SembrarAleatorio(semilla);
+}
+
+void ElegirEscena() {
+    if (ESCENA != 0)
+        IniciarObjetos();
+    else
+        IniciarObjetos2();
+}

@@ -1,0 +1,15 @@
+// The console dialogue that fixes the settings, and the choice of scene.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+// Reads one decimal integer the way "%d" does: leading white space skipped,
+// an optional sign, digits. Text that does not start a number stays unread.
+// An answer outside the 32-bit range has its digits consumed and is refused.
+bool LeerEntero(std::istream& entrada, int32_t& valor);
+
+// Banner, three questions, NSOM, and the seeding of the generator.
+void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla);
+
+void ElegirEscena();

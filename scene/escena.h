@@ -1,0 +1,54 @@
+// Scene records, the global object table and the two built-in scenes.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/punto.h"
+
+constexpr int32_t TIPO_PLANO = 0;
+constexpr int32_t TIPO_ESFERA = 1;
+constexpr int MAX_OBJETOS = 9;
+
+struct Esfera {
+    Punto centro;
+    float radio;
+};
+
+struct Plano {
+    Punto punto;
+    Punto dir1;
+    Punto dir2;
+    Punto normal;  // stored, never derived from dir1 x dir2
+};
+
+struct Material {
+    Punto color1;  // seen by surface shading
+    Punto color2;  // seen where indirect paths bounce
+    Punto color3;  // kept, read by nothing
+    float reflexion;
+    float refraccion;
+    float brillo;
+};
+
+struct Objeto {
+    int32_t tipo;
+    Esfera esfera;
+    Plano plano;
+    Material material;
+};
+
+Esfera CrearEsfera(Punto centro, float radio);
+Plano CrearPlano(Punto punto, Punto dir1, Punto dir2, Punto normal);
+Material CrearMaterial(Punto color, float reflexion, float refraccion, float brillo);
+Objeto CrearObjetoE(Esfera esfera, Material material);
+Objeto CrearObjetoP(Plano plano, Material material);
+
+// Written by the main thread before the render thread starts; read-only after.
+extern Objeto objetos[MAX_OBJETOS];
+extern int32_t numObj;
+extern Punto Esquina;
+extern Punto Foco;
+extern Punto LuzPos;
+
+void IniciarObjetos();   // diffuse scene
+void IniciarObjetos2();  // mirrors scene

@@ -1,0 +1,17 @@
+// The nearest object hit by a ray, over the whole object table.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/punto.h"
+
+constexpr float DISTANCIA_MAXIMA = 999999.0f;
+
+// The ray starts at origen and runs through objetivo and beyond. The hit
+// point is written only when the result is true.
+bool IntersecEsfera(Punto& impacto, Punto origen, Punto objetivo, Punto centro, float radio);
+bool IntersecPlano(Punto& impacto, Punto origen, Punto objetivo, Punto punto, Punto dir1, Punto dir2);
+
+// Index of the nearest object other than excluido (-1 excludes nothing),
+// or -1. The caller's hit point changes only together with a hit.
+int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
