@@ -12,10 +12,8 @@ Punto Avanzar(Punto origen, Punto d, double t) {
                  static_cast<float>(origen.z + t * d.z)};
 }
 
-}  // namespace
-
-bool IntersecEsfera(Punto& impacto, Punto origen, Punto objetivo, Punto centro, float radio) {
-    const Punto d = VectorDirector(origen, objetivo);
+// The search computes the ray direction once and hands it to both tests.
+bool ChocaEsfera(Punto& impacto, Punto origen, Punto d, Punto centro, float radio) {
     const double ocx = double(origen.x) - centro.x;
     const double ocy = double(origen.y) - centro.y;
     const double ocz = double(origen.z) - centro.z;
@@ -37,8 +35,7 @@ bool IntersecEsfera(Punto& impacto, Punto origen, Punto objetivo, Punto centro, 
     return true;
 }
 
-bool IntersecPlano(Punto& impacto, Punto origen, Punto objetivo, Punto punto, Punto dir1, Punto dir2) {
-    const Punto d = VectorDirector(origen, objetivo);
+bool ChocaPlano(Punto& impacto, Punto origen, Punto d, Punto punto, Punto dir1, Punto dir2) {
     const Punto u = NormalizarVector(dir1);
     const Punto v = NormalizarVector(dir2);
     const double nx = double(u.y) * v.z - double(u.z) * v.y;
@@ -54,18 +51,29 @@ bool IntersecPlano(Punto& impacto, Punto origen, Punto objetivo, Punto punto, Pu
     return true;
 }
 
+}  // namespace
+
+bool IntersecEsfera(Punto& impacto, Punto origen, Punto objetivo, Punto centro, float radio) {
+    return ChocaEsfera(impacto, origen, VectorDirector(origen, objetivo), centro, radio);
+}
+
+bool IntersecPlano(Punto& impacto, Punto origen, Punto objetivo, Punto punto, Punto dir1, Punto dir2) {
+    return ChocaPlano(impacto, origen, VectorDirector(origen, objetivo), punto, dir1, dir2);
+}
+
 int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
     float mejor = DISTANCIA_MAXIMA;
     int32_t resultado = -1;
     const int32_t n = std::min<int32_t>(numObj, MAX_OBJETOS);
+    const Punto d = VectorDirector(origen, objetivo);
     for (int32_t i = 0; i < n; ++i) {
         const Objeto& o = objetos[i];
         Punto p;
         bool hay;
         if (o.tipo == TIPO_ESFERA)
-            hay = IntersecEsfera(p, origen, objetivo, o.esfera.centro, o.esfera.radio);
+            hay = ChocaEsfera(p, origen, d, o.esfera.centro, o.esfera.radio);
         else if (o.tipo == TIPO_PLANO)
-            hay = IntersecPlano(p, origen, objetivo, o.plano.punto, o.plano.dir1, o.plano.dir2);
+            hay = ChocaPlano(p, origen, d, o.plano.punto, o.plano.dir1, o.plano.dir2);
         else
             continue;
         if (!hay) continue;
