@@ -1,0 +1,66 @@
+#include "app/opciones.h"
+
+#include <cstring>
+
+const char* const USO =
+    "Uso: zorvpath [--passes N] [--seed N] [--headless] [--help]\n"
+    "  --passes N  termina tras el pase N (1 a 2147483647) y guarda su imagen\n"
+    "  --seed N    siembra el generador con N (0 a 4294967295) en vez de la hora\n"
+    "  --headless  sin ventana\n"
+    "  --help      muestra esta ayuda\n";
+
+namespace {
+
+// Plain decimal digits only: no sign, no blanks, nothing after them, so a
+// typo never turns silently into some other number.
+bool LeerNatural(const char* texto, uint64_t maximo, uint64_t& valor) {
+    if (*texto == '\0') return false;
+    uint64_t n = 0;
+    for (const char* c = texto; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        n = n * 10 + static_cast<uint64_t>(*c - '0');
+        if (n > maximo) return false;
+    }
+    valor = n;
+    return true;
+}
+
+}  // namespace
+
+// A repeated option takes its last value.
+LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
+    LecturaOpciones r;
+    for (int i = 1; i < argc; ++i) {
+        const char* opcion = argv[i];
+        const bool pases = std::strcmp(opcion, "--passes") == 0;
+        const bool semilla = std::strcmp(opcion, "--seed") == 0;
+        if (pases || semilla) {
+            if (i + 1 >= argc) {
+                r.error = std::string("zorvpath: falta el valor de ") + opcion;
+                return r;
+            }
+            const char* texto = argv[++i];
+            uint64_t valor = 0;
+            const bool bueno = pases ? LeerNatural(texto, INT32_MAX, valor) && valor >= 1
+                                     : LeerNatural(texto, UINT32_MAX, valor);
+            if (!bueno) {
+                r.error = std::string("zorvpath: valor no válido para ") + opcion + ": " + texto;
+                return r;
+            }
+            if (pases) {
+                r.opciones.pases = static_cast<int32_t>(valor);
+            } else {
+                r.opciones.conSemilla = true;
+                r.opciones.semilla = static_cast<uint32_t>(valor);
+            }
+        } else if (std::strcmp(opcion, "--headless") == 0) {
+            r.opciones.sinVentana = true;
+        } else if (std::strcmp(opcion, "--help") == 0) {
+            r.opciones.ayuda = true;
+        } else {
+            r.error = std::string("zorvpath: opción desconocida: ") + opcion;
+            return r;
+        }
+    }
+    return r;
+}

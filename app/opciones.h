@@ -1,0 +1,22 @@
+// The command line. Without arguments the program runs as it always has.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Opciones {
+    int32_t pases = 0;         // --passes: the last pass; 0 renders without end
+    bool conSemilla = false;   // --seed given: semilla replaces the calendar time
+    uint32_t semilla = 0;
+    bool sinVentana = false;   // --headless
+    bool ayuda = false;        // --help
+};
+
+struct LecturaOpciones {
+    Opciones opciones;
+    std::string error;  // empty when the command line is good; one line otherwise
+};
+
+LecturaOpciones LeerOpciones(int argc, const char* const* argv);
+
+extern const char* const USO;

@@ -1,0 +1,8 @@
+// Where the render thread writes its progress and its complaints. Tests
+// point these at files of their own.
+#pragma once
+
+#include <cstdio>
+
+inline std::FILE* consola = stdout;
+inline std::FILE* consolaErrores = stderr;

@@ -1,0 +1,34 @@
+// The progressive render loop: one jittered sample per pixel and pass, for
+// as long as the program runs or until a stop or the pass limit.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "render/buffers.h"
+
+// Platform services, set by the entry before the render thread starts.
+struct AvisosRender {
+    void (*repintar)() = nullptr;   // after each conversion: the repaint request
+    void (*ceder)() = nullptr;      // once per pass: the yield (nullptr: std::this_thread::yield())
+    void (*terminado)() = nullptr;  // the render thread has ended (after the last pass of a batch run, or a stop)
+};
+extern AvisosRender avisos;
+
+// Checked after every pixel; the pass it interrupts is dropped.
+extern std::atomic<bool> detenerRender;
+void PedirParada();
+
+// The last pass to render; 0 renders without end. Set before the thread starts.
+extern int32_t LimitePases;
+
+// One pass into the accumulator, with its progress on consola; increases
+// TOTAL. False when a stop interrupted it: then TOTAL is unchanged and the
+// pass is unfinished.
+bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]);
+
+// Whether the snapshot follows pass number pase: after 9, 19, 29, ...
+bool FotoTrasPase(int32_t pase);
+
+// The render thread; the argument is unused.
+void* fhRayTracing(void*);
