@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "carpeta_temporal.h"
+#include "render/buffers.h"
+#include "render/consola.h"
+#include "render/foto.h"
+
+namespace {
+
+const std::string kViejo = "an older snapshot, which must survive a failed write";
+
+// Console streams captured in files, and a clean picture to write.
+struct Foto : ::testing::Test {
+    CarpetaTemporal carpeta;
+    std::FILE* salida = std::tmpfile();
+    std::FILE* errores = std::tmpfile();
+
+    void SetUp() override {
+        consola = salida;
+        consolaErrores = errores;
+        for (auto& columna : Buffer)
+            for (Pixel& p : columna) p = Pixel{0, 0, 0};
+    }
+    void TearDown() override {
+        consola = stdout;
+        consolaErrores = stderr;
+        std::fclose(salida);
+        std::fclose(errores);
+    }
+
+    // A failed snapshot: the old file as it was, no temporary left over,
+    // silence on the console and one line naming the file and the reason.
+    void EsperarFallo(int errorEsperado) {
+        EXPECT_EQ(LeerFlujo(salida), "");
+        const std::string e = LeerFlujo(errores);
+        EXPECT_EQ(e, std::string("\nNo se pudo guardar ZorvRay.ppm: ") + std::strerror(errorEsperado));
+    }
+};
+
+}  // namespace
+
+TEST_F(Foto, OrdenDeLosBytes) {
+    Buffer[0][599] = Pixel{1, 2, 3};      // top-left: first in the file
+    Buffer[799][0] = Pixel{4, 5, 6};      // bottom-right: last
+    Buffer[1][599] = Pixel{0, 10, 255};   // 0 and 10 written as plain bytes
+    Buffer[0][598] = Pixel{7, 8, 9};      // first pixel of the second row
+    Buffer[799][599] = Pixel{11, 12, 13}; // end of the first row
+    EscribirFichero("ZorvRay.ppm", std::string(2000000, 'x'));  // longer than a snapshot
+
+    HacerFoto();
+
+    const std::string f = LeerFichero("ZorvRay.ppm");
+    ASSERT_EQ(f.size(), 1440015u);
+    EXPECT_EQ(f.substr(0, 15), "P6 800 600 255\n");
+    EXPECT_EQ(f.substr(15, 6), std::string("\1\2\3\0\12\377", 6));
+    EXPECT_EQ(f.substr(15 + 799 * 3, 3), "\13\14\15");
+    EXPECT_EQ(f.substr(15 + 800 * 3, 3), "\7\10\11");
+    EXPECT_EQ(f.substr(f.size() - 3), "\4\5\6");
+    EXPECT_EQ(LeerFlujo(salida), "\nGuardando ZorvRay.ppm...");
+    EXPECT_EQ(LeerFlujo(errores), "");
+    EXPECT_EQ(carpeta.Contenido(), std::vector<std::string>{"ZorvRay.ppm"});
+}
+
+// The temporary file starts as 0600; the snapshot must end with the mode
+// that creating it with fopen would have given.
+TEST_F(Foto, ModoComoFopen) {
+    for (mode_t mascara : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+        const mode_t previa = umask(mascara);
+        HacerFoto();
+        umask(previa);
+        struct stat st{};
+        ASSERT_EQ(stat("ZorvRay.ppm", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mascara) << std::oct << mascara;
+    }
+}
+
+// Root can write into any folder whatever its mode, so the unwritable folder
+// is one that no longer exists: the working directory removed under us.
+TEST_F(Foto, CarpetaBorradaNoAnunciaNada) {
+    const std::filesystem::path dentro = carpeta.ruta / "borrada";
+    std::filesystem::create_directory(dentro);
+    std::filesystem::current_path(dentro);
+    std::filesystem::remove(dentro);
+    HacerFoto();
+    std::filesystem::current_path(carpeta.ruta);
+    EsperarFallo(ENOENT);
+    EXPECT_TRUE(carpeta.Contenido().empty());
+}
+
+// A full disk, as a file size limit in a child: the writes fail with EFBIG
+// after part of the picture. The next snapshot, with room again, succeeds.
+TEST_F(Foto, DiscoLlenoGuardaLaFotoAnterior) {
+    EscribirFichero("ZorvRay.ppm", kViejo);
+    std::fflush(nullptr);
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite{};
+        getrlimit(RLIMIT_FSIZE, &limite);
+        const rlimit lleno{65536, limite.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lleno);
+        HacerFoto();
+        const bool viejoIntacto = LeerFichero("ZorvRay.ppm") == kViejo;
+        const bool soloElViejo = carpeta.Contenido() == std::vector<std::string>{"ZorvRay.ppm"};
+        const std::string s = LeerFlujo(salida), e = LeerFlujo(errores);
+        setrlimit(RLIMIT_FSIZE, &limite);
+        HacerFoto();
+        const bool nueva = LeerFichero("ZorvRay.ppm").size() == BYTES_FOTO;
+        std::fflush(nullptr);
+        _exit((viejoIntacto ? 0 : 1) | (soloElViejo ? 0 : 2) | (s.empty() ? 0 : 4) |
+              (e == std::string("\nNo se pudo guardar ZorvRay.ppm: ") + std::strerror(EFBIG) ? 0 : 8) |
+              (nueva ? 0 : 16));
+    }
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado));
+    const int fallos = WEXITSTATUS(estado);
+    EXPECT_FALSE(fallos & 1) << "the old snapshot changed";
+    EXPECT_FALSE(fallos & 2) << "a temporary file was left behind";
+    EXPECT_FALSE(fallos & 4) << "success was announced";
+    EXPECT_FALSE(fallos & 8) << "no single line naming the file and EFBIG";
+    EXPECT_FALSE(fallos & 16) << "the next snapshot did not try again";
+    EXPECT_EQ(LeerFlujo(salida), "\nGuardando ZorvRay.ppm...");
+}
+
+// The last step, the rename, can fail too: here the name is taken by a
+// folder, and the written temporary must not stay behind.
+TEST_F(Foto, RenombradoFallidoBorraElTemporal) {
+    std::filesystem::create_directory("ZorvRay.ppm");
+    EscribirFichero("ZorvRay.ppm/dentro", kViejo);
+    HacerFoto();
+    EsperarFallo(EISDIR);
+    EXPECT_EQ(carpeta.Contenido(), std::vector<std::string>{"ZorvRay.ppm"});
+    EXPECT_EQ(LeerFichero("ZorvRay.ppm/dentro"), kViejo);
+}
