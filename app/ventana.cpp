@@ -1,0 +1,53 @@
+#include "app/ventana.h"
+
+#include "render/buffers.h"
+
+Ventana hwnd_g = SinVentana;
+
+void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas) {
+    Pintura p;
+    IniciarPintura(ventana, p);
+    // Every pixel is set even when only a corner needs it; the context drops the rest.
+    for (int32_t r = 0; r < ALTO; ++r)
+        for (int32_t x = 0; x < ANCHO; ++x)
+            PonerPixel(p.contexto, x, ALTO - r, celdas[r * ANCHO + x].load(std::memory_order_relaxed));
+    TerminarPintura(ventana, p);
+    // Also cancels a repaint request that arrived during this paint.
+    ValidarVentana(ventana, nullptr);
+}
+
+intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam) {
+    if (tipo == TipoMensaje::Pintar) {
+        PintarImagen(ventana, BufferW);
+        return 0;
+    }
+    return ProcedimientoPorDefecto(ventana, tipo, wParam, lParam);
+}
+
+bool RegistrarClaseVentana() {
+    ClaseVentana clase;
+    clase.nombre = NombreClase;
+    clase.procedimiento = WndProc;
+    clase.fondo = COLOR_FONDO;
+    return RegistrarClase(clase);
+}
+
+Ventana CrearVentanaPrevia() {
+    return CrearVentana(NombreClase, TituloVentana, 0, 0, ANCHO_VENTANA, ALTO_VENTANA);
+}
+
+void MostrarVentanaPrevia(Ventana ventana) {
+    MostrarVentana(ventana);
+    ActualizarVentana(ventana);
+}
+
+void GuardarVentana(Ventana ventana) { hwnd_g = ventana; }
+
+uintptr_t BucleMensajes(Ventana ventana) {
+    Mensaje m;
+    while (ObtenerMensaje(m, ventana) > 0) {
+        TraducirMensaje(m);
+        DespacharMensaje(m);
+    }
+    return m.wParam;
+}

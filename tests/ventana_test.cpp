@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/ventana.h"
+#include "render/buffers.h"
+
+namespace {
+
+void LlenarBufferW(uint32_t (*valor)(int32_t r, int32_t x)) {
+    for (int32_t r = 0; r < ALTO; ++r)
+        for (int32_t x = 0; x < ANCHO; ++x)
+            BufferW[r * ANCHO + x].store(valor(r, x), std::memory_order_relaxed);
+}
+
+// Distinct for every cell, so a flipped or shifted row cannot pass.
+uint32_t Patron(int32_t r, int32_t x) { return static_cast<uint32_t>(r) << 10 | static_cast<uint32_t>(x); }
+uint32_t Cero(int32_t, int32_t) { return 0; }
+uint32_t Gris(int32_t, int32_t) { return 0x00404040u; }
+uint32_t Naranja(int32_t, int32_t) { return 0x00FF7F3Fu; }
+
+class VentanaPrevia : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LlenarBufferW(Cero);
+        IniciarServiciosVentana(true);
+        ASSERT_TRUE(RegistrarClaseVentana());
+        v = CrearVentanaPrevia();
+        ASSERT_NE(v, SinVentana);
+        MostrarVentanaPrevia(v);
+        GuardarVentana(v);
+    }
+    void TearDown() override {
+        TerminarServiciosVentana();
+        LlenarBufferW(Cero);
+        hwnd_g = SinVentana;
+    }
+
+    // Serves what is waiting, without blocking.
+    void Servir() {
+        Mensaje m;
+        while (MirarMensaje(m, v) > 0) DespacharMensaje(m);
+    }
+
+    uint32_t Pixel(int32_t x, int32_t y) const {
+        const Lienzo l = VerCliente(v);
+        return l.pixeles[y * l.ancho + x];
+    }
+
+    // Client rows 1 to 600 hold BufferW row 600 − y; everything else is background.
+    void ComprobarCliente(uint32_t (*valor)(int32_t r, int32_t x)) const {
+        const Lienzo l = VerCliente(v);
+        ASSERT_EQ(l.ancho, ANCHO_VENTANA);
+        ASSERT_EQ(l.alto, ALTO_VENTANA);
+        for (int32_t y = 0; y < l.alto; ++y)
+            for (int32_t x = 0; x < l.ancho; ++x) {
+                const bool imagen = y >= 1 && y <= ALTO && x < ANCHO;
+                const uint32_t esperado = imagen ? valor(ALTO - y, x) : COLOR_FONDO;
+                ASSERT_EQ(l.pixeles[y * l.ancho + x], esperado) << "client " << x << "," << y;
+            }
+    }
+
+    Ventana v = SinVentana;
+};
+
+TEST_F(VentanaPrevia, LaPrimeraPinturaEsNegraBajoUnaFilaDeFondo) {
+    EXPECT_EQ(hwnd_g, v);
+    ComprobarCliente(Cero);
+    Mensaje m;
+    EXPECT_EQ(MirarMensaje(m, v), 0);  // the start-up paint validated everything
+}
+
+TEST_F(VentanaPrevia, UnaPinturaPoneBufferWDelReves) {
+    LlenarBufferW(Patron);
+    BufferW[0].store(0x00FF7F3Fu);  // bottom-left of the picture, red in the lowest byte
+    InvalidarVentana(v, nullptr, false);
+    Servir();
+    EXPECT_EQ(Pixel(0, ALTO), 0x00FF7F3Fu);
+    EXPECT_EQ(Pixel(0, 1), Patron(ALTO - 1, 0));  // top row of the picture
+    BufferW[0].store(Patron(0, 0));
+    InvalidarVentana(v, nullptr, false);
+    Servir();
+    ComprobarCliente(Patron);
+}
+
+TEST_F(VentanaPrevia, UnaEsquinaDescubiertaSoloRenuevaEsaEsquina) {
+    LlenarBufferW(Gris);
+    InvalidarVentana(v, nullptr, false);
+    Servir();
+    LlenarBufferW(Naranja);
+    const Rectangulo esquina{0, 0, 50, 40};  // includes client row 0
+    InvalidarVentana(v, &esquina, false);
+    Servir();
+    for (int32_t y = 0; y < ALTO_VENTANA; ++y)
+        for (int32_t x = 0; x < ANCHO_VENTANA; ++x) {
+            uint32_t esperado = COLOR_FONDO;
+            if (y >= 1 && y <= ALTO && x < ANCHO)
+                esperado = (x < 50 && y < 40) ? Naranja(0, 0) : Gris(0, 0);
+            ASSERT_EQ(Pixel(x, y), esperado) << x << "," << y;
+        }
+}
+
+TEST_F(VentanaPrevia, ElProcedimientoDejaElCierreAlPorDefecto) {
+    EXPECT_EQ(WndProc(v, TipoMensaje::Cerrar, 0, 0), 0);
+    Mensaje m;
+    EXPECT_EQ(ObtenerMensaje(m, v), -1);
+}
+
+// A render-like thread rewrites BufferW and asks for repaints while the loop
+// paints; its close ends the loop with the close's wParam, 0.
+TEST_F(VentanaPrevia, ElBucleSirveRepintadosHastaElCierre) {
+    std::thread render([] {
+        for (uint32_t pase = 1; pase <= 20; ++pase) {
+            for (int32_t i = 0; i < ALTO * ANCHO; ++i) BufferW[i].store(pase, std::memory_order_relaxed);
+            InvalidarVentana(hwnd_g, nullptr, false);
+            Ceder();
+        }
+        PedirCierre(hwnd_g);
+    });
+    EXPECT_EQ(BucleMensajes(v), 0u);
+    render.join();
+    EXPECT_EQ(VerCliente(v).pixeles, nullptr);
+    Mensaje m;
+    EXPECT_EQ(ObtenerMensaje(m, v), -1);
+}
+
+}  // namespace
