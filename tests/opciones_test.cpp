@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "app/opciones.h"
+
+namespace {
+
+LecturaOpciones Leer(std::initializer_list<const char*> argumentos) {
+    std::vector<const char*> argv{"zorvpath"};
+    argv.insert(argv.end(), argumentos);
+    return LeerOpciones(static_cast<int>(argv.size()), argv.data());
+}
+
+}  // namespace
+
+TEST(Opciones, Buenas) {
+    struct Caso {
+        std::initializer_list<const char*> argumentos;
+        int32_t pases;
+        bool conSemilla;
+        uint32_t semilla;
+        bool sinVentana, ayuda;
+    } casos[] = {
+        {{}, 0, false, 0, false, false},  // no arguments: the program as it always was
+        {{"--passes", "9"}, 9, false, 0, false, false},
+        {{"--passes", "1"}, 1, false, 0, false, false},
+        {{"--passes", "2147483647"}, 2147483647, false, 0, false, false},
+        {{"--passes", "007"}, 7, false, 0, false, false},
+        {{"--seed", "0"}, 0, true, 0, false, false},
+        {{"--seed", "4294967295"}, 0, true, 4294967295u, false, false},
+        {{"--headless"}, 0, false, 0, true, false},
+        {{"--help"}, 0, false, 0, false, true},
+        {{"--headless", "--seed", "1", "--passes", "9"}, 9, true, 1, true, false},
+        {{"--passes", "3", "--passes", "5"}, 5, false, 0, false, false},  // the last one counts
+    };
+    for (const Caso& c : casos) {
+        const LecturaOpciones r = Leer(c.argumentos);
+        SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.argumentos.begin(), c.argumentos.end())));
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.opciones.pases, c.pases);
+        EXPECT_EQ(r.opciones.conSemilla, c.conSemilla);
+        EXPECT_EQ(r.opciones.semilla, c.semilla);
+        EXPECT_EQ(r.opciones.sinVentana, c.sinVentana);
+        EXPECT_EQ(r.opciones.ayuda, c.ayuda);
+    }
+}
+
+// Each error is one line that names what was wrong.
+TEST(Opciones, Malas) {
+    struct Caso {
+        std::initializer_list<const char*> argumentos;
+        const char* nombrado;
+    } casos[] = {
+        {{"--passes", "0"}, "--passes"},
+        {{"--passes", "-1"}, "--passes"},
+        {{"--passes", "+5"}, "--passes"},
+        {{"--passes", "2147483648"}, "--passes"},
+        {{"--passes", "99999999999999999999999"}, "--passes"},
+        {{"--passes", "abc"}, "abc"},
+        {{"--passes", "9x"}, "--passes"},
+        {{"--passes", " 9"}, "--passes"},
+        {{"--passes", ""}, "--passes"},
+        {{"--passes"}, "--passes"},
+        {{"--seed", "4294967296"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed"}, "--seed"},
+        {{"--fast"}, "--fast"},
+        {{"-h"}, "-h"},
+        {{"passes"}, "passes"},
+        {{"--passes=9"}, "--passes=9"},
+        {{"--help", "--bogus"}, "--bogus"},  // an error wins over the help
+    };
+    for (const Caso& c : casos) {
+        const LecturaOpciones r = Leer(c.argumentos);
+        SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.argumentos.begin(), c.argumentos.end())));
+        EXPECT_NE(r.error.find(c.nombrado), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}

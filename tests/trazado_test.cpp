@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "carpeta_temporal.h"
+#include "platform/aleatorio.h"
+#include "render/consola.h"
+#include "render/foto.h"
+#include "render/trazado.h"
+#include "scene/ajustes.h"
+#include "scene/escena.h"
+
+namespace {
+
+const std::string kPuntos(37, '.');
+
+int repintados = 0, cedidos = 0, terminados = 0;
+
+// A scene of nothing on the real buffers, in a folder of its own, with the
+// console captured; every global the render loop touches is put back.
+struct Render : ::testing::Test {
+    CarpetaTemporal carpeta;
+    std::FILE* salida = std::tmpfile();
+    int32_t numObjGuardado = numObj, totalGuardado = TOTAL, limiteGuardado = LimitePases;
+    int32_t vecesGuardado = VECES;
+    Generador generadorGuardado = generador;
+
+    void SetUp() override {
+        consola = salida;
+        numObj = 0;
+        VECES = 0;
+        TOTAL = 1;
+        LimitePases = 0;
+        detenerRender = false;
+        SembrarAleatorio(1);
+        Llenar(Punto{0, 0, 0});
+        repintados = cedidos = terminados = 0;
+        avisos.repintar = [] { ++repintados; };
+        avisos.ceder = [] { ++cedidos; };
+        avisos.terminado = [] { ++terminados; };
+    }
+    void TearDown() override {
+        consola = stdout;
+        std::fclose(salida);
+        numObj = numObjGuardado;
+        VECES = vecesGuardado;
+        TOTAL = totalGuardado;
+        LimitePases = limiteGuardado;
+        generador = generadorGuardado;
+        detenerRender = false;
+        avisos = AvisosRender{};
+        Llenar(Punto{0, 0, 0});
+    }
+    static void Llenar(Punto s) {
+        for (auto& columna : BufferA)
+            for (Punto& p : columna) p = s;
+    }
+};
+
+}  // namespace
+
+TEST_F(Render, PaseSinNadaDejaNegroConDosSorteosPorPixel) {
+    const uint64_t antes = generador.sorteos;
+    ASSERT_TRUE(RayTracing(BufferA));
+    EXPECT_EQ(LeerFlujo(salida), "\n[" + kPuntos + "]");
+    EXPECT_EQ(TOTAL, 2);
+    EXPECT_EQ(generador.sorteos - antes, 2u * ANCHO * ALTO);
+    for (const auto& columna : BufferA)
+        for (const Punto& p : columna) ASSERT_TRUE(p.x == 0 && p.y == 0 && p.z == 0);
+}
+
+// A stop is seen after the pixel in hand, and the pass is not counted.
+TEST_F(Render, ParadaTrasUnPixel) {
+    PedirParada();
+    const uint64_t antes = generador.sorteos;
+    EXPECT_FALSE(RayTracing(BufferA));
+    EXPECT_EQ(generador.sorteos - antes, 2u);
+    EXPECT_EQ(TOTAL, 1);
+    EXPECT_EQ(LeerFlujo(salida), "\n[");
+}
+
+TEST(FotoTrasPase, CadaDiezContandoElSiguiente) {
+    struct Caso {
+        int32_t pase;
+        bool foto;
+    } casos[] = {{1, false}, {8, false}, {9, true}, {10, false}, {11, false},
+                 {19, true}, {20, false}, {99, true}, {2147483639, true}, {2147483647, false}};
+    for (const Caso& c : casos) EXPECT_EQ(FotoTrasPase(c.pase), c.foto) << c.pase;
+}
+
+// After pass N the picture is the sum over N + 1. The sums are preset and
+// the scene adds nothing, so the expected bytes are known exactly.
+TEST_F(Render, DivisorEsPasesMasUno) {
+    struct Caso {
+        int32_t pases;
+        Pixel esperado;
+    } casos[] = {
+        {1, {127, 63, 255}},  // (1, 0.5, 3) / 2
+        {3, {63, 31, 191}},   // (1, 0.5, 3) / 4
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pases);
+        TOTAL = 1;
+        Llenar(Punto{1.0f, 0.5f, 3.0f});
+        LimitePases = c.pases;
+        fhRayTracing(nullptr);
+        EXPECT_EQ(TOTAL, c.pases + 1);
+        for (const auto& [x, y] : {std::pair{0, 0}, {799, 599}, {400, 300}}) {
+            const Pixel p = Buffer[x][y];
+            EXPECT_EQ(p.r, c.esperado.r);
+            EXPECT_EQ(p.g, c.esperado.g);
+            EXPECT_EQ(p.b, c.esperado.b);
+            EXPECT_EQ(BufferW[y * ANCHO + x].load(), p.r + 256u * p.g + 65536u * p.b);
+        }
+        const std::string f = LeerFichero("ZorvRay.ppm");  // the final picture of the batch
+        ASSERT_EQ(f.size(), BYTES_FOTO);
+        const std::string primero{char(c.esperado.r), char(c.esperado.g), char(c.esperado.b)};
+        EXPECT_EQ(f.substr(15, 3), primero);
+    }
+}
+
+// Each pass prints its dots, its bracket and its statistics line; snapshots
+// follow passes 9, 19, ... and the last pass of a batch.
+TEST_F(Render, ConsolaYFotosDeUnaTanda) {
+    struct Caso {
+        int32_t pases;
+        std::vector<int32_t> fotosTras;
+    } casos[] = {{1, {1}}, {9, {9}}, {11, {9, 11}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pases);
+        std::rewind(salida);
+        ftruncate(fileno(salida), 0);
+        repintados = cedidos = terminados = 0;
+        LimitePases = c.pases;
+        fhRayTracing(nullptr);
+
+        std::string patron;
+        for (int32_t pase = 1; pase <= c.pases; ++pase) {
+            patron += "\\n\\[\\.{37}\\]\\nPaseN: " + std::to_string(pase) + " Tiempo: (\\d+) Seg Total: (\\d+) Seg";
+            if (std::find(c.fotosTras.begin(), c.fotosTras.end(), pase) != c.fotosTras.end())
+                patron += "\\nGuardando ZorvRay\\.ppm\\.\\.\\.";
+        }
+        const std::string texto = LeerFlujo(salida);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(texto, m, std::regex(patron))) << texto;
+        int suma = 0;
+        for (int32_t pase = 0; pase < c.pases; ++pase) {
+            suma += std::stoi(m[1 + 2 * pase]);
+            EXPECT_EQ(std::stoi(m[2 + 2 * pase]), suma) << "total after pass " << pase + 1;
+        }
+        EXPECT_EQ(repintados, c.pases);
+        EXPECT_EQ(cedidos, c.pases - 1);  // between passes; the batch ends after its last
+        EXPECT_EQ(terminados, 1);
+    }
+}
+
+// A stop between passes ends the thread before the next pass starts.
+TEST_F(Render, ParadaEntrePases) {
+    avisos.repintar = [] {
+        ++repintados;
+        PedirParada();
+    };
+    fhRayTracing(nullptr);
+    EXPECT_EQ(TOTAL, 2);
+    EXPECT_EQ(terminados, 1);
+    const std::string texto = LeerFlujo(salida);
+    EXPECT_TRUE(std::regex_match(texto, std::regex("\\n\\[\\.{37}\\]\\nPaseN: 1 Tiempo: \\d+ Seg Total: \\d+ Seg")))
+        << texto;
+    EXPECT_FALSE(std::filesystem::exists("ZorvRay.ppm"));
+}
+
+// A stop from another thread, whenever it lands, leaves only whole passes
+// counted, converted and printed; an interrupted pass shows its opening
+// bracket and dots so far, and nothing else.
+TEST_F(Render, ParadaDesdeOtroHiloDescartaElPaseAMedias) {
+    static std::atomic<int> pasesVistos{0};
+    pasesVistos = 0;
+    avisos.repintar = [] { pasesVistos.fetch_add(1); };
+    std::thread hilo([] { fhRayTracing(nullptr); });
+    while (pasesVistos.load() < 1) std::this_thread::yield();
+    PedirParada();
+    hilo.join();
+
+    const int completos = pasesVistos.load();
+    EXPECT_EQ(TOTAL, completos + 1);
+    EXPECT_EQ(terminados, 1);
+    const std::string texto = LeerFlujo(salida);
+    const std::regex patron("(\\n\\[\\.{37}\\]\\nPaseN: \\d+ Tiempo: \\d+ Seg Total: \\d+ Seg)+(\\n\\[\\.{0,37})?");
+    EXPECT_TRUE(std::regex_match(texto, patron)) << texto;
+    std::string completo;
+    for (int pase = 1; pase <= completos; ++pase) completo = "PaseN: " + std::to_string(pase) + " ";
+    EXPECT_NE(texto.find(completo), std::string::npos);
+    EXPECT_EQ(texto.find("PaseN: " + std::to_string(completos + 1) + " "), std::string::npos);
+}
