@@ -8,7 +8,18 @@
 #include "app/dialogo.h"
 #include "app/opciones.h"
 #include "app/senales.h"
+#include "app/ventana.h"
 #include "render/trazado.h"
+
+namespace {
+
+int Fallo(const char* que) {
+    std::fprintf(stderr, "zorvpath: %s\n", que);
+    TerminarServiciosVentana();
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const LecturaOpciones lectura = LeerOpciones(argc, argv);
@@ -25,20 +36,42 @@ int main(int argc, char** argv) {
     const uint32_t semilla =
         opciones.conSemilla ? opciones.semilla : static_cast<uint32_t>(std::time(nullptr));
     Dialogo(std::cin, std::cout, semilla);
-    ElegirEscena();
     LimitePases = opciones.pases;
 
     // Only after the dialogue, so Ctrl-C while it waits still ends the program
-    // the usual way; before any thread, so none of them can take the signal.
+    // the usual way; before any thread (SDL may start some), so none of them
+    // can take the signal. Until the window exists a signal stops the render,
+    // whose end then closes the window.
     BloquearSenales();
     EsperarSenales();
+    IniciarServiciosVentana(opciones.sinVentana);
+
+    if (!RegistrarClaseVentana()) return Fallo("no se pudo registrar la clase de la ventana");
+    const Ventana ventana = CrearVentanaPrevia();
+    if (ventana == SinVentana) return Fallo("no se pudo crear la ventana");
+    ElegirEscena();
+    MostrarVentanaPrevia(ventana);
+    GuardarVentana(ventana);
+
+    // Every end takes the same road: a close request, the default procedure
+    // destroys the window, the fetch fails, the render stops and is joined.
+    avisos.repintar = RepintarPrevia;
+    avisos.ceder = Ceder;
+    avisos.terminado = CerrarPrevia;
+    accionSenal.store(CerrarPrevia);
 
     pthread_t render;
     const int error = pthread_create(&render, nullptr, fhRayTracing, nullptr);
     if (error != 0) {
         std::fprintf(stderr, "zorvpath: no se pudo iniciar el render: %s\n", std::strerror(error));
+        TerminarServiciosVentana();
         return 1;
     }
+
+    const uintptr_t estado = BucleMensajes(ventana);
+    PedirParada();  // it stops within one pixel
     pthread_join(render, nullptr);
-    return 0;
+    TerminarServiciosVentana();
+    std::fflush(stdout);
+    return static_cast<int>(estado);
 }

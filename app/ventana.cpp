@@ -43,6 +43,11 @@ void MostrarVentanaPrevia(Ventana ventana) {
 
 void GuardarVentana(Ventana ventana) { hwnd_g = ventana; }
 
+// The picture is redrawn over itself, so there is nothing to erase.
+void RepintarPrevia() { InvalidarVentana(hwnd_g, nullptr, false); }
+
+void CerrarPrevia() { PedirCierre(hwnd_g); }
+
 uintptr_t BucleMensajes(Ventana ventana) {
     Mensaje m;
     while (ObtenerMensaje(m, ventana) > 0) {

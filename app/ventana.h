@@ -28,5 +28,10 @@ Ventana CrearVentanaPrevia();
 // Shows the window and paints it at once.
 void MostrarVentanaPrevia(Ventana ventana);
 void GuardarVentana(Ventana ventana);
+// The render thread's requests to the window in hwnd_g; safe from any thread
+// once hwnd_g is set.
+void RepintarPrevia();
+void CerrarPrevia();
+
 // Serves the window until it is gone; returns the wParam of the last message fetched.
 uintptr_t BucleMensajes(Ventana ventana);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int MAX_NATIVAS = 8;
@@ -58,7 +60,12 @@ void Tratar(const SDL_Event& ev) {
 bool SdlIniciar() {
     // Without a display SDL 2.26 quietly picks an off-screen driver of its
     // own; only a real one is wanted here, so "no display" fails cleanly.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // A driver whose variable is unset is not tried: it would only print
+    // complaints of its own before failing.
+    const bool x11 = std::getenv("DISPLAY") != nullptr;
+    const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!x11 && !wayland) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     // Our own signal handling turns SIGINT and SIGTERM into a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // One 2 MB upload per paint needs no GPU, and a GL driver would bring its
