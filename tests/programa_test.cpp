@@ -1,0 +1,219 @@
+// The built program, run as a user would, each time in a fresh folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/opciones.h"
+#include "carpeta_temporal.h"
+
+namespace {
+
+const std::string kDialogo =
+    "\n\t####################################"
+    "\n\t###                              ###"
+    "\n\t### ZorvPATH, PathTracing SIMPLE ###"
+    "\n\t###                              ###"
+    "\n\t####################################\n"
+    "\n\tRayTracing[0] o PathTracing[1]:\n\t"
+    "\n\tRecursividad de los PATHS:\n\t"
+    "\n\tEscena Espejos=0, Difusa=1\n\t";
+
+const std::string kPase = "\\n\\[\\.{37}\\]\\nPaseN: N Tiempo: \\d+ Seg Total: \\d+ Seg";
+const std::string kGuardando = "\\nGuardando ZorvRay\\.ppm\\.\\.\\.";
+
+// Expected console after the dialogue: passes 1..n, snapshot after those listed.
+std::string PatronPases(int n, std::initializer_list<int> fotos) {
+    std::string patron;
+    for (int pase = 1; pase <= n; ++pase) {
+        patron += std::regex_replace(kPase, std::regex("N Tiempo"), std::to_string(pase) + " Tiempo");
+        for (int f : fotos)
+            if (f == pase) patron += kGuardando;
+    }
+    return patron;
+}
+
+struct Fin {
+    int estado = -1;  // as waitpid gives it
+    std::string salida, errores;
+};
+
+// The folder holds the console captures; the program runs in its "trabajo"
+// subfolder, so that holds only what the program itself leaves.
+struct Programa : ::testing::Test {
+    CarpetaTemporal carpeta;
+    std::filesystem::path trabajo = carpeta.ruta / "trabajo";
+
+    void SetUp() override { std::filesystem::create_directory(trabajo); }
+
+    pid_t Lanzar(const std::vector<std::string>& argumentos, int entrada) {
+        std::vector<char*> argv{const_cast<char*>(ZORV_BINARY)};
+        for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const std::string salida = (carpeta.ruta / "salida").string();
+        const std::string errores = (carpeta.ruta / "errores").string();
+        const std::string dir = trabajo.string();
+        // Gone before the child starts, so nobody reads the last run's text.
+        std::filesystem::remove(salida);
+        std::filesystem::remove(errores);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(entrada, 0);
+            dup2(open(salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(open(errores.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            if (chdir(dir.c_str()) == 0) execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // Waits at most limite; a program still running then is killed, and the
+    // result says so (not exited normally).
+    Fin Esperar(pid_t pid, std::chrono::seconds limite = std::chrono::seconds(300)) {
+        Fin fin;
+        const auto hasta = std::chrono::steady_clock::now() + limite;
+        while (waitpid(pid, &fin.estado, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > hasta) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &fin.estado, 0);
+                ADD_FAILURE() << "still running after " << limite.count() << " s";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        fin.salida = LeerFichero(carpeta.ruta / "salida");
+        fin.errores = LeerFichero(carpeta.ruta / "errores");
+        return fin;
+    }
+
+    Fin Ejecutar(const std::vector<std::string>& argumentos, const std::string& respuestas) {
+        EscribirFichero(carpeta.ruta / "entrada", respuestas);
+        const int entrada = open((carpeta.ruta / "entrada").c_str(), O_RDONLY);
+        const pid_t pid = Lanzar(argumentos, entrada);
+        close(entrada);
+        return Esperar(pid);
+    }
+
+    void EsperarTexto(const std::string& texto) {
+        const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (LeerFichero(carpeta.ruta / "salida").find(texto) == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), hasta) << "never printed " << texto;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    std::string Foto() const { return LeerFichero(trabajo / "ZorvRay.ppm"); }
+    std::vector<std::string> Restos() const {
+        std::vector<std::string> nombres;
+        for (const auto& e : std::filesystem::directory_iterator(trabajo))
+            nombres.push_back(e.path().filename().string());
+        return nombres;
+    }
+};
+
+bool TerminoConCero(const Fin& fin) { return WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == 0; }
+
+}  // namespace
+
+TEST_F(Programa, NuevePasadasLargo) {
+    const Fin fin = Ejecutar({"--headless", "--seed", "1", "--passes", "9"}, "1\n1\n1\n");
+    EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+    EXPECT_TRUE(std::regex_match(fin.salida, std::regex(std::regex_replace(
+                                                 kDialogo, std::regex("[\\[\\]]"), "\\$&") +
+                                             PatronPases(9, {9}))))
+        << fin.salida;
+    EXPECT_EQ(fin.errores, "");
+    const std::string foto = Foto();
+    EXPECT_EQ(foto.size(), 1440015u);
+    EXPECT_EQ(foto.substr(0, 15), "P6 800 600 255\n");
+    EXPECT_EQ(Restos(), std::vector<std::string>{"ZorvRay.ppm"});
+}
+
+TEST_F(Programa, LaSemillaFijaLaImagenLargo) {
+    auto imagen = [&](const char* semilla) {
+        const Fin fin = Ejecutar({"--headless", "--seed", semilla, "--passes", "2"}, "1\n1\n1\n");
+        EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+        return Foto();
+    };
+    const std::string una = imagen("1");
+    ASSERT_EQ(una.size(), 1440015u);
+    EXPECT_TRUE(una == imagen("1")) << "the same seed gave two pictures";
+    EXPECT_FALSE(una == imagen("2")) << "two seeds gave one picture";
+}
+
+// A batch run leaves its last picture even when no tenth pass came.
+TEST_F(Programa, UnPaseDejaSuImagen) {
+    EscribirFichero(trabajo / "ZorvRay.ppm", "old");
+    const Fin fin = Ejecutar({"--headless", "--seed", "3", "--passes", "1"}, "0\n1\n0\n");
+    EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+    EXPECT_TRUE(std::regex_search(fin.salida, std::regex(PatronPases(1, {1}) + "$"))) << fin.salida;
+    EXPECT_EQ(Foto().size(), 1440015u);
+    EXPECT_EQ(Restos(), std::vector<std::string>{"ZorvRay.ppm"});
+}
+
+TEST_F(Programa, AyudaEnLaSalida) {
+    const Fin fin = Ejecutar({"--help"}, "0\n1\n1\n");
+    EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+    EXPECT_EQ(fin.salida, USO);
+    EXPECT_EQ(fin.errores, "");
+}
+
+// Refused before the dialogue: nothing on stdout, no picture.
+TEST_F(Programa, OpcionesMalasSalenConDos) {
+    const std::vector<std::vector<std::string>> casos = {
+        {"--bogus"}, {"--passes", "0"}, {"--passes"}, {"--seed", "-1"}, {"--seed", "4294967296"},
+        {"--headless", "--passes", "x"}};
+    for (const auto& argumentos : casos) {
+        SCOPED_TRACE(testing::PrintToString(argumentos));
+        const Fin fin = Ejecutar(argumentos, "0\n1\n1\n");
+        EXPECT_TRUE(WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == 2) << fin.estado;
+        EXPECT_EQ(fin.salida, "");
+        const std::size_t finLinea = fin.errores.find('\n');
+        ASSERT_NE(finLinea, std::string::npos) << fin.errores;
+        EXPECT_NE(fin.errores.substr(0, finLinea).find(argumentos.back() == "--passes" ? "--passes" : argumentos.back()),
+                  std::string::npos) << fin.errores;
+        EXPECT_EQ(fin.errores.substr(finLinea + 1), USO);
+        EXPECT_TRUE(Restos().empty());
+    }
+}
+
+// An endless run stopped by a signal ends by itself with status 0, leaving
+// no half-written or temporary file.
+TEST_F(Programa, SenalTerminaConCero) {
+    for (int senal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(senal));
+        EscribirFichero(carpeta.ruta / "entrada", "0\n1\n1\n");
+        const int entrada = open((carpeta.ruta / "entrada").c_str(), O_RDONLY);
+        const pid_t pid = Lanzar({"--headless", "--seed", "1"}, entrada);
+        close(entrada);
+        EsperarTexto("\n[");
+        kill(pid, senal);
+        const Fin fin = Esperar(pid, std::chrono::seconds(60));
+        EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+        for (const std::string& resto : Restos()) {
+            EXPECT_EQ(resto, "ZorvRay.ppm");
+            EXPECT_EQ(Foto().size(), 1440015u);
+        }
+    }
+}
+
+// Until the dialogue is over, Ctrl-C keeps its usual effect.
+TEST_F(Programa, SenalEnElDialogoLoInterrumpe) {
+    int tubo[2];
+    ASSERT_EQ(pipe(tubo), 0);
+    const pid_t pid = Lanzar({"--headless"}, tubo[0]);
+    close(tubo[0]);
+    EsperarTexto("RayTracing[0] o PathTracing[1]:");
+    kill(pid, SIGINT);
+    const Fin fin = Esperar(pid, std::chrono::seconds(60));
+    close(tubo[1]);
+    EXPECT_TRUE(WIFSIGNALED(fin.estado) && WTERMSIG(fin.estado) == SIGINT) << fin.estado;
+}
