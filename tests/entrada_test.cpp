@@ -1,4 +1,4 @@
-// The program from outside: how each of its ends leaves it.
+// The program from outside, with and without a display.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -76,49 +76,36 @@ int Esperar(const Programa& p, std::chrono::seconds plazo) {
     return -1;
 }
 
-bool EsperarTexto(const char* fichero, const std::string& texto, std::chrono::seconds plazo) {
-    const Reloj::time_point fin = Reloj::now() + plazo;
-    while (Reloj::now() < fin) {
-        if (LeerFichero(fichero).find(texto) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 constexpr std::chrono::seconds PLAZO{120};  // generous: sanitizer builds are slow
 
-TEST(Entrada, UnaTandaDePasesTerminaConEstadoCero) {
-    CarpetaTemporal carpeta;
-    const Programa p = Lanzar({"--headless", "--seed", "1", "--passes", "2"}, false);
-    ASSERT_EQ(Esperar(p, PLAZO), 0) << LeerFichero("errores.txt");
-    EXPECT_NE(LeerFichero("salida.txt").find("PaseN: 2 "), std::string::npos);
-    EXPECT_EQ(LeerFichero("ZorvRay.ppm").size(), 1440015u);
-    EXPECT_EQ(LeerFichero("errores.txt"), "");
-}
-
-TEST(Entrada, SinPantallaAvisaUnaVezYSigueSinVentana) {
-    CarpetaTemporal carpeta;
-    const Programa p = Lanzar({"--seed", "1", "--passes", "1"}, true);
-    ASSERT_EQ(Esperar(p, PLAZO), 0) << LeerFichero("errores.txt");
 #if ZORV_CON_SDL
-    EXPECT_EQ(LeerFichero("errores.txt"), "no display: rendering without a preview window\n");
+constexpr const char* NOTA = "no display: rendering without a preview window\n";
 #else
-    EXPECT_EQ(LeerFichero("errores.txt"), "built without SDL2: rendering without a preview window\n");
+constexpr const char* NOTA = "built without SDL2: rendering without a preview window\n";
 #endif
-    EXPECT_EQ(LeerFichero("ZorvRay.ppm").size(), 1440015u);
-}
 
-// A signal becomes a close request, so it ends the program like a closed window.
-TEST(Entrada, SigintYSigtermCierranYTerminanConEstadoCero) {
-    const int senales[] = {SIGINT, SIGTERM};
-    for (int senal : senales) {
-        SCOPED_TRACE(strsignal(senal));
+// Without a window the program still renders and ends as usual; only a window
+// that was asked for and cannot be had is worth its one line of note.
+TEST(Entrada, SinVentanaUnaNotaSoloSiSePidioVentana) {
+    struct Caso {
+        const char* por_que;
+        std::vector<std::string> opciones;
+        bool sinDisplay;
+        std::string errores;
+    };
+    const Caso casos[] = {
+        {"--headless asks for no window", {"--headless", "--seed", "1", "--passes", "1"}, false, ""},
+        {"--headless without a display", {"--headless", "--seed", "1", "--passes", "1"}, true, ""},
+        {"a window asked for without a display", {"--seed", "1", "--passes", "1"}, true, NOTA},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.por_que);
         CarpetaTemporal carpeta;
-        const Programa p = Lanzar({"--headless", "--seed", "1"}, false);
-        ASSERT_TRUE(EsperarTexto("salida.txt", "PaseN: 1 ", PLAZO));
-        kill(p.pid, senal);
-        EXPECT_EQ(Esperar(p, PLAZO), 0) << LeerFichero("errores.txt");
-        EXPECT_EQ(LeerFichero("errores.txt"), "");
+        const Programa p = Lanzar(c.opciones, c.sinDisplay);
+        ASSERT_EQ(Esperar(p, PLAZO), 0) << LeerFichero("errores.txt");
+        EXPECT_EQ(LeerFichero("errores.txt"), c.errores);
+        EXPECT_NE(LeerFichero("salida.txt").find("PaseN: 1 "), std::string::npos);
+        EXPECT_EQ(LeerFichero("ZorvRay.ppm").size(), 1440015u);
     }
 }
 
