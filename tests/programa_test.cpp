@@ -7,13 +7,13 @@
 
 #include <chrono>
 #include <csignal>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/opciones.h"
 #include "carpeta_temporal.h"
+#include "consola_render.h"
 
 namespace {
 
@@ -26,20 +26,6 @@ const std::string kDialogo =
     "\n\tRayTracing[0] o PathTracing[1]:\n\t"
     "\n\tRecursividad de los PATHS:\n\t"
     "\n\tEscena Espejos=0, Difusa=1\n\t";
-
-const std::string kPase = "\\n\\[\\.{37}\\]\\nPaseN: N Tiempo: \\d+ Seg Total: \\d+ Seg";
-const std::string kGuardando = "\\nGuardando ZorvRay\\.ppm\\.\\.\\.";
-
-// Expected console after the dialogue: passes 1..n, snapshot after those listed.
-std::string PatronPases(int n, std::initializer_list<int> fotos) {
-    std::string patron;
-    for (int pase = 1; pase <= n; ++pase) {
-        patron += std::regex_replace(kPase, std::regex("N Tiempo"), std::to_string(pase) + " Tiempo");
-        for (int f : fotos)
-            if (f == pase) patron += kGuardando;
-    }
-    return patron;
-}
 
 struct Fin {
     int estado = -1;  // as waitpid gives it
@@ -126,9 +112,8 @@ bool TerminoConCero(const Fin& fin) { return WIFEXITED(fin.estado) && WEXITSTATU
 TEST_F(Programa, NuevePasadasLargo) {
     const Fin fin = Ejecutar({"--headless", "--seed", "1", "--passes", "9"}, "1\n1\n1\n");
     EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    EXPECT_TRUE(std::regex_match(fin.salida, std::regex(std::regex_replace(
-                                                 kDialogo, std::regex("[\\[\\]]"), "\\$&") +
-                                             PatronPases(9, {9}))))
+    ASSERT_EQ(fin.salida.substr(0, kDialogo.size()), kDialogo);
+    EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kDialogo.size())), 9, {9}), "")
         << fin.salida;
     EXPECT_EQ(fin.errores, "");
     const std::string foto = Foto();
@@ -154,7 +139,9 @@ TEST_F(Programa, UnPaseDejaSuImagen) {
     EscribirFichero(trabajo / "ZorvRay.ppm", "old");
     const Fin fin = Ejecutar({"--headless", "--seed", "3", "--passes", "1"}, "0\n1\n0\n");
     EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    EXPECT_TRUE(std::regex_search(fin.salida, std::regex(PatronPases(1, {1}) + "$"))) << fin.salida;
+    ASSERT_EQ(fin.salida.substr(0, kDialogo.size()), kDialogo);
+    EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kDialogo.size())), 1, {1}), "")
+        << fin.salida;
     EXPECT_EQ(Foto().size(), 1440015u);
     EXPECT_EQ(Restos(), std::vector<std::string>{"ZorvRay.ppm"});
 }

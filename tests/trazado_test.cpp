@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <thread>
 
 #include "carpeta_temporal.h"
+#include "consola_render.h"
 #include "platform/aleatorio.h"
 #include "render/consola.h"
 #include "render/foto.h"
@@ -131,26 +131,14 @@ TEST_F(Render, ConsolaYFotosDeUnaTanda) {
     } casos[] = {{1, {1}}, {9, {9}}, {11, {9, 11}}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.pases);
-        std::rewind(salida);
-        ftruncate(fileno(salida), 0);
+        std::fclose(salida);
+        consola = salida = std::tmpfile();
         repintados = cedidos = terminados = 0;
         LimitePases = c.pases;
         fhRayTracing(nullptr);
 
-        std::string patron;
-        for (int32_t pase = 1; pase <= c.pases; ++pase) {
-            patron += "\\n\\[\\.{37}\\]\\nPaseN: " + std::to_string(pase) + " Tiempo: (\\d+) Seg Total: (\\d+) Seg";
-            if (std::find(c.fotosTras.begin(), c.fotosTras.end(), pase) != c.fotosTras.end())
-                patron += "\\nGuardando ZorvRay\\.ppm\\.\\.\\.";
-        }
         const std::string texto = LeerFlujo(salida);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(texto, m, std::regex(patron))) << texto;
-        int suma = 0;
-        for (int32_t pase = 0; pase < c.pases; ++pase) {
-            suma += std::stoi(m[1 + 2 * pase]);
-            EXPECT_EQ(std::stoi(m[2 + 2 * pase]), suma) << "total after pass " << pase + 1;
-        }
+        EXPECT_EQ(ComprobarPases(LeerConsola(texto), c.pases, c.fotosTras), "") << texto;
         EXPECT_EQ(repintados, c.pases);
         EXPECT_EQ(cedidos, c.pases - 1);  // between passes; the batch ends after its last
         EXPECT_EQ(terminados, 1);
@@ -167,8 +155,7 @@ TEST_F(Render, ParadaEntrePases) {
     EXPECT_EQ(TOTAL, 2);
     EXPECT_EQ(terminados, 1);
     const std::string texto = LeerFlujo(salida);
-    EXPECT_TRUE(std::regex_match(texto, std::regex("\\n\\[\\.{37}\\]\\nPaseN: 1 Tiempo: \\d+ Seg Total: \\d+ Seg")))
-        << texto;
+    EXPECT_EQ(ComprobarPases(LeerConsola(texto), 1, {}), "") << texto;
     EXPECT_FALSE(std::filesystem::exists("ZorvRay.ppm"));
 }
 
@@ -188,10 +175,12 @@ TEST_F(Render, ParadaDesdeOtroHiloDescartaElPaseAMedias) {
     EXPECT_EQ(TOTAL, completos + 1);
     EXPECT_EQ(terminados, 1);
     const std::string texto = LeerFlujo(salida);
-    const std::regex patron("(\\n\\[\\.{37}\\]\\nPaseN: \\d+ Tiempo: \\d+ Seg Total: \\d+ Seg)+(\\n\\[\\.{0,37})?");
-    EXPECT_TRUE(std::regex_match(texto, patron)) << texto;
-    std::string completo;
-    for (int pase = 1; pase <= completos; ++pase) completo = "PaseN: " + std::to_string(pase) + " ";
-    EXPECT_NE(texto.find(completo), std::string::npos);
-    EXPECT_EQ(texto.find("PaseN: " + std::to_string(completos + 1) + " "), std::string::npos);
+    ConsolaLeida leida = LeerConsola(texto);
+    const std::string_view resto = leida.resto;
+    leida.resto = {};
+    EXPECT_EQ(ComprobarPases(leida, completos, {9, 19, 29}), "") << texto;
+    // The interrupted pass, if any, got no further than its dots.
+    const bool cortado = resto.empty() || (resto.substr(0, 2) == "\n[" && resto.size() <= 2 + 37 &&
+                                            resto.find_first_not_of('.', 2) == std::string_view::npos);
+    EXPECT_TRUE(cortado) << texto;
 }
