@@ -1,4 +1,63 @@
 #include "shading/sombrear.h"
 
-// Placeholder until surface shading lands.
-Punto Sombrear(int32_t, int32_t, Punto, float, Punto) { return Punto{0, 0, 0}; }
+#include <cmath>
+
+#include "scene/ajustes.h"
+#include "scene/escena.h"
+#include "shading/caminos.h"
+#include "shading/direcciones.h"
+#include "shading/luz.h"
+#include "shading/rayos.h"
+
+namespace {
+
+constexpr int32_t NIVEL_MAXIMO = 4;
+constexpr double PESO_MINIMO = 0.01;  // compared in double: the float nearest 0.01 is below it
+constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
+
+// C moved towards R, the colour of a secondary ray, by its weight k.
+Punto Mezclar(Punto C, Punto R, float k) {
+    const double resto = 1.0 - k;
+    return Punto{static_cast<float>(resto * C.x + double(k) * R.x),
+                 static_cast<float>(resto * C.y + double(k) * R.y),
+                 static_cast<float>(resto * C.z + double(k) * R.z)};
+}
+
+// The colour seen along the secondary ray from P (on object i) through T.
+Punto Secundario(int32_t i, int32_t nivel, Punto P, Punto T, float peso) {
+    Punto Q;
+    const int32_t j = TrazarRayo(Q, P, T, i);
+    return j >= 0 ? Sombrear(j, nivel + 1, Q, peso, P) : NEGRO;
+}
+
+float Finito(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen) {
+    if (nivel >= NIVEL_MAXIMO || double(peso) < PESO_MINIMO) return NEGRO;
+    const Objeto& o = objetos[objeto];
+    // Only spheres and planes have a normal: any other kind is black, before
+    // anything is drawn (the intersection search never returns one).
+    if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO) return NEGRO;
+    const Material& m = o.material;
+
+    const float s = sombras(impacto, objeto);
+    // Never turned towards the arriving ray: a back face keeps its normal.
+    const Punto N = o.tipo == TIPO_ESFERA ? VectorDirector(o.esfera.centro, impacto) : NormalizarVector(o.plano.normal);
+    const Punto I = VECES != 0 ? recupath(impacto, N, objeto, RECU) : NEGRO;
+    const float f = static_cast<float>(double(s) * AtenuacionLuz(DistanciaVectores(impacto, LuzPos)));
+    Punto C = Iluminacion(m.color1, impacto, LuzPos, N, 0.0f, m.brillo, f, I);
+
+    // The reflected branch draws before the refracted one.
+    if (m.reflexion > 0.0f)
+        C = Mezclar(C, Secundario(objeto, nivel, impacto, Reflexion(impacto, N, origen), peso * m.reflexion),
+                    m.reflexion);
+    if (m.refraccion > 0.0f)
+        C = Mezclar(C, Secundario(objeto, nivel, impacto, Refraccion(impacto, N), peso * m.refraccion),
+                    m.refraccion);
+
+    // Last net: one non-finite sample would spoil its pixel's channel for the
+    // rest of the run (a negative exponent on an unlit highlight is infinite).
+    return Punto{Finito(C.x), Finito(C.y), Finito(C.z)};
+}

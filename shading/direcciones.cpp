@@ -1,0 +1,46 @@
+#include "shading/direcciones.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scene/escena.h"
+
+namespace {
+
+constexpr double INDICE_REFRACCION = 1.33;
+
+}  // namespace
+
+Punto Reflexion(Punto P, Punto N, Punto O) {
+    // P equal to O leaves no arriving direction: v is zero, so are its cosine
+    // and R, and the target is P itself. A ray without direction meets no
+    // plane (nor any sphere not containing P), so the mirror adds black.
+    const Punto v = VectorDirector(P, O);
+    const double c2 = 2.0 * Dot(v, N);
+    const Punto R{static_cast<float>(c2 * N.x - v.x), static_cast<float>(c2 * N.y - v.y),
+                  static_cast<float>(c2 * N.z - v.z)};
+    return SumaVectores(P, NormalizarVector(R));
+}
+
+Punto Refraccion(Punto P, Punto N) {
+    const Punto i = VectorDirector(Foco, P);
+    const Punto M{-N.x, -N.y, -N.z};
+    // Rounding can push the cosine of two unit vectors just past ±1, where the
+    // arc cosine has no value; the clamp changes nothing else.
+    const float c = std::clamp(Dot(i, M), -1.0f, 1.0f);
+    const float inv = 1.0f / c;
+    // c = 0 (the eye direction lies in the surface, or P is at Foco and i is
+    // zero) has no reciprocal, nor has a c so small that 1/c overflows a float.
+    // As c falls to 0 from the side facing the eye the formula's direction
+    // tends to i, so the ray goes straight on along i.
+    if (!std::isfinite(inv)) return SumaVectores(P, i);
+    const Punto a{i.x * inv, i.y * inv, i.z * inv};
+    const Punto u = NormalizarVector(RestaVectores(a, M));
+    const float s = static_cast<float>(std::sin(std::acos(double(c))) / INDICE_REFRACCION);
+    const float g = ModuloVector(a) * s;
+    // |a| = 1/|c| past the float range: c is within a rounding of 0, as above.
+    if (!std::isfinite(g)) return SumaVectores(P, i);
+    const Punto r{static_cast<float>(M.x + double(g) * u.x), static_cast<float>(M.y + double(g) * u.y),
+                  static_cast<float>(M.z + double(g) * u.z)};
+    return SumaVectores(P, NormalizarVector(r));
+}

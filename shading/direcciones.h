@@ -1,0 +1,12 @@
+// Directions of the secondary rays: each operation returns a target point one
+// unit from the hit point P along the new direction.
+#pragma once
+
+#include "scene/punto.h"
+
+// The ray arriving from O mirrored about the unit normal N.
+Punto Reflexion(Punto P, Punto N, Punto O);
+
+// The ray bent into the surface with index 1.33. The arriving direction is
+// always the one from Foco, whatever ray actually reached P.
+Punto Refraccion(Punto P, Punto N);

@@ -1,0 +1,48 @@
+// Direct light of the point light: soft shadows, the diffuse and specular
+// levels, and the local colour that combines them.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "scene/punto.h"
+
+// Distance attenuation of the light, 1 / (1 + 1e-7 d²), for direct light and
+// for the indirect paths alike.
+constexpr float ATENUACION_CUADRATICA = 0.0000001f;
+
+inline float AtenuacionLuz(float d) { return Atenuacion(d, 1.0f, 0.0f, ATENUACION_CUADRATICA); }
+
+// Fraction, 0 to 1, of NSOM random positions in a cube of edge 30 around
+// LuzPos whose ray towards P meets object i first. Makes 3 × NSOM draws.
+float sombras(Punto P, int32_t i);
+
+// The two levels from u, the unit direction from the light towards the point.
+// u is zero when the point is at the light: Dot takes the cosine of a
+// zero-length vector as 0, so such a point gets no diffuse light.
+inline float NivelDifuso(Punto u, Punto N) { return Ilu(u, N); }
+
+// The half-way vector is u + (0, 0, -1), the viewer fixed far along +z, left
+// unnormalised (Dot divides by its length). It is zero when u = (0, 0, 1);
+// its cosine is then 0 and the level 0 for any positive exponent.
+inline float NivelEspecular(Punto u, Punto N, float e) {
+    const Punto H{u.x + 0.0f, u.y + 0.0f, u.z - 1.0f};
+    return static_cast<float>(std::pow(double(Ilu(H, N)), double(e)));
+}
+
+inline float IluDifusa(Punto P, Punto L, Punto N) { return NivelDifuso(VectorDirector(L, P), N); }
+
+inline float IluEspecular(Punto P, Punto L, Punto N, float e) {
+    return NivelEspecular(VectorDirector(L, P), N, e);
+}
+
+// Per channel (I + D) × K + S, with D = diffuse × f + a and S = specular × f:
+// K tints the diffuse, ambient and indirect light; the highlight is white.
+inline Punto Iluminacion(Punto K, Punto P, Punto L, Punto N, float a, float e, float f, Punto I) {
+    const Punto u = VectorDirector(L, P);  // shared by both levels
+    const float D = static_cast<float>(double(NivelDifuso(u, N)) * f + a);
+    const float S = NivelEspecular(u, N, e) * f;
+    return Punto{static_cast<float>((double(I.x) + D) * K.x + S),
+                 static_cast<float>((double(I.y) + D) * K.y + S),
+                 static_cast<float>((double(I.z) + D) * K.z + S)};
+}

@@ -1,0 +1,82 @@
+// Fixture of the shading tests: small purpose-built scenes in the global
+// object table, with the settings, the scene and the generator put back
+// after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/aleatorio.h"
+#include "scene/ajustes.h"
+#include "scene/escena.h"
+
+namespace prueba_sombreado {
+
+class EscenaPrueba : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memcpy(objetos_, objetos, sizeof objetos);
+        numObj_ = numObj;
+        RECU_ = RECU, VECES_ = VECES, NSOM_ = NSOM;
+        Foco_ = Foco, LuzPos_ = LuzPos;
+        generador_ = generador;
+        VECES = 0, RECU = 1, NSOM = 1;
+    }
+    void TearDown() override {
+        std::memcpy(objetos, objetos_, sizeof objetos);
+        numObj = numObj_;
+        RECU = RECU_, VECES = VECES_, NSOM = NSOM_;
+        Foco = Foco_, LuzPos = LuzPos_;
+        generador = generador_;
+    }
+
+    // These objects, in this order, and nothing else.
+    static void Poner(std::initializer_list<Objeto> lista) {
+        int32_t i = 0;
+        for (const Objeto& o : lista) objetos[i++] = o;
+        numObj = i;
+    }
+
+private:
+    Objeto objetos_[MAX_OBJETOS];
+    int32_t numObj_ = 0, RECU_ = 0, VECES_ = 0, NSOM_ = 0;
+    Punto Foco_{}, LuzPos_{};
+    Generador generador_;
+};
+
+inline Material Mate(Punto color, float reflexion = 0, float refraccion = 0, float brillo = 128) {
+    return CrearMaterial(color, reflexion, refraccion, brillo);
+}
+
+inline Objeto Superficie(Punto punto, Punto dir1, Punto dir2, Punto normal, Material m) {
+    return CrearObjetoP(CrearPlano(punto, dir1, dir2, normal), m);
+}
+
+// The horizontal plane at height y, its normal given.
+inline Objeto Horizontal(float y, Punto normal, Material m) {
+    return Superficie({0, y, 0}, {1, 0, 0}, {0, 0, 1}, normal, m);
+}
+
+// The plane z = constant, its normal given.
+inline Objeto Frontal(float z, Punto normal, Material m) {
+    return Superficie({0, 0, z}, {1, 0, 0}, {0, 1, 0}, normal, m);
+}
+
+inline Objeto Bola(Punto centro, float radio, Material m) { return CrearObjetoE(CrearEsfera(centro, radio), m); }
+
+// Bit for bit: tells -0 from 0, and a NaN equals only the same NaN.
+inline bool MismosBits(Punto a, Punto b) { return std::memcmp(&a, &b, sizeof(Punto)) == 0; }
+
+inline bool Finito(Punto p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Component by component, within tol of each (0: exactly).
+inline void EsperarPunto(Punto real, Punto esperado, double tol = 0) {
+    EXPECT_NEAR(real.x, esperado.x, tol);
+    EXPECT_NEAR(real.y, esperado.y, tol);
+    EXPECT_NEAR(real.z, esperado.z, tol);
+}
+
+}  // namespace prueba_sombreado

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "escena_prueba.h"
+#include "shading/luz.h"
+#include "shading/rayos.h"
+
+using namespace prueba_sombreado;
+
+namespace {
+
+class Sombras : public EscenaPrueba {};
+
+const Material kGris = Mate({0.8f, 0.8f, 0.8f});
+constexpr Punto kArriba{0, 1, 0};
+
+// The floor y = 0 (object 0) lit from (0, 1000, 0); P = (0, 0, 0) on it.
+// A sphere of radius 1e5 whose surface passes through (0, 500, 0) acts there
+// as a half-space: it hides the samples on one side of the cube and no other.
+struct CasoSombra {
+    const char* porque;
+    std::vector<Objeto> extra;  // after the floor
+    uint32_t semilla;
+    int32_t nsom;
+    float esperado;
+};
+
+}  // namespace
+
+TEST_F(Sombras, FraccionDeMuestrasQueVenElPunto) {
+    // Seed 7 draws, per sample (r1, r2, r3): (19564, 9806, 10868), (22674, 32531, 3365),
+    // (32034, 31790, 7985), (11213, 25363, ...): three samples on the +x side of the
+    // cube, one on its +z side, none within 1.4 of the middle.
+    const CasoSombra casos[] = {
+        {"nothing between the cube and the point", {}, 1, 1, 1.0f},
+        {"nothing between, four samples", {}, 3, 4, 1.0f},
+        {"a plane between hides the whole cube", {Horizontal(500, {0, -1, 0}, kGris)}, 1, 4, 0.0f},
+        {"half-space x < 0 hides one sample of four", {Bola({-1e5f, 500, 0}, 1e5f, kGris)}, 7, 4, 0.75f},
+        {"half-space z < 0 hides three of the same four: r3 is z", {Bola({0, 500, -1e5f}, 1e5f, kGris)}, 7, 4, 0.25f},
+        {"another object below the point does not hide it", {Horizontal(-10, kArriba, kGris)}, 1, 2, 1.0f},
+    };
+    for (const CasoSombra& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Poner({Horizontal(0, kArriba, kGris)});
+        for (const Objeto& o : c.extra) objetos[numObj++] = o;
+        LuzPos = {0, 1000, 0};
+        NSOM = c.nsom;
+        SembrarAleatorio(c.semilla);
+        EXPECT_EQ(sombras({0, 0, 0}, 0), c.esperado);
+    }
+}
+
+TEST_F(Sombras, ElLadoOcultoDeUnaEsferaCuentaComoVisto) {
+    // Only indices are compared: the ray meets the sphere's lit side first.
+    Poner({Bola({0, 0, 0}, 10, kGris)});
+    LuzPos = {0, 1000, 0};
+    NSOM = 3;
+    SembrarAleatorio(5);
+    EXPECT_EQ(sombras({0, -10, 0}, 0), 1.0f);
+}
+
+TEST_F(Sombras, TresSorteosYUnRayoPorMuestra) {
+    Poner({Horizontal(0, kArriba, kGris)});
+    LuzPos = {0, 1000, 0};
+    struct {
+        int32_t nsom;
+        uint64_t sorteos, rayos;
+        float fraccion;
+        const char* porque;
+    } casos[] = {
+        {1, 3, 1, 1.0f, "the start-up value"},
+        {2, 6, 2, 1.0f, ""},
+        {4, 12, 4, 1.0f, ""},
+        {7, 21, 7, 1.0f, ""},
+        {0, 0, 0, 0.0f, "no samples: nothing drawn, counted as unlit"},
+        {-3, 0, 0, 0.0f, "no samples: nothing drawn, counted as unlit"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << "NSOM " << c.nsom << " " << c.porque);
+        NSOM = c.nsom;
+        const uint64_t sorteos = generador.sorteos, rayos = RayosTrazados;
+        EXPECT_EQ(sombras({0, 0, 0}, 0), c.fraccion);
+        EXPECT_EQ(generador.sorteos - sorteos, c.sorteos);
+        EXPECT_EQ(RayosTrazados - rayos, c.rayos);
+    }
+}
+
+TEST(NivelesDeLuz, DifusoYEspecular) {
+    struct {
+        const char* porque;
+        Punto P, L, N;
+        float e;
+        double difuso, especular;
+    } casos[] = {
+        {"light along the normal, e = 1", {0, 0, 0}, {0, 100, 0}, {0, 1, 0}, 1, 1.0, std::sqrt(0.5)},
+        {"light along the normal, e = 128", {0, 0, 0}, {0, 100, 0}, {0, 1, 0}, 128, 1.0, std::pow(0.5, 64)},
+        {"light and viewer along +z, e = 1", {0, 0, 0}, {0, 0, 100}, {0, 0, 1}, 1, 1.0, 1.0},
+        {"light and viewer along +z, e = 128", {0, 0, 0}, {0, 0, 100}, {0, 0, 1}, 128, 1.0, 1.0},
+        {"light behind the surface", {0, 0, 0}, {0, 100, 0}, {0, -1, 0}, 1, 0.0, 0.0},
+        {"light at 60 degrees", {0, 0, 0}, {std::sqrt(3.0f) * 50, 50, 0}, {0, 1, 0}, 1, 0.5, 0.5 / std::sqrt(2.0)},
+        // Chosen where left open: a zero-length direction has cosine 0.
+        {"point at the light: no direction, no light", {3, 4, 5}, {3, 4, 5}, {0, 1, 0}, 1, 0.0, 0.0},
+        {"light straight along -z: zero half-way vector, no highlight", {0, 0, 0}, {0, 0, -100}, {0, 0, -1}, 8, 1.0, 0.0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EXPECT_NEAR(IluDifusa(c.P, c.L, c.N), c.difuso, 1e-6);
+        // The float cosine's rounding is raised to the power e: relative 1e-5 for e up to 128.
+        EXPECT_NEAR(IluEspecular(c.P, c.L, c.N, c.e), c.especular, 1e-5 * c.especular + 1e-7);
+    }
+}
+
+TEST(NivelesDeLuz, ColorLocal) {
+    const Punto P{0, 0, 0}, L{0, 100, 0}, N{0, 1, 0};  // diffuse 1, specular (1/√2)^e
+    const Punto K{0.8f, 0.4f, 0.2f};
+    const double S1 = std::sqrt(0.5);
+    struct {
+        const char* porque;
+        float a, e, f;
+        Punto I;
+        Punto esperado;
+    } casos[] = {
+        {"f = 0: only (I + a) × K", 0.25f, 1, 0, {0.5f, 1, 2}, {0.6f, 0.5f, 0.45f}},
+        {"f = 0, a = 0, I black: black", 0, 1, 0, {0, 0, 0}, {0, 0, 0}},
+        {"a = 0, I black: D × K + S", 0, 1, 1, {0, 0, 0}, {float(0.8 + S1), float(0.4 + S1), float(0.2 + S1)}},
+        {"half the light: D and S both halved", 0, 1, 0.5f, {0, 0, 0},
+         {float(0.4 + S1 / 2), float(0.2 + S1 / 2), float(0.1 + S1 / 2)}},
+        {"indirect light is tinted, the highlight is white", 0, 1, 1, {1, 1, 1},
+         {float(1.6 + S1), float(0.8 + S1), float(0.4 + S1)}},
+        {"nothing is clamped", 3, 1, 2, {0, 0, 0}, {float(4.0 + 2 * S1), float(2.0 + 2 * S1), float(1.0 + 2 * S1)}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        EsperarPunto(Iluminacion(K, P, L, N, c.a, c.e, c.f, c.I), c.esperado, 1e-6);
+    }
+}

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "escena_prueba.h"
+#include "scene/interseccion.h"
+#include "shading/caminos.h"
+#include "shading/direcciones.h"
+#include "shading/luz.h"
+#include "shading/rayos.h"
+#include "shading/sombrear.h"
+
+using namespace prueba_sombreado;
+
+namespace {
+
+constexpr Punto kNegro{0, 0, 0};
+constexpr Punto kArriba{0, 1, 0}, kAbajo{0, -1, 0};
+const Material kGris = Mate({0.8f, 0.8f, 0.8f});
+constexpr Punto kColor{0.8f, 0.6f, 0.4f};
+
+// A floor (object 0) with the light 100 above P = (0, 0, 0) and the ray
+// arriving from O at 45 degrees, so the reflected ray leaves at 45 degrees.
+constexpr Punto kP{0, 0, 0}, kO{-100, 100, 0};
+
+struct Coste {
+    Punto color;
+    uint64_t sorteos, rayos;
+};
+
+Coste Sombrea(int32_t objeto, int32_t nivel, Punto P, float peso, Punto O) {
+    const uint64_t s = generador.sorteos, r = RayosTrazados;
+    const Punto color = Sombrear(objeto, nivel, P, peso, O);
+    return {color, generador.sorteos - s, RayosTrazados - r};
+}
+
+// The local colour of a point of object i with shadow fraction s and indirect colour I.
+Punto Local(int32_t i, Punto P, Punto N, float s, Punto I) {
+    const Material& m = objetos[i].material;
+    const float f = float(double(s) * AtenuacionLuz(DistanciaVectores(P, LuzPos)));
+    return Iluminacion(m.color1, P, LuzPos, N, 0.0f, m.brillo, f, I);
+}
+
+Punto Escalar(Punto c, double k) { return {float(k * c.x), float(k * c.y), float(k * c.z)}; }
+
+// Relative to the size of the colour: a few float roundings.
+void Parecidos(Punto real, Punto esperado) {
+    EsperarPunto(real, esperado, 1e-6 * (std::fabs(esperado.x) + std::fabs(esperado.y) + std::fabs(esperado.z)));
+}
+
+class Sombreado : public EscenaPrueba {
+protected:
+    // The floor, with a ceiling at 200 if the reflected ray is to meet something.
+    static void Suelo(Material m, bool techo) {
+        if (techo)
+            Poner({Horizontal(0, kArriba, m), Horizontal(200, kAbajo, kGris)});
+        else
+            Poner({Horizontal(0, kArriba, m)});
+        LuzPos = {0, 100, 0};
+        Foco = kO;
+    }
+    // The floor is fully lit (one sample or many), so its local colour is known without draws.
+    static Punto LocalSuelo() { return Local(0, kP, kArriba, 1.0f, kNegro); }
+};
+
+}  // namespace
+
+TEST_F(Sombreado, NivelYPesoDeParada) {
+    struct {
+        const char* porque;
+        float k, t;
+        int32_t nivel;
+        float peso;
+        double factor;  // of the local colour
+        uint64_t sorteos, rayos;
+    } casos[] = {
+        {"level 4: black, nothing drawn or traced", 0.8f, 0, 4, 1.0f, 0.0, 0, 0},
+        {"level 40: black", 0.8f, 0, 40, 1.0f, 0.0, 0, 0},
+        {"level 3: shaded, its reflected ray returns black", 0.8f, 0, 3, 1.0f, 1 - 0.8, 3, 2},
+        {"level 3, a mirror that is also transparent", 0.1f, 0.4f, 3, 1.0f, (1 - 0.4) * (1 - 0.1), 3, 3},
+        {"weight 0.0101: shaded", 0.0f, 0, 0, 0.0101f, 1.0, 3, 1},
+        {"weight 0.0101, mirror: its ray's weight 0.00808 stops", 0.8f, 0, 0, 0.0101f, 1 - 0.8, 3, 2},
+        {"weight the float nearest 0.01, below 0.01: black", 0.0f, 0, 0, 0.01f, 0.0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Suelo(Mate(kColor, c.k, c.t), true);
+        const Coste r = Sombrea(0, c.nivel, kP, c.peso, kO);
+        Parecidos(r.color, Escalar(LocalSuelo(), c.factor));
+        EXPECT_EQ(r.sorteos, c.sorteos);
+        EXPECT_EQ(r.rayos, c.rayos);
+    }
+    Suelo(Mate(kColor, 0.8f), true);
+    const Punto nivel2 = Sombrear(0, 2, kP, 1.0f, kO);
+    EXPECT_GT(nivel2.x, Sombrear(0, 3, kP, 1.0f, kO).x) << "at level 2 the reflected ray is shaded";
+}
+
+TEST_F(Sombreado, PesosDelEspejo) {
+    struct {
+        const char* porque;
+        float k;
+        bool techo;
+        double factor;
+    } casos[] = {
+        {"k = 0: exactly the local colour", 0.0f, true, 1.0},
+        {"k = 0.8, the reflected ray escapes: 0.2 × local", 0.8f, false, 0.2},
+        {"k = 1, the reflected ray escapes: black", 1.0f, false, 0.0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        Suelo(Mate(kColor, c.k), c.techo);
+        Parecidos(Sombrear(0, 0, kP, 1.0f, kO), Escalar(LocalSuelo(), c.factor));
+    }
+    Suelo(Mate(kColor), true);
+    const Coste mate = Sombrea(0, 0, kP, 1.0f, kO);
+    EXPECT_TRUE(MismosBits(mate.color, LocalSuelo())) << "k = 0, t = 0: the local colour itself";
+    EXPECT_EQ(mate.rayos, 1u) << "k = 0, t = 0: the shadow ray alone, no secondary ray";
+}
+
+TEST_F(Sombreado, ConKUnoSoloQuedaElColorReflejado) {
+    Suelo(Mate(kColor, 1.0f), true);
+    VECES = 1, RECU = 3;
+    SembrarAleatorio(31);
+    const Punto espejo = Sombrear(0, 0, kP, 1.0f, kO);
+
+    SembrarAleatorio(31);  // the same draws: shadow, path, then the reflected branch
+    sombras(kP, 0);
+    recupath(kP, kArriba, 0, RECU);
+    Punto Q;
+    const int32_t j = Intersec(Q, kP, Reflexion(kP, kArriba, kO), 0);
+    ASSERT_EQ(j, 1);
+    const Punto reflejado = Sombrear(j, 1, Q, 1.0f, kP);
+    EXPECT_GT(reflejado.x, 0.0f);
+    EXPECT_TRUE(MismosBits(espejo, reflejado));
+}
+
+TEST_F(Sombreado, SinCaminosElColorEsDifusoMasBrillo) {
+    Suelo(Mate(kColor, 0, 0, 4), false);
+    LuzPos = {30, 100, 40};
+    NSOM = 3;
+    const float f = AtenuacionLuz(DistanciaVectores(kP, LuzPos));
+    const float D = IluDifusa(kP, LuzPos, kArriba) * f;
+    const double S = double(IluEspecular(kP, LuzPos, kArriba, 4)) * f;
+    ASSERT_GT(S, 1e-3);
+    const Punto esperado{float(D * kColor.x + S), float(D * kColor.y + S), float(D * kColor.z + S)};
+    for (int32_t veces : {0, -1, -5}) {
+        SCOPED_TRACE(testing::Message() << "VECES " << veces << ": no path, only the shadow draws");
+        VECES = veces;
+        const Coste r = Sombrea(0, 0, kP, 1.0f, kO);
+        Parecidos(r.color, esperado);
+        EXPECT_EQ(r.sorteos, 3u * NSOM);
+        EXPECT_EQ(r.rayos, uint64_t(NSOM));
+    }
+}
+
+TEST_F(Sombreado, SinLuzDirectaQuedaSoloLaIndirecta) {
+    // A sphere close under the light hides the floor point from the whole cube;
+    // the ceiling is lit and sends its light down along the paths.
+    Poner({Horizontal(0, kArriba, Mate(kColor)), Horizontal(200, kAbajo, kGris), Bola({0, 75, 0}, 20, kGris)});
+    LuzPos = {0, 100, 0};
+    VECES = 1, RECU = 2, NSOM = 2;
+    SembrarAleatorio(5);
+    const Punto color = Sombrear(0, 0, kP, 1.0f, kO);
+
+    SembrarAleatorio(5);
+    ASSERT_EQ(sombras(kP, 0), 0.0f);
+    const Punto I = recupath(kP, kArriba, 0, RECU);
+    ASSERT_GT(I.x, 0.0f);
+    EXPECT_TRUE(MismosBits(color, Punto{I.x * kColor.x, I.y * kColor.y, I.z * kColor.z}))
+        << "I × color1: no diffuse, no highlight";
+}
+
+TEST_F(Sombreado, OrdenDeLosSorteos) {
+    // The transparent mirror sphere of the mirrors scene: shadow draws, the
+    // path, the reflected branch, then the refracted branch.
+    IniciarObjetos2();
+    VECES = 1, RECU = 3, NSOM = 2;
+    const int32_t i = 8;
+    Punto P;
+    ASSERT_EQ(Intersec(P, Foco, objetos[i].esfera.centro, -1), i);
+    const Material& m = objetos[i].material;
+
+    for (uint32_t semilla : {1u, 2u, 3u}) {
+        SCOPED_TRACE(semilla);
+        SembrarAleatorio(semilla);
+        const Coste r = Sombrea(i, 0, P, 1.0f, Foco);
+
+        SembrarAleatorio(semilla);
+        const uint64_t antes = generador.sorteos;
+        const float s = sombras(P, i);
+        const Punto N = VectorDirector(objetos[i].esfera.centro, P);
+        const Punto I = recupath(P, N, i, RECU);
+        Punto C = Local(i, P, N, s, I);
+        Punto Q;
+        int32_t j = Intersec(Q, P, Reflexion(P, N, Foco), i);
+        const Punto R = j >= 0 ? Sombrear(j, 1, Q, 1.0f * m.reflexion, P) : kNegro;
+        C = {float((1.0 - m.reflexion) * C.x + double(m.reflexion) * R.x),
+             float((1.0 - m.reflexion) * C.y + double(m.reflexion) * R.y),
+             float((1.0 - m.reflexion) * C.z + double(m.reflexion) * R.z)};
+        j = Intersec(Q, P, Refraccion(P, N), i);
+        const Punto T = j >= 0 ? Sombrear(j, 1, Q, 1.0f * m.refraccion, P) : kNegro;
+        C = {float((1.0 - m.refraccion) * C.x + double(m.refraccion) * T.x),
+             float((1.0 - m.refraccion) * C.y + double(m.refraccion) * T.y),
+             float((1.0 - m.refraccion) * C.z + double(m.refraccion) * T.z)};
+        Parecidos(r.color, C);
+        EXPECT_EQ(r.sorteos, generador.sorteos - antes);
+    }
+}
+
+TEST_F(Sombreado, EnLasEscenasPropiasNingunCanalEsNegativoNiInfinito) {
+    VECES = 1, RECU = 3;
+    for (int escena = 0; escena < 2; ++escena) {
+        SCOPED_TRACE(escena == 0 ? "mirrors scene" : "diffuse scene");
+        escena == 0 ? IniciarObjetos2() : IniciarObjetos();
+        SembrarAleatorio(3);
+        for (int y = 0; y < 600; y += 20) {
+            for (int x = 0; x < 800; x += 20) {
+                Punto P;
+                const int32_t i = Intersec(P, Foco, {Esquina.x + x, Esquina.y + y, Esquina.z}, -1);
+                ASSERT_GE(i, 0);
+                const Punto c = Sombrear(i, 0, P, 1.0f, Foco);
+                ASSERT_TRUE(Finito(c)) << x << ", " << y;
+                ASSERT_TRUE(c.x >= 0 && c.y >= 0 && c.z >= 0) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST_F(Sombreado, LosCasosDegeneradosDanColoresFinitos) {
+    // A vector for which the cosine of the eye direction and -N rounds past 1.
+    const Punto v{0x1.df7ff8p-1f, 0x1.36061p-1f, -0x1.7e1b78p-2f};
+    const Punto Pv{-v.x, -v.y, -v.z};
+    const Material vidrio = Mate(kColor, 0.3f, 0.5f);
+    const Objeto fondo = Frontal(-500, {0, 0, 1}, kGris);
+    struct {
+        const char* porque;
+        Objeto objeto;
+        Punto luz, foco, P, O;
+    } casos[] = {
+        {"the point at the light", Horizontal(0, kArriba, vidrio), {0, 0, 0}, {0, 50, 50}, {0, 0, 0}, {0, 50, 50}},
+        {"light straight along -z: zero half-way vector", Frontal(0, {0, 0, -1}, vidrio), {0, 0, -100}, {0, 0, 50},
+         {0, 0, 0}, {0, 0, 50}},
+        {"eye in the plane of a transparent wall (c = 0)",
+         Superficie({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, vidrio), {100, 0, 0}, {0, 0, 100}, {0, 0, 0}, {0, 0, 100}},
+        {"hit point at the eye", Horizontal(0, kArriba, vidrio), {0, 100, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {"ray origin at the hit point", Horizontal(0, kArriba, vidrio), {0, 100, 0}, {0, 50, 50}, {0, 0, 0}, {0, 0, 0}},
+        {"cosine rounded past 1", Superficie(Pv, {1, 0, 0}, {0, 1, 0}, v, vidrio), {0, 100, 0}, {0, 0, 0}, Pv, {0, 0, 0}},
+        {"sphere of radius 0 at its centre", Bola({0, 0, 0}, 0, vidrio), {0, 100, 0}, {0, 0, 50}, {0, 0, 0}, {0, 0, 50}},
+        {"negative exponent, no highlight: infinite, caught", Horizontal(0, kArriba, Mate(kColor, 0, 0, -2)),
+         {0, -100, 0}, {0, 50, 50}, {0, 0, 0}, {0, 50, 50}},
+    };
+    for (int32_t veces : {0, 1}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(testing::Message() << c.porque << ", VECES " << veces);
+            Poner({c.objeto, fondo, Horizontal(-1000, kArriba, kGris), Horizontal(1000, kAbajo, kGris)});
+            LuzPos = c.luz, Foco = c.foco;
+            VECES = veces, RECU = 3, NSOM = 2;
+            SembrarAleatorio(9);
+            EXPECT_TRUE(Finito(Sombrear(0, 0, c.P, 1.0f, c.O)));
+        }
+    }
+}
+
+TEST_F(Sombreado, OtraClaseDeObjetoEsNegra) {
+    Objeto raro = Horizontal(0, kArriba, Mate(kColor, 0.5f));
+    raro.tipo = 7;
+    Poner({raro});
+    LuzPos = {0, 100, 0};
+    VECES = 1;
+    const Coste r = Sombrea(0, 0, kP, 1.0f, kO);
+    EXPECT_TRUE(MismosBits(r.color, kNegro));
+    EXPECT_EQ(r.sorteos, 0u);
+}
+
+TEST_F(Sombreado, UnRECUEnormeSeCortaEnElLimite) {
+    IniciarObjetos();
+    VECES = 1;
+    Punto P;
+    const int32_t i = Intersec(P, Foco, objetos[6].esfera.centro, -1);
+    ASSERT_EQ(i, 6);
+    RECU = PROFUNDIDAD_MAXIMA;
+    SembrarAleatorio(12);
+    const Coste limite = Sombrea(i, 0, P, 1.0f, Foco);
+    RECU = 2'000'000'000;
+    SembrarAleatorio(12);
+    const Coste enorme = Sombrea(i, 0, P, 1.0f, Foco);
+    EXPECT_TRUE(MismosBits(enorme.color, limite.color));
+    EXPECT_EQ(enorme.sorteos, limite.sorteos);
+    EXPECT_EQ(enorme.sorteos % (3u + 3u * PROFUNDIDAD_MAXIMA), 0u) << "whole shading points, each at the bound";
+    EXPECT_TRUE(Finito(enorme.color));
+}
