@@ -20,9 +20,23 @@ const std::string kConsola =
     "\n\tRecursividad de los PATHS:\n\t"
     "\n\tEscena Espejos=0, Difusa=1\n\t";
 
+// The dialogue writes the global settings and the generator: put them back.
+class Dialogo : public ::testing::Test {
+protected:
+    void TearDown() override {
+        VECES = veces_, RECU = recu_, ESCENA = escena_, NSOM = nsom_;
+        generador = generador_;
+        IniciarObjetos();
+    }
+
+private:
+    int32_t veces_ = VECES, recu_ = RECU, escena_ = ESCENA, nsom_ = NSOM;
+    Generador generador_ = generador;
+};
+
 }  // namespace
 
-TEST(Dialogo, Respuestas) {
+TEST_F(Dialogo, Respuestas) {
     struct Caso {
         const char* entrada;
         int32_t veces, recu, escena;
@@ -46,7 +60,7 @@ TEST(Dialogo, Respuestas) {
         VECES = RECU = ESCENA = NSOM = 1;
         std::istringstream entrada(c.entrada);
         std::ostringstream salida;
-        Dialogo(entrada, salida, 42);
+        ::Dialogo(entrada, salida, 42);
         SCOPED_TRACE(testing::PrintToString(std::string(c.entrada)));
         EXPECT_EQ(salida.str(), kConsola);
         EXPECT_EQ(VECES, c.veces);
@@ -58,17 +72,17 @@ TEST(Dialogo, Respuestas) {
     }
 }
 
-TEST(Dialogo, SiembraElGenerador) {
+TEST_F(Dialogo, SiembraElGenerador) {
     for (uint32_t semilla : {0u, 1u, 4294967295u}) {
         std::istringstream entrada("1\n1\n1\n");
         std::ostringstream salida;
         generador.estado = 777;
-        Dialogo(entrada, salida, semilla);
+        ::Dialogo(entrada, salida, semilla);
         EXPECT_EQ(generador.estado, semilla);
     }
 }
 
-TEST(Dialogo, EligeLaEscena) {
+TEST_F(Dialogo, EligeLaEscena) {
     for (const auto& [escena, espejos] : {std::pair{0, true}, {1, false}, {7, false}, {-1, false}}) {
         ESCENA = escena;
         ElegirEscena();
@@ -78,7 +92,7 @@ TEST(Dialogo, EligeLaEscena) {
 }
 
 // Each prompt must reach the terminal before the program blocks on input.
-TEST(Dialogo, CadaPreguntaSeVeAntesDeLeer) {
+TEST_F(Dialogo, CadaPreguntaSeVeAntesDeLeer) {
     struct Espia : std::streambuf {
         std::ostringstream* salida;
         int underflow() override {
@@ -91,7 +105,7 @@ TEST(Dialogo, CadaPreguntaSeVeAntesDeLeer) {
     std::ostringstream salida;
     espia.salida = &salida;
     std::istream entrada(&espia);
-    Dialogo(entrada, salida, 1);
+    ::Dialogo(entrada, salida, 1);
     ASSERT_FALSE(espia.visto.empty());
     EXPECT_NE(espia.visto.front().find("PathTracing[1]:\n\t"), std::string::npos);
 }
