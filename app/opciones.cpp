@@ -3,11 +3,11 @@
 #include <cstring>
 
 const char* const USO =
-    "Uso: zorvpath [--passes N] [--seed N] [--headless] [--help]\n"
-    "  --passes N  termina tras el pase N (1 a 2147483647) y guarda su imagen\n"
-    "  --seed N    siembra el generador con N (0 a 4294967295) en vez de la hora\n"
-    "  --headless  sin ventana\n"
-    "  --help      muestra esta ayuda\n";
+    "Usage: zorvpath [--passes N] [--seed N] [--headless] [--help]\n"
+    "  --passes N  end after pass N (1 to 2147483647), leaving its picture in ZorvRay.ppm\n"
+    "  --seed N    seed the random generator with N (0 to 4294967295) instead of the time\n"
+    "  --headless  render without a preview window\n"
+    "  --help      show this help\n";
 
 namespace {
 
@@ -36,7 +36,7 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
         const bool semilla = std::strcmp(opcion, "--seed") == 0;
         if (pases || semilla) {
             if (i + 1 >= argc) {
-                r.error = std::string("zorvpath: falta el valor de ") + opcion;
+                r.error = std::string("zorvpath: missing value for ") + opcion;
                 return r;
             }
             const char* texto = argv[++i];
@@ -44,7 +44,7 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
             const bool bueno = pases ? LeerNatural(texto, INT32_MAX, valor) && valor >= 1
                                      : LeerNatural(texto, UINT32_MAX, valor);
             if (!bueno) {
-                r.error = std::string("zorvpath: valor no válido para ") + opcion + ": " + texto;
+                r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto;
                 return r;
             }
             if (pases) {
@@ -58,7 +58,7 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
         } else if (std::strcmp(opcion, "--help") == 0) {
             r.opciones.ayuda = true;
         } else {
-            r.error = std::string("zorvpath: opción desconocida: ") + opcion;
+            r.error = std::string("zorvpath: unknown option: ") + opcion;
             return r;
         }
     }

@@ -83,7 +83,7 @@ void HacerFoto() {
     const int error = GuardarBytesFoto();
     if (error != 0) {
         // Laid out like the progress lines, which start with their newline.
-        std::fprintf(consolaErrores, "\nNo se pudo guardar %s: %s", NOMBRE_FOTO, std::strerror(error));
+        std::fprintf(consolaErrores, "\nzorvpath: could not save %s: %s", NOMBRE_FOTO, std::strerror(error));
         std::fflush(consolaErrores);
         return;
     }

@@ -42,7 +42,7 @@ struct Foto : ::testing::Test {
     void EsperarFallo(int errorEsperado) {
         EXPECT_EQ(LeerFlujo(salida), "");
         const std::string e = LeerFlujo(errores);
-        EXPECT_EQ(e, std::string("\nNo se pudo guardar ZorvRay.ppm: ") + std::strerror(errorEsperado));
+        EXPECT_EQ(e, std::string("\nzorvpath: could not save ZorvRay.ppm: ") + std::strerror(errorEsperado));
     }
 };
 
@@ -118,7 +118,7 @@ TEST_F(Foto, DiscoLlenoGuardaLaFotoAnterior) {
         const bool nueva = LeerFichero("ZorvRay.ppm").size() == BYTES_FOTO;
         std::fflush(nullptr);
         _exit((viejoIntacto ? 0 : 1) | (soloElViejo ? 0 : 2) | (s.empty() ? 0 : 4) |
-              (e == std::string("\nNo se pudo guardar ZorvRay.ppm: ") + std::strerror(EFBIG) ? 0 : 8) |
+              (e == std::string("\nzorvpath: could not save ZorvRay.ppm: ") + std::strerror(EFBIG) ? 0 : 8) |
               (nueva ? 0 : 16));
     }
     int estado = 0;
