@@ -13,8 +13,8 @@
 
 namespace {
 
-int Fallo(const char* que) {
-    std::fprintf(stderr, "zorvpath: %s\n", que);
+int Fallo(const char* que, const char* porque) {
+    std::fprintf(stderr, "zorvpath: %s%s%s\n", que, porque[0] != '\0' ? ": " : "", porque);
     TerminarServiciosVentana();
     return 1;
 }
@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
     EsperarSenales();
     IniciarServiciosVentana(opciones.sinVentana);
 
-    if (!RegistrarClaseVentana()) return Fallo("no se pudo registrar la clase de la ventana");
+    if (!RegistrarClaseVentana()) return Fallo("cannot register the window class", "");
     const Ventana ventana = CrearVentanaPrevia();
-    if (ventana == SinVentana) return Fallo("no se pudo crear la ventana");
+    if (ventana == SinVentana) return Fallo("cannot create the window", "");
     ElegirEscena();
     MostrarVentanaPrevia(ventana);
     GuardarVentana(ventana);
@@ -62,11 +62,7 @@ int main(int argc, char** argv) {
 
     pthread_t render;
     const int error = pthread_create(&render, nullptr, fhRayTracing, nullptr);
-    if (error != 0) {
-        std::fprintf(stderr, "zorvpath: no se pudo iniciar el render: %s\n", std::strerror(error));
-        TerminarServiciosVentana();
-        return 1;
-    }
+    if (error != 0) return Fallo("cannot start the render thread", std::strerror(error));
 
     const uintptr_t estado = BucleMensajes(ventana);
     PedirParada();  // it stops within one pixel

@@ -1,0 +1,33 @@
+#include <benchmark/benchmark.h>
+
+#include "app/ventana.h"
+#include "render/buffers.h"
+
+namespace {
+
+// One whole paint of the preview: 480,000 pixel writes, then the end of the
+// paint (with a real window: one upload and one present).
+void PintarVentanaPrevia(benchmark::State& estado, bool sinVentana) {
+    const FondoVentanas fondo = IniciarServiciosVentana(sinVentana);
+    if (!sinVentana && fondo != FondoVentanas::Sdl) {
+        estado.SkipWithError("no display for a real window");
+        TerminarServiciosVentana();
+        return;
+    }
+    RegistrarClaseVentana();
+    const Ventana v = CrearVentanaPrevia();
+    MostrarVentanaPrevia(v);
+    for (auto _ : estado) {
+        InvalidarVentana(v, nullptr, false);
+        PintarImagen(v, BufferW);
+    }
+    TerminarServiciosVentana();
+}
+
+void BM_PinturaFueraDePantalla(benchmark::State& estado) { PintarVentanaPrevia(estado, true); }
+void BM_PinturaSdl(benchmark::State& estado) { PintarVentanaPrevia(estado, false); }
+
+}  // namespace
+
+BENCHMARK(BM_PinturaFueraDePantalla)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinturaSdl)->Unit(benchmark::kMillisecond);
