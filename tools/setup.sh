@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, only the Debian packages that the build and tests need and that are missing.
+# Installs, with apt-get, only the Debian packages that the build and tests
+# need and that are missing. Further package names may be given (CI's tools).
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config libgtest-dev libbenchmark-dev libsdl2-dev xvfb)
+packages=(g++ make cmake pkg-config libgtest-dev libbenchmark-dev libsdl2-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
