@@ -4,21 +4,12 @@
 #include <string>
 
 #include "app/dialogo.h"
+#include "consola_dialogo.h"
 #include "platform/aleatorio.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 
 namespace {
-
-const std::string kConsola =
-    "\n\t####################################"
-    "\n\t###                              ###"
-    "\n\t### ZorvPATH, PathTracing SIMPLE ###"
-    "\n\t###                              ###"
-    "\n\t####################################\n"
-    "\n\tRayTracing[0] o PathTracing[1]:\n\t"
-    "\n\tRecursividad de los PATHS:\n\t"
-    "\n\tEscena Espejos=0, Difusa=1\n\t";
 
 // The dialogue writes the global settings and the generator: put them back.
 class Dialogo : public ::testing::Test {
@@ -62,7 +53,7 @@ TEST_F(Dialogo, Respuestas) {
         std::ostringstream salida;
         ::Dialogo(entrada, salida, 42);
         SCOPED_TRACE(testing::PrintToString(std::string(c.entrada)));
-        EXPECT_EQ(salida.str(), kConsola);
+        EXPECT_EQ(salida.str(), kConsolaDialogo);
         EXPECT_EQ(VECES, c.veces);
         EXPECT_EQ(RECU, c.recu);
         EXPECT_EQ(ESCENA, c.escena);

@@ -13,19 +13,10 @@
 
 #include "app/opciones.h"
 #include "carpeta_temporal.h"
+#include "consola_dialogo.h"
 #include "consola_render.h"
 
 namespace {
-
-const std::string kDialogo =
-    "\n\t####################################"
-    "\n\t###                              ###"
-    "\n\t### ZorvPATH, PathTracing SIMPLE ###"
-    "\n\t###                              ###"
-    "\n\t####################################\n"
-    "\n\tRayTracing[0] o PathTracing[1]:\n\t"
-    "\n\tRecursividad de los PATHS:\n\t"
-    "\n\tEscena Espejos=0, Difusa=1\n\t";
 
 struct Fin {
     int estado = -1;  // as waitpid gives it
@@ -112,8 +103,8 @@ bool TerminoConCero(const Fin& fin) { return WIFEXITED(fin.estado) && WEXITSTATU
 TEST_F(Programa, NuevePasadasLargo) {
     const Fin fin = Ejecutar({"--headless", "--seed", "1", "--passes", "9"}, "1\n1\n1\n");
     EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    ASSERT_EQ(fin.salida.substr(0, kDialogo.size()), kDialogo);
-    EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kDialogo.size())), 9, {9}), "")
+    ASSERT_EQ(fin.salida.substr(0, kConsolaDialogo.size()), kConsolaDialogo);
+    EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kConsolaDialogo.size())), 9, {9}), "")
         << fin.salida;
     EXPECT_EQ(fin.errores, "");
     const std::string foto = Foto();
@@ -139,8 +130,8 @@ TEST_F(Programa, UnPaseDejaSuImagen) {
     EscribirFichero(trabajo / "ZorvRay.ppm", "old");
     const Fin fin = Ejecutar({"--headless", "--seed", "3", "--passes", "1"}, "0\n1\n0\n");
     EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    ASSERT_EQ(fin.salida.substr(0, kDialogo.size()), kDialogo);
-    EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kDialogo.size())), 1, {1}), "")
+    ASSERT_EQ(fin.salida.substr(0, kConsolaDialogo.size()), kConsolaDialogo);
+    EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kConsolaDialogo.size())), 1, {1}), "")
         << fin.salida;
     EXPECT_EQ(Foto().size(), 1440015u);
     EXPECT_EQ(Restos(), std::vector<std::string>{"ZorvRay.ppm"});
