@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "scene/escena.h"
 
@@ -35,20 +36,47 @@ bool ChocaEsfera(Punto& impacto, Punto origen, Punto d, Punto centro, float radi
     return true;
 }
 
-bool ChocaPlano(Punto& impacto, Punto origen, Punto d, Punto punto, Punto dir1, Punto dir2) {
+struct Normal {
+    double x, y, z;
+};
+
+// The unnormalised cross product of the two unit spanning directions.
+Normal NormalDePlano(Punto dir1, Punto dir2) {
     const Punto u = NormalizarVector(dir1);
     const Punto v = NormalizarVector(dir2);
-    const double nx = double(u.y) * v.z - double(u.z) * v.y;
-    const double ny = double(u.z) * v.x - double(u.x) * v.z;
-    const double nz = double(u.x) * v.y - double(u.y) * v.x;
-    const double denominador = d.x * nx + d.y * ny + d.z * nz;
+    return Normal{double(u.y) * v.z - double(u.z) * v.y, double(u.z) * v.x - double(u.x) * v.z,
+                  double(u.x) * v.y - double(u.y) * v.x};
+}
+
+bool ChocaPlano(Punto& impacto, Punto origen, Punto d, Punto punto, Normal n) {
+    const double denominador = d.x * n.x + d.y * n.y + d.z * n.z;
     if (denominador == 0.0) return false;
-    const double t = ((double(punto.x) - origen.x) * nx + (double(punto.y) - origen.y) * ny +
-                      (double(punto.z) - origen.z) * nz) /
+    const double t = ((double(punto.x) - origen.x) * n.x + (double(punto.y) - origen.y) * n.y +
+                      (double(punto.z) - origen.z) * n.z) /
                      denominador;
     if (!(t > 0.0)) return false;  // a ray that starts on the plane does not meet it
     impacto = Avanzar(origen, d, t);
     return true;
+}
+
+// Normalising both spanning directions was most of the cost of a plane test,
+// and they hardly ever change: each thread keeps the normal of every plane of
+// the table with the directions it came from, and computes it again only when
+// those differ in any bit. The result is the very same normal.
+struct NormalGuardada {
+    Punto dir1, dir2;
+    Normal n;
+    bool lista;
+};
+thread_local NormalGuardada normalesGuardadas[MAX_OBJETOS];
+
+Normal NormalDeObjeto(int32_t i, const Plano& plano) {
+    NormalGuardada& g = normalesGuardadas[i];
+    if (!g.lista || std::memcmp(&g.dir1, &plano.dir1, sizeof(Punto)) != 0 ||
+        std::memcmp(&g.dir2, &plano.dir2, sizeof(Punto)) != 0) {
+        g = NormalGuardada{plano.dir1, plano.dir2, NormalDePlano(plano.dir1, plano.dir2), true};
+    }
+    return g.n;
 }
 
 }  // namespace
@@ -58,7 +86,7 @@ bool IntersecEsfera(Punto& impacto, Punto origen, Punto objetivo, Punto centro, 
 }
 
 bool IntersecPlano(Punto& impacto, Punto origen, Punto objetivo, Punto punto, Punto dir1, Punto dir2) {
-    return ChocaPlano(impacto, origen, VectorDirector(origen, objetivo), punto, dir1, dir2);
+    return ChocaPlano(impacto, origen, VectorDirector(origen, objetivo), punto, NormalDePlano(dir1, dir2));
 }
 
 int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
@@ -73,7 +101,7 @@ int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido)
         if (o.tipo == TIPO_ESFERA)
             hay = ChocaEsfera(p, origen, d, o.esfera.centro, o.esfera.radio);
         else if (o.tipo == TIPO_PLANO)
-            hay = ChocaPlano(p, origen, d, o.plano.punto, o.plano.dir1, o.plano.dir2);
+            hay = ChocaPlano(p, origen, d, o.plano.punto, NormalDeObjeto(i, o.plano));
         else
             continue;
         if (!hay) continue;

@@ -92,6 +92,19 @@ TEST_F(Interseccion, LimiteLejano) {
     }
 }
 
+// The search keeps each plane's normal between rays; a plane that changes
+// must be met as it is now, not as it was.
+TEST_F(Interseccion, PlanoCambiadoSeMideDeNuevo) {
+    Poner({CrearObjetoP(CrearPlano({0, 0, -10}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}), kMate)});
+    Punto impacto;
+    ASSERT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), 0);
+    objetos[0].plano.dir2 = {0, 0, 1};  // now parallel to the ray
+    EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), -1);
+    objetos[0].plano.dir1 = {0, 1, 0};
+    objetos[0].plano.dir2 = {1, 0, 0};
+    EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), 0);
+}
+
 TEST_F(Interseccion, TipoDesconocidoSeSalta) {
     EscenaEjemplo();
     objetos[2].tipo = 7;
