@@ -56,6 +56,7 @@ void Llenar(const Pared (&paredes)[6], const Bola (&bolas)[3]) {
     for (const Bola& b : bolas)
         objetos[i++] = CrearObjetoE(CrearEsfera(b.centro, b.radio),
                                     CrearMaterial(b.color, b.reflexion, b.refraccion, b.brillo));
+    PrepararObjetos();
 }
 
 constexpr Punto X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};

@@ -44,11 +44,16 @@ Objeto CrearObjetoE(Esfera esfera, Material material);
 Objeto CrearObjetoP(Plano plano, Material material);
 
 // Written by the main thread before the render thread starts; read-only after.
+// The search reads a table prepared from these two, not the records
+// themselves: after any change to objetos or numObj call PrepararObjetos
+// before the next search (the builders do it themselves).
 extern Objeto objetos[MAX_OBJETOS];
 extern int32_t numObj;
 extern Punto Esquina;
 extern Punto Foco;
 extern Punto LuzPos;
+
+void PrepararObjetos();
 
 void IniciarObjetos();   // diffuse scene
 void IniciarObjetos2();  // mirrors scene

@@ -28,6 +28,7 @@ protected:
     void TearDown() override {
         std::memcpy(objetos, objetos_, sizeof objetos);
         numObj = numObj_;
+        PrepararObjetos();
         RECU = RECU_, VECES = VECES_, NSOM = NSOM_;
         Foco = Foco_, LuzPos = LuzPos_;
         generador = generador_;
@@ -38,6 +39,7 @@ protected:
         int32_t i = 0;
         for (const Objeto& o : lista) objetos[i++] = o;
         numObj = i;
+        PrepararObjetos();
     }
 
 private:

@@ -22,11 +22,13 @@ protected:
     void TearDown() override {
         std::memcpy(objetos, guardados_, sizeof objetos);
         numObj = guardado_;
+        PrepararObjetos();
     }
     static void Poner(std::initializer_list<Objeto> lista) {
         int i = 0;
         for (const Objeto& o : lista) objetos[i++] = o;
         numObj = i;
+        PrepararObjetos();
     }
     // The example scene: a plane behind two spheres on the -z axis.
     static void EscenaEjemplo() {
@@ -70,6 +72,7 @@ TEST_F(Interseccion, TablaVaciaNoTocaElImpacto) {
     EscenaEjemplo();
     for (int32_t n : {0, -1, -100}) {
         numObj = n;
+        PrepararObjetos();
         Punto impacto = kCentinela;
         EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), -1) << n;
         EXPECT_TRUE(Igual(impacto, kCentinela)) << n;
@@ -92,22 +95,25 @@ TEST_F(Interseccion, LimiteLejano) {
     }
 }
 
-// The search keeps each plane's normal between rays; a plane that changes
-// must be met as it is now, not as it was.
+// The search reads each plane's normal from the prepared table: prepared
+// again, a plane that changed is met as it is now, not as it was.
 TEST_F(Interseccion, PlanoCambiadoSeMideDeNuevo) {
     Poner({CrearObjetoP(CrearPlano({0, 0, -10}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}), kMate)});
     Punto impacto;
     ASSERT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), 0);
     objetos[0].plano.dir2 = {0, 0, 1};  // now parallel to the ray
+    PrepararObjetos();
     EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), -1);
     objetos[0].plano.dir1 = {0, 1, 0};
     objetos[0].plano.dir2 = {1, 0, 0};
+    PrepararObjetos();
     EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), 0);
 }
 
 TEST_F(Interseccion, TipoDesconocidoSeSalta) {
     EscenaEjemplo();
     objetos[2].tipo = 7;
+    PrepararObjetos();
     Punto impacto;
     EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), 1);
     EXPECT_TRUE(Igual(impacto, {0, 0, -8}));

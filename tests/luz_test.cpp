@@ -45,6 +45,7 @@ TEST_F(Sombras, FraccionDeMuestrasQueVenElPunto) {
         SCOPED_TRACE(c.porque);
         Poner({Horizontal(0, kArriba, kGris)});
         for (const Objeto& o : c.extra) objetos[numObj++] = o;
+        PrepararObjetos();
         LuzPos = {0, 1000, 0};
         NSOM = c.nsom;
         SembrarAleatorio(c.semilla);

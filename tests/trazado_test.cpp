@@ -31,6 +31,7 @@ struct Render : ::testing::Test {
     void SetUp() override {
         consola = salida;
         numObj = 0;
+        PrepararObjetos();
         VECES = 0;
         TOTAL = 1;
         LimitePases = 0;
@@ -46,6 +47,7 @@ struct Render : ::testing::Test {
         consola = stdout;
         std::fclose(salida);
         numObj = numObjGuardado;
+        PrepararObjetos();
         VECES = vecesGuardado;
         TOTAL = totalGuardado;
         LimitePases = limiteGuardado;

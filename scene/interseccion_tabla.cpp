@@ -1,0 +1,80 @@
+#include "scene/interseccion_tabla.h"
+
+#include <algorithm>
+
+#include "scene/interseccion.h"
+
+TablaBusqueda tablaBusqueda;
+
+void PrepararObjetos() {
+    TablaBusqueda t{};  // spare plane lanes keep a zero normal: they never hit
+    t.n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
+    int32_t planos = 0, esferas = 0;
+    for (int32_t i = 0; i < t.n; ++i) {
+        const Objeto& o = objetos[i];
+        ObjetoBusqueda& b = t.objetos[i];
+        b.tipo = o.tipo;
+        b.carril = -1;
+        if (o.tipo == TIPO_PLANO) {
+            b.punto = o.plano.punto;
+            b.normal = NormalDePlano(o.plano.dir1, o.plano.dir2);
+            const int32_t k = planos++;
+            b.carril = k;
+            t.planos.px[k] = b.punto.x, t.planos.py[k] = b.punto.y, t.planos.pz[k] = b.punto.z;
+            t.planos.nx[k] = b.normal.x, t.planos.ny[k] = b.normal.y, t.planos.nz[k] = b.normal.z;
+        } else if (o.tipo == TIPO_ESFERA) {
+            b.punto = o.esfera.centro;
+            b.radio2 = double(o.esfera.radio) * o.esfera.radio;
+            esferas++;
+        }
+    }
+    t.planos.grupos = (planos + CARRIL - 1) / CARRIL;
+    t.esferas.grupos = (esferas + CARRIL - 1) / CARRIL;
+    // Sphere lanes follow the plane groups.
+    int32_t k = 0;
+    for (int32_t i = 0; i < t.n; ++i) {
+        ObjetoBusqueda& b = t.objetos[i];
+        if (b.tipo != TIPO_ESFERA) continue;
+        b.carril = t.planos.grupos * CARRIL + k;
+        t.esferas.cx[k] = b.punto.x, t.esferas.cy[k] = b.punto.y, t.esferas.cz[k] = b.punto.z;
+        t.esferas.radio2[k] = b.radio2;
+        ++k;
+    }
+    tablaBusqueda = t;
+}
+
+int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
+    const TablaBusqueda& t = tablaBusqueda;
+    float mejor = DISTANCIA_MAXIMA;
+    int32_t resultado = -1;
+    const Punto d = VectorDirector(origen, objetivo);
+    for (int32_t i = 0; i < t.n; ++i) {
+        const ObjetoBusqueda& o = t.objetos[i];
+        Punto p;
+        bool hay;
+        if (o.tipo == TIPO_ESFERA)
+            hay = ChocaEsfera(p, origen, d, o.punto, o.radio2);
+        else if (o.tipo == TIPO_PLANO)
+            hay = ChocaPlano(p, origen, d, o.punto, o.normal);
+        else
+            continue;
+        if (!hay) continue;
+        const float distancia = DistanciaVectores(origen, p);
+        if (distancia < mejor && i != excluido) {
+            mejor = distancia;
+            impacto = p;
+            resultado = i;
+        }
+    }
+    return resultado;
+}
+
+bool HayAvx2() {
+#if ZORV_CON_AVX2
+    // May run before main, ahead of the runtime's own CPU probe.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}

@@ -1,0 +1,102 @@
+// What the nearest-object search reads: the object table reduced to the few
+// numbers each test needs, kept with the scene and rebuilt by PrepararObjetos.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "scene/escena.h"
+#include "scene/punto.h"
+
+struct NormalPlano {
+    double x, y, z;
+};
+
+// normalise(dir1) x normalise(dir2), not normalised again.
+inline NormalPlano NormalDePlano(Punto dir1, Punto dir2) {
+    const Punto u = NormalizarVector(dir1);
+    const Punto v = NormalizarVector(dir2);
+    return NormalPlano{double(u.y) * v.z - double(u.z) * v.y, double(u.z) * v.x - double(u.x) * v.z,
+                       double(u.x) * v.y - double(u.y) * v.x};
+}
+
+inline Punto Avanzar(Punto origen, Punto d, double t) {
+    return Punto{static_cast<float>(origen.x + t * d.x), static_cast<float>(origen.y + t * d.y),
+                 static_cast<float>(origen.z + t * d.z)};
+}
+
+// d is the unit ray direction. Both tests write the hit point only with a hit.
+inline bool ChocaEsfera(Punto& impacto, Punto origen, Punto d, Punto centro, double radio2) {
+    const double ocx = double(origen.x) - centro.x;
+    const double ocy = double(origen.y) - centro.y;
+    const double ocz = double(origen.z) - centro.z;
+    const double B = 2.0 * (d.x * ocx + d.y * ocy + d.z * ocz);
+    const double C = ocx * ocx + ocy * ocy + ocz * ocz - radio2;
+    const double disc = B * B - 4.0 * C;
+    if (disc < 0.0) return false;
+    const double s = std::sqrt(disc);
+    const float cerca = static_cast<float>((-B - s) / 2.0);
+    const float lejos = static_cast<float>((-B + s) / 2.0);
+    float t;
+    if (cerca >= 0.0f)
+        t = cerca;
+    else if (lejos >= 0.0f)
+        t = lejos;  // the origin is inside: the ray leaves the sphere here
+    else
+        return false;
+    impacto = Avanzar(origen, d, t);
+    return true;
+}
+
+inline bool ChocaPlano(Punto& impacto, Punto origen, Punto d, Punto punto, NormalPlano n) {
+    const double denominador = d.x * n.x + d.y * n.y + d.z * n.z;
+    if (denominador == 0.0) return false;
+    const double t = ((double(punto.x) - origen.x) * n.x + (double(punto.y) - origen.y) * n.y +
+                      (double(punto.z) - origen.z) * n.z) /
+                     denominador;
+    if (!(t > 0.0)) return false;  // a ray that starts on the plane does not meet it
+    impacto = Avanzar(origen, d, t);
+    return true;
+}
+
+// Lanes of four doubles: planes and spheres each fill their own groups, in
+// index order; a spare lane of a plane group has a zero normal and never hits,
+// a spare sphere lane is never read.
+constexpr int CARRIL = 4;
+constexpr int MAX_GRUPOS = (MAX_OBJETOS + CARRIL - 1) / CARRIL;
+
+struct GruposPlanos {
+    alignas(32) double px[MAX_GRUPOS * CARRIL], py[MAX_GRUPOS * CARRIL], pz[MAX_GRUPOS * CARRIL];
+    alignas(32) double nx[MAX_GRUPOS * CARRIL], ny[MAX_GRUPOS * CARRIL], nz[MAX_GRUPOS * CARRIL];
+    int32_t grupos;
+};
+
+struct GruposEsferas {
+    alignas(32) double cx[MAX_GRUPOS * CARRIL], cy[MAX_GRUPOS * CARRIL], cz[MAX_GRUPOS * CARRIL];
+    alignas(32) double radio2[MAX_GRUPOS * CARRIL];
+    int32_t grupos;
+};
+
+struct ObjetoBusqueda {
+    int32_t tipo;
+    Punto punto;  // the plane's point or the sphere's centre
+    NormalPlano normal;
+    double radio2;
+    int32_t carril;  // its lane: planes first, then spheres; -1 for any other tipo
+};
+
+struct TablaBusqueda {
+    int32_t n;  // numObj within 0..MAX_OBJETOS
+    ObjetoBusqueda objetos[MAX_OBJETOS];
+    GruposPlanos planos;
+    GruposEsferas esferas;
+};
+
+extern TablaBusqueda tablaBusqueda;
+
+// The two forms of the search; both give the very same result bit for bit.
+int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
+#if ZORV_CON_AVX2
+int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
+#endif
+bool HayAvx2();  // compiled in and supported by this CPU
