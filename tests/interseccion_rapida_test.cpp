@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "interseccion_literal.h"
+#include "scene/escena.h"
+#include "scene/interseccion.h"
+#include "scene/interseccion_tabla.h"
+
+namespace {
+
+using Busqueda = int32_t (*)(Punto&, Punto, Punto, int32_t);
+
+struct Forma {
+    const char* nombre;
+    Busqueda buscar;
+};
+
+std::vector<Forma> Formas() {
+    std::vector<Forma> formas{{"scalar", IntersecEscalar}, {"dispatched", Intersec}};
+#if ZORV_CON_AVX2
+    if (HayAvx2()) formas.push_back({"avx2", IntersecAvx2});
+#endif
+    return formas;
+}
+
+constexpr Punto kCentinela{-123.5f, 456.25f, 7e30f};
+
+bool MismosBits(Punto a, Punto b) { return std::memcmp(&a, &b, sizeof(Punto)) == 0; }
+
+std::string Texto(Punto p) {
+    char s[96];
+    std::snprintf(s, sizeof s, "(%a, %a, %a)", p.x, p.y, p.z);
+    return s;
+}
+
+struct Rayo {
+    Punto origen, objetivo;
+    int32_t excluido;
+};
+
+// Every form against the plain search on the same rays: the same index and
+// the hit point to the bit (the caller's point untouched on a miss). Counts
+// the disagreements and tells the first.
+void Comparar(const std::vector<Rayo>& rayos, const char* escena) {
+    for (const Forma& f : Formas()) {
+        int fallos = 0;
+        std::string primero;
+        for (const Rayo& r : rayos) {
+            Punto esperado = kCentinela, real = kCentinela;
+            const int32_t i = IntersecLiteral(esperado, r.origen, r.objetivo, r.excluido);
+            const int32_t j = f.buscar(real, r.origen, r.objetivo, r.excluido);
+            if (i == j && MismosBits(esperado, real)) continue;
+            if (fallos++ == 0)
+                primero = "from " + Texto(r.origen) + " to " + Texto(r.objetivo) + " excluding " +
+                          std::to_string(r.excluido) + ": " + std::to_string(i) + " at " + Texto(esperado) +
+                          " expected, " + std::to_string(j) + " at " + Texto(real);
+        }
+        EXPECT_EQ(fallos, 0) << escena << ", " << f.nombre << " search, of " << rayos.size() << " rays; first "
+                             << primero;
+    }
+}
+
+class Generador {
+public:
+    explicit Generador(uint32_t semilla) : g_(semilla) {}
+    float Uniforme(float a, float b) { return std::uniform_real_distribution<float>(a, b)(g_); }
+    int Entero(int a, int b) { return std::uniform_int_distribution<int>(a, b)(g_); }
+    Punto EnCaja(float lado, float hondo) {
+        return {Uniforme(-lado, lado), Uniforme(-lado, lado), Uniforme(-hondo, hondo)};
+    }
+    // Small whole numbers: zeros of both signs, axis directions, parallel rays and ties.
+    float Redondo(int k) {
+        const int v = Entero(-k, k);
+        return v == 0 && Entero(0, 1) ? -0.0f : float(v);
+    }
+    Punto Redondo3(int k) { return {Redondo(k), Redondo(k), Redondo(k)}; }
+    Punto Direccion() {
+        for (;;) {
+            const Punto d{Uniforme(-1, 1), Uniforme(-1, 1), Uniforme(-1, 1)};
+            if (ModuloVector(d) > 0.01f) return d;
+        }
+    }
+
+private:
+    std::mt19937 g_;
+};
+
+// Rays of a built-in scene (box half-depth hondo): from anywhere to anywhere,
+// from the eye across the picture and to the box's corners, origin equal to
+// target, and chains that start each ray at the last hit, excluding its object.
+std::vector<Rayo> RayosDeEscena(float hondo, uint32_t semilla) {
+    Generador g(semilla);
+    std::vector<Rayo> rayos;
+    for (int k = 0; k < 20000; ++k) {
+        rayos.push_back({g.EnCaja(1000, hondo), g.EnCaja(1000, hondo), -1});                // inside, inside
+        rayos.push_back({g.EnCaja(1000, hondo), g.EnCaja(4000, 4000), g.Entero(-1, 9)});   // inside, anywhere
+        rayos.push_back({g.EnCaja(5000, 5000), g.EnCaja(5000, 5000), g.Entero(-1, 9)});    // outside too
+        const Punto p = g.EnCaja(1500, hondo + 500);
+        rayos.push_back({p, p, g.Entero(-1, 8)});
+        rayos.push_back({g.Redondo3(3), g.Redondo3(3), -1});
+    }
+    for (int y = 0; y < 600; y += 3)
+        for (int x = 0; x < 800; x += 3)
+            rayos.push_back({Foco, {Esquina.x + x + g.Uniforme(0, 1), Esquina.y + y + g.Uniforme(0, 1), Esquina.z}, -1});
+    for (float x : {-1000.0f, 0.0f, 1000.0f})
+        for (float y : {-1000.0f, 0.0f, 1000.0f})
+            for (float z : {-hondo, 0.0f, hondo}) rayos.push_back({Foco, {x, y, z}, -1});
+    for (int k = 0; k < 20000; ++k) {
+        Punto P = g.EnCaja(900, hondo - 100);
+        int32_t objeto = -1;
+        for (int tramo = 0; tramo < 6; ++tramo) {
+            const Punto objetivo = SumaVectores(P, g.Direccion());
+            rayos.push_back({P, objetivo, objeto});
+            Punto H;
+            objeto = IntersecLiteral(H, P, objetivo, objeto);
+            if (objeto < 0) break;
+            P = H;
+        }
+    }
+    return rayos;
+}
+
+// The table in place of the built-in scene, prepared, and put back afterwards.
+class BusquedaRapida : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memcpy(guardados_, objetos, sizeof objetos);
+        guardado_ = numObj;
+    }
+    void TearDown() override {
+        std::memcpy(objetos, guardados_, sizeof objetos);
+        numObj = guardado_;
+        PrepararObjetos();
+    }
+    static void Poner(const std::vector<Objeto>& lista, int32_t n) {
+        for (size_t i = 0; i < lista.size(); ++i) objetos[i] = lista[i];
+        numObj = n;
+        PrepararObjetos();
+    }
+
+private:
+    Objeto guardados_[MAX_OBJETOS];
+    int32_t guardado_ = 0;
+};
+
+const Material kMate = CrearMaterial({1, 1, 1}, 0, 0, 1);
+
+Objeto Plano_(Punto p, Punto d1, Punto d2) { return CrearObjetoP(CrearPlano(p, d1, d2, {0, 0, 1}), kMate); }
+Objeto Bola(Punto c, float r) { return CrearObjetoE(CrearEsfera(c, r), kMate); }
+Objeto Otro(int32_t tipo) {
+    Objeto o = Bola({0, 0, 0}, 5);
+    o.tipo = tipo;
+    return o;
+}
+
+// Short rays near the objects of a small scene, excluding each index in turn.
+std::vector<Rayo> RayosCercanos(uint32_t semilla) {
+    Generador g(semilla);
+    std::vector<Rayo> rayos;
+    for (int k = 0; k < 4000; ++k) {
+        rayos.push_back({g.EnCaja(20, 20), g.EnCaja(20, 20), g.Entero(-1, 9)});
+        rayos.push_back({g.Redondo3(4), g.Redondo3(4), g.Entero(-1, 9)});
+        const Punto p = g.Redondo3(12);
+        rayos.push_back({p, p, -1});
+    }
+    return rayos;
+}
+
+}  // namespace
+
+TEST_F(BusquedaRapida, EscenasPropiasComoLaBusquedaLlana) {
+    IniciarObjetos();
+    Comparar(RayosDeEscena(2950, 11), "diffuse scene");
+    IniciarObjetos2();
+    Comparar(RayosDeEscena(2500, 12), "mirrors scene");
+}
+
+TEST_F(BusquedaRapida, EscenasRarasComoLaBusquedaLlana) {
+    const struct {
+        const char* nombre;
+        std::vector<Objeto> objetos;
+        int32_t n;
+    } escenas[] = {
+        {"empty", {}, 0},
+        {"negative count", {Bola({0, 0, 0}, 5)}, -3},
+        {"count past the table", {Bola({0, 0, 0}, 5), Plano_({0, 0, -5}, {1, 0, 0}, {0, 1, 0})}, 40},
+        {"nine spheres: three groups, no planes",
+         {Bola({0, 0, 0}, 5), Bola({0, 0, 0}, 5), Bola({3, 0, 0}, 2), Bola({-3, 0, 0}, 2), Bola({0, 3, 0}, 0),
+          Bola({0, -3, 0}, -2), Bola({0, 0, -8}, 1), Bola({0, 0, 8}, 1), Bola({1e30f, 0, 0}, 1e30f)},
+         9},
+        {"nine planes",
+         {Plano_({0, 0, -5}, {1, 0, 0}, {0, 1, 0}), Plano_({5, 5, -5}, {0, 1, 0}, {1, 0, 0}),
+          Plano_({0, 0, 5}, {2, 0, 0}, {1, 1, 0}), Plano_({3, 0, 0}, {0, 0, 0}, {0, 1, 0}),
+          Plano_({0, 4, 0}, {1, 0, 0}, {3, 0, 0}), Plano_({0, -4, 0}, {1, 0, 0}, {0, 0, 1}),
+          Plano_({-3, 0, 0}, {0, 1, 1}, {0, 1, -1}), Plano_({0, 0, -999999}, {1, 0, 0}, {0, 1, 0}),
+          Plano_({1, 1, 1}, {1e-30f, 0, 0}, {0, 1e30f, 0})},
+         9},
+        {"mixed order, other kinds between",
+         {Bola({0, 0, -5}, 1), Otro(7), Plano_({0, 0, -5}, {1, 0, 0}, {0, 1, 0}), Otro(-1), Bola({0, 0, -5}, 1),
+          Plano_({0, -1, 0}, {1, 0, 0}, {0, 0, 1}), Bola({2, 0, 0}, 2), Otro(2), Plano_({0, 0, -4}, {0, 1, 0}, {1, 0, 0})},
+         9},
+        {"one sphere and one plane touching", {Plano_({0, -2, 0}, {1, 0, 0}, {0, 0, 1}), Bola({0, 0, 0}, 2)}, 2},
+    };
+    uint32_t semilla = 100;
+    for (const auto& e : escenas) {
+        Poner(e.objetos, e.n);
+        Comparar(RayosCercanos(semilla++), e.nombre);
+    }
+}
+
+// Random small tables of spheres, planes and other kinds, met by random rays.
+TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
+    Generador g(2024);
+    int fallidas = 0;
+    for (int escena = 0; escena < 300; ++escena) {
+        std::vector<Objeto> lista;
+        const int n = g.Entero(1, MAX_OBJETOS);
+        for (int i = 0; i < n; ++i) {
+            const int clase = g.Entero(0, 9);
+            if (clase < 5)
+                lista.push_back(Plano_(g.Redondo3(10), g.Redondo3(2), g.Redondo3(2)));
+            else if (clase < 9)
+                lista.push_back(Bola(g.Redondo3(10), float(g.Entero(0, 6))));
+            else
+                lista.push_back(Otro(g.Entero(2, 5)));
+        }
+        Poner(lista, n);
+        Comparar(RayosCercanos(5000 + escena), ("random table " + std::to_string(escena)).c_str());
+        if (HasFailure() && ++fallidas > 3) break;  // the first few tell enough
+    }
+}
