@@ -23,8 +23,10 @@ test: setup build
 
 bench: setup
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DZORV_BENCH=ON -DZORV_TESTS=OFF
-	cmake --build $(BUILD)-bench -j $(JOBS) --target zorv_bench
+	cmake --build $(BUILD)-bench -j $(JOBS) --target zorv_bench zorv_bench_literal
 	$(BUILD)-bench/zorv_bench
+	@echo "--- the same passes with the plain search ---"
+	$(BUILD)-bench/zorv_bench_literal
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

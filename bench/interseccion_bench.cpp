@@ -1,18 +1,64 @@
 #include <benchmark/benchmark.h>
 
+#include <random>
+#include <vector>
+
+#include "interseccion_literal.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
+#include "scene/interseccion_tabla.h"
+
+namespace {
+
+using Busqueda = int32_t (*)(Punto&, Punto, Punto, int32_t);
 
 // One nearest-object search from the eye, sweeping the image plane.
-static void BM_IntersecPrimario(benchmark::State& estado) {
+template <Busqueda buscar>
+void Primario(benchmark::State& estado) {
     IniciarObjetos();
     int x = 0, y = 0;
     for (auto _ : estado) {
         Punto impacto;
         const Punto objetivo{Esquina.x + x, Esquina.y + y, Esquina.z};
-        benchmark::DoNotOptimize(Intersec(impacto, Foco, objetivo, -1));
+        benchmark::DoNotOptimize(buscar(impacto, Foco, objetivo, -1));
         benchmark::DoNotOptimize(impacto);
         if (++x == 800) { x = 0; y = (y + 7) % 600; }
     }
 }
-BENCHMARK(BM_IntersecPrimario);
+
+// Each ray starts at the previous hit and excludes its object, in a random
+// direction, as the segments of a path do (back to the eye after a miss).
+template <Busqueda buscar>
+void Secundario(benchmark::State& estado) {
+    IniciarObjetos();
+    std::mt19937 g(1);
+    std::uniform_real_distribution<float> u(-1, 1);
+    std::vector<Punto> direcciones(4096);
+    for (Punto& d : direcciones) d = {u(g), u(g), u(g)};
+    Punto P = Foco;
+    int32_t objeto = -1;
+    size_t k = 0;
+    for (auto _ : estado) {
+        Punto H;
+        objeto = buscar(H, P, SumaVectores(P, direcciones[k]), objeto);
+        P = objeto >= 0 ? H : Foco;
+        if (++k == direcciones.size()) k = 0;
+    }
+    benchmark::DoNotOptimize(P);
+}
+
+}  // namespace
+
+BENCHMARK(Primario<IntersecLiteral>)->Name("BM_IntersecPrimario/literal");
+BENCHMARK(Primario<IntersecEscalar>)->Name("BM_IntersecPrimario/escalar");
+#if ZORV_CON_AVX2
+BENCHMARK(Primario<IntersecAvx2>)->Name("BM_IntersecPrimario/avx2");
+#endif
+BENCHMARK(Primario<Intersec>)->Name("BM_IntersecPrimario");
+
+BENCHMARK(Secundario<IntersecLiteral>)->Name("BM_IntersecSecundario/literal");
+BENCHMARK(Secundario<IntersecEscalar>)->Name("BM_IntersecSecundario/escalar");
+#if ZORV_CON_AVX2
+BENCHMARK(Secundario<IntersecAvx2>)->Name("BM_IntersecSecundario/avx2");
+#endif
+BENCHMARK(Secundario<Intersec>)->Name("BM_IntersecSecundario");

@@ -3,106 +3,161 @@
 // of the scalar tests, in the same order, so the results are the same bits.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "scene/interseccion.h"
 #include "scene/interseccion_tabla.h"
 
 namespace {
 
-constexpr int CARRILES = 2 * MAX_GRUPOS * CARRIL;
+static_assert(MAX_GRUPOS == 3, "the search below works on three groups of lanes");
 
 struct Rayo {
     __m256d ox, oy, oz, dx, dy, dz;
 };
 
-// What every lane leaves for the choice of the nearest: its distance
-// (999999 without a hit, which never wins) and its hit point.
-struct Carriles {
-    alignas(16) float distancia[CARRILES];
-    alignas(16) float x[CARRILES], y[CARRILES], z[CARRILES];
+// What a group of lanes leaves for the choice of the nearest: the squared
+// distances from the origin to the narrowed hit points (+inf without a hit)
+// and the hit points.
+struct Grupo {
+    __m256d cuadrado;
+    __m128 x, y, z;
 };
 
-void Terminar(const Rayo& r, __m256d t, __m256d hay, Carriles& c, int carril) {
-    const __m128 hx = _mm256_cvtpd_ps(_mm256_add_pd(r.ox, _mm256_mul_pd(t, r.dx)));
-    const __m128 hy = _mm256_cvtpd_ps(_mm256_add_pd(r.oy, _mm256_mul_pd(t, r.dy)));
-    const __m128 hz = _mm256_cvtpd_ps(_mm256_add_pd(r.oz, _mm256_mul_pd(t, r.dz)));
-    const __m256d ex = _mm256_sub_pd(_mm256_cvtps_pd(hx), r.ox);
-    const __m256d ey = _mm256_sub_pd(_mm256_cvtps_pd(hy), r.oy);
-    const __m256d ez = _mm256_sub_pd(_mm256_cvtps_pd(hz), r.oz);
+[[gnu::always_inline]] inline Grupo Terminar(const Rayo& r, __m256d t, __m256d hay) {
+    Grupo g;
+    g.x = _mm256_cvtpd_ps(_mm256_add_pd(r.ox, _mm256_mul_pd(t, r.dx)));
+    g.y = _mm256_cvtpd_ps(_mm256_add_pd(r.oy, _mm256_mul_pd(t, r.dy)));
+    g.z = _mm256_cvtpd_ps(_mm256_add_pd(r.oz, _mm256_mul_pd(t, r.dz)));
+    const __m256d ex = _mm256_sub_pd(_mm256_cvtps_pd(g.x), r.ox);
+    const __m256d ey = _mm256_sub_pd(_mm256_cvtps_pd(g.y), r.oy);
+    const __m256d ez = _mm256_sub_pd(_mm256_cvtps_pd(g.z), r.oz);
     const __m256d suma = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)),
                                        _mm256_mul_pd(ez, ez));
-    const __m256d lejos = _mm256_set1_pd(DISTANCIA_MAXIMA);
-    _mm_store_ps(c.distancia + carril, _mm256_cvtpd_ps(_mm256_blendv_pd(lejos, _mm256_sqrt_pd(suma), hay)));
-    _mm_store_ps(c.x + carril, hx);
-    _mm_store_ps(c.y + carril, hy);
-    _mm_store_ps(c.z + carril, hz);
+    // A NaN sum never wins either.
+    const __m256d vale = _mm256_and_pd(hay, _mm256_cmp_pd(suma, suma, _CMP_ORD_Q));
+    g.cuadrado = _mm256_blendv_pd(_mm256_set1_pd(INFINITY), suma, vale);
+    return g;
 }
 
-void Planos(const Rayo& r, const GruposPlanos& p, Carriles& c) {
+[[gnu::always_inline]] inline Grupo Planos(const Rayo& r, const GruposPlanos& p, int k) {
     const __m256d cero = _mm256_setzero_pd();
-    for (int g = 0; g < p.grupos; ++g) {
-        const int k = g * CARRIL;
-        const __m256d nx = _mm256_load_pd(p.nx + k), ny = _mm256_load_pd(p.ny + k), nz = _mm256_load_pd(p.nz + k);
-        const __m256d den = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r.dx, nx), _mm256_mul_pd(r.dy, ny)),
-                                          _mm256_mul_pd(r.dz, nz));
-        const __m256d num = _mm256_add_pd(
-            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_load_pd(p.px + k), r.ox), nx),
-                          _mm256_mul_pd(_mm256_sub_pd(_mm256_load_pd(p.py + k), r.oy), ny)),
-            _mm256_mul_pd(_mm256_sub_pd(_mm256_load_pd(p.pz + k), r.oz), nz));
-        const __m256d t = _mm256_div_pd(num, den);
-        const __m256d hay = _mm256_and_pd(_mm256_cmp_pd(den, cero, _CMP_NEQ_OQ), _mm256_cmp_pd(t, cero, _CMP_GT_OQ));
-        Terminar(r, t, hay, c, k);
-    }
+    const __m256d nx = _mm256_load_pd(p.nx + k), ny = _mm256_load_pd(p.ny + k), nz = _mm256_load_pd(p.nz + k);
+    const __m256d den = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r.dx, nx), _mm256_mul_pd(r.dy, ny)),
+                                      _mm256_mul_pd(r.dz, nz));
+    const __m256d num =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_load_pd(p.px + k), r.ox), nx),
+                                    _mm256_mul_pd(_mm256_sub_pd(_mm256_load_pd(p.py + k), r.oy), ny)),
+                      _mm256_mul_pd(_mm256_sub_pd(_mm256_load_pd(p.pz + k), r.oz), nz));
+    const __m256d t = _mm256_div_pd(num, den);
+    const __m256d hay = _mm256_and_pd(_mm256_cmp_pd(den, cero, _CMP_NEQ_OQ), _mm256_cmp_pd(t, cero, _CMP_GT_OQ));
+    return Terminar(r, t, hay);
 }
 
-void Esferas(const Rayo& r, const GruposEsferas& e, Carriles& c, int primero) {
+[[gnu::always_inline]] inline Grupo Esferas(const Rayo& r, const GruposEsferas& e, int k) {
     const __m256d cero = _mm256_setzero_pd(), dos = _mm256_set1_pd(2.0), cuatro = _mm256_set1_pd(4.0);
     const __m256d medio = _mm256_set1_pd(0.5);  // x * 0.5 is x / 2 to the bit
     const __m256d signo = _mm256_set1_pd(-0.0);
-    for (int g = 0; g < e.grupos; ++g) {
-        const int k = g * CARRIL;
-        const __m256d ocx = _mm256_sub_pd(r.ox, _mm256_load_pd(e.cx + k));
-        const __m256d ocy = _mm256_sub_pd(r.oy, _mm256_load_pd(e.cy + k));
-        const __m256d ocz = _mm256_sub_pd(r.oz, _mm256_load_pd(e.cz + k));
-        const __m256d B = _mm256_mul_pd(
-            dos, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r.dx, ocx), _mm256_mul_pd(r.dy, ocy)),
-                               _mm256_mul_pd(r.dz, ocz)));
-        const __m256d C = _mm256_sub_pd(
-            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ocx, ocx), _mm256_mul_pd(ocy, ocy)), _mm256_mul_pd(ocz, ocz)),
-            _mm256_load_pd(e.radio2 + k));
-        // A negative discriminant needs no test of its own: its root is NaN,
-        // and so are both roots of the quadratic, which then fail theirs.
-        const __m256d s = _mm256_sqrt_pd(_mm256_sub_pd(_mm256_mul_pd(B, B), _mm256_mul_pd(cuatro, C)));
-        const __m256d menosB = _mm256_xor_pd(B, signo);  // -B exactly, signed zeros included
-        const __m256d cerca = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(menosB, s), medio)));
-        const __m256d lejos = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(menosB, s), medio)));
-        const __m256d usaCerca = _mm256_cmp_pd(cerca, cero, _CMP_GE_OQ);
-        const __m256d hay = _mm256_or_pd(usaCerca, _mm256_cmp_pd(lejos, cero, _CMP_GE_OQ));
-        Terminar(r, _mm256_blendv_pd(lejos, cerca, usaCerca), hay, c, primero + k);
-    }
+    const __m256d ocx = _mm256_sub_pd(r.ox, _mm256_load_pd(e.cx + k));
+    const __m256d ocy = _mm256_sub_pd(r.oy, _mm256_load_pd(e.cy + k));
+    const __m256d ocz = _mm256_sub_pd(r.oz, _mm256_load_pd(e.cz + k));
+    const __m256d B = _mm256_mul_pd(
+        dos, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r.dx, ocx), _mm256_mul_pd(r.dy, ocy)), _mm256_mul_pd(r.dz, ocz)));
+    const __m256d C = _mm256_sub_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ocx, ocx), _mm256_mul_pd(ocy, ocy)), _mm256_mul_pd(ocz, ocz)),
+        _mm256_load_pd(e.radio2 + k));
+    // A negative discriminant needs no test of its own: its root is NaN, and
+    // so are both roots of the quadratic, which then fail theirs.
+    const __m256d s = _mm256_sqrt_pd(_mm256_sub_pd(_mm256_mul_pd(B, B), _mm256_mul_pd(cuatro, C)));
+    const __m256d menosB = _mm256_xor_pd(B, signo);  // -B exactly, signed zeros included
+    const __m256d cerca = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(menosB, s), medio)));
+    const __m256d lejos = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(menosB, s), medio)));
+    const __m256d usaCerca = _mm256_cmp_pd(cerca, cero, _CMP_GE_OQ);
+    const __m256d hay = _mm256_or_pd(usaCerca, _mm256_cmp_pd(lejos, cero, _CMP_GE_OQ));
+    return Terminar(r, _mm256_blendv_pd(lejos, cerca, usaCerca), hay);
+}
+
+// Group g of the table: the plane groups come first, then the sphere groups.
+[[gnu::always_inline]] inline Grupo Probar(const Rayo& r, const TablaBusqueda& t, int g) {
+    if (g < t.planos.grupos) return Planos(r, t.planos, g * CARRIL);
+    const int e = g - t.planos.grupos;
+    if (e < t.esferas.grupos) return Esferas(r, t.esferas, e * CARRIL);
+    const __m128 cero = _mm_setzero_ps();
+    return Grupo{_mm256_set1_pd(INFINITY), cero, cero, cero};
+}
+
+// The ray direction, as VectorDirector makes it, with the three quotients in
+// one instruction.
+[[gnu::always_inline]] inline __m256d Direccion(Punto a, Punto b) {
+    const double x = double(b.x) - a.x, y = double(b.y) - a.y, z = double(b.z) - a.z;
+    const float L = LongitudDe(x, y, z);
+    if (L == 0.0f) return _mm256_setzero_pd();
+    const __m256d q = _mm256_div_pd(_mm256_setr_pd(x, y, z, 0.0), _mm256_set1_pd(L));
+    return _mm256_cvtps_pd(_mm256_cvtpd_ps(q));
+}
+
+template <int N>
+double Carril(__m256d v, int i) {
+    alignas(32) double a[N];
+    _mm256_store_pd(a, v);
+    return a[i];
+}
+
+template <int N>
+float Carril(__m128 v, int i) {
+    alignas(16) float a[N];
+    _mm_store_ps(a, v);
+    return a[i];
 }
 
 }  // namespace
 
 int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
     const TablaBusqueda& t = tablaBusqueda;
-    const Punto d = VectorDirector(origen, objetivo);
-    const Rayo r{_mm256_set1_pd(origen.x), _mm256_set1_pd(origen.y), _mm256_set1_pd(origen.z),
-                 _mm256_set1_pd(d.x),      _mm256_set1_pd(d.y),      _mm256_set1_pd(d.z)};
-    Carriles c;
-    Planos(r, t.planos, c);
-    Esferas(r, t.esferas, c, t.planos.grupos * CARRIL);
-    // The nearest in index order: a tie keeps the lower index.
+    const __m256d dir = Direccion(origen, objetivo);
+    const Rayo r{_mm256_set1_pd(origen.x),           _mm256_set1_pd(origen.y),
+                 _mm256_set1_pd(origen.z),           _mm256_permute4x64_pd(dir, 0x00),
+                 _mm256_permute4x64_pd(dir, 0x55), _mm256_permute4x64_pd(dir, 0xaa)};
+    Grupo g[MAX_GRUPOS] = {Probar(r, t, 0), Probar(r, t, 1), Probar(r, t, 2)};
+    // The excluded object and the spare lanes are taken as missed.
+    const __m128i excluido4 = _mm_set1_epi32(excluido), nadie = _mm_set1_epi32(SIN_OBJETO);
+    for (int k = 0; k < MAX_GRUPOS; ++k) {
+        const __m128i objeto = _mm_load_si128(reinterpret_cast<const __m128i*>(t.objetoDeCarril + k * CARRIL));
+        const __m128i fuera = _mm_or_si128(_mm_cmpeq_epi32(objeto, excluido4), _mm_cmpeq_epi32(objeto, nadie));
+        g[k].cuadrado = _mm256_blendv_pd(g[k].cuadrado, _mm256_set1_pd(INFINITY),
+                                         _mm256_castsi256_pd(_mm256_cvtepi32_epi64(fuera)));
+    }
+    // The distance is the narrowed root of the squared one, which keeps its
+    // order but can make neighbours equal. Only a squared distance within a
+    // factor 1 + 2^-19 of the least (or too small for a normal float root)
+    // can narrow to the least distance: those few take their root and compete
+    // by distance, then by index, as in the scalar search.
+    __m256d m = _mm256_min_pd(g[0].cuadrado, _mm256_min_pd(g[1].cuadrado, g[2].cuadrado));
+    m = _mm256_min_pd(m, _mm256_permute4x64_pd(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm256_min_pd(m, _mm256_permute_pd(m, 0x5));
+    const double menor = _mm256_cvtsd_f64(m);
+    if (!(menor < INFINITY)) return -1;
+    const __m256d techo = _mm256_set1_pd(std::max(menor * (1.0 + 0x1p-19), 0x1p-250));
     float mejor = DISTANCIA_MAXIMA;
     int32_t resultado = -1, carril = 0;
-    for (int32_t i = 0; i < t.n; ++i) {
-        const int32_t k = t.objetos[i].carril;
-        if (k < 0) continue;
-        if (c.distancia[k] < mejor && i != excluido) {
-            mejor = c.distancia[k];
-            resultado = i;
-            carril = k;
+    for (int k = 0; k < MAX_GRUPOS; ++k) {
+        int mascara = _mm256_movemask_pd(_mm256_cmp_pd(g[k].cuadrado, techo, _CMP_LE_OQ));
+        while (mascara != 0) {
+            const int l = __builtin_ctz(mascara);
+            mascara &= mascara - 1;
+            const int32_t i = t.objetoDeCarril[k * CARRIL + l];
+            const float distancia = static_cast<float>(std::sqrt(Carril<CARRIL>(g[k].cuadrado, l)));
+            if (distancia < mejor || (distancia == mejor && i < resultado)) {
+                mejor = distancia;
+                resultado = i;
+                carril = k * CARRIL + l;
+            }
         }
     }
-    if (resultado >= 0) impacto = Punto{c.x[carril], c.y[carril], c.z[carril]};
+    if (resultado < 0) return -1;
+    const Grupo& h = g[carril / CARRIL];
+    const int l = carril % CARRIL;
+    impacto = Punto{Carril<CARRIL>(h.x, l), Carril<CARRIL>(h.y, l), Carril<CARRIL>(h.z, l)};
     return resultado;
 }

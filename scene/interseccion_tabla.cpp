@@ -9,6 +9,7 @@ TablaBusqueda tablaBusqueda;
 void PrepararObjetos() {
     TablaBusqueda t{};  // spare plane lanes keep a zero normal: they never hit
     t.n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
+    for (int32_t& o : t.objetoDeCarril) o = SIN_OBJETO;
     int32_t planos = 0, esferas = 0;
     for (int32_t i = 0; i < t.n; ++i) {
         const Objeto& o = objetos[i];
@@ -20,6 +21,7 @@ void PrepararObjetos() {
             b.normal = NormalDePlano(o.plano.dir1, o.plano.dir2);
             const int32_t k = planos++;
             b.carril = k;
+            t.objetoDeCarril[k] = i;
             t.planos.px[k] = b.punto.x, t.planos.py[k] = b.punto.y, t.planos.pz[k] = b.punto.z;
             t.planos.nx[k] = b.normal.x, t.planos.ny[k] = b.normal.y, t.planos.nz[k] = b.normal.z;
         } else if (o.tipo == TIPO_ESFERA) {
@@ -36,6 +38,7 @@ void PrepararObjetos() {
         ObjetoBusqueda& b = t.objetos[i];
         if (b.tipo != TIPO_ESFERA) continue;
         b.carril = t.planos.grupos * CARRIL + k;
+        t.objetoDeCarril[b.carril] = i;
         t.esferas.cx[k] = b.punto.x, t.esferas.cy[k] = b.punto.y, t.esferas.cz[k] = b.punto.z;
         t.esferas.radio2[k] = b.radio2;
         ++k;

@@ -60,10 +60,13 @@ inline bool ChocaPlano(Punto& impacto, Punto origen, Punto d, Punto punto, Norma
 }
 
 // Lanes of four doubles: planes and spheres each fill their own groups, in
-// index order; a spare lane of a plane group has a zero normal and never hits,
-// a spare sphere lane is never read.
+// index order, the sphere groups after the plane groups. A spare lane of a
+// plane group has a zero normal and never hits; a spare sphere lane belongs
+// to no object and is never chosen. ceil(p/4) + ceil(s/4) <= 3 for p + s <= 9,
+// so all the lanes fit in MAX_GRUPOS groups.
 constexpr int CARRIL = 4;
 constexpr int MAX_GRUPOS = (MAX_OBJETOS + CARRIL - 1) / CARRIL;
+constexpr int32_t SIN_OBJETO = 0x7fffffff;  // the object of a spare lane
 
 struct GruposPlanos {
     alignas(32) double px[MAX_GRUPOS * CARRIL], py[MAX_GRUPOS * CARRIL], pz[MAX_GRUPOS * CARRIL];
@@ -90,6 +93,7 @@ struct TablaBusqueda {
     ObjetoBusqueda objetos[MAX_OBJETOS];
     GruposPlanos planos;
     GruposEsferas esferas;
+    alignas(16) int32_t objetoDeCarril[MAX_GRUPOS * CARRIL];  // SIN_OBJETO for a spare lane
 };
 
 extern TablaBusqueda tablaBusqueda;
