@@ -39,21 +39,40 @@ inline Punto VectorDirector(Punto a, Punto b) {
     return DividirPorLongitud(double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z);
 }
 
-// The cosine of the angle, not the plain dot product. A zero-length vector
-// has no angle: its cosine is taken as 0, so it lights nothing and never
-// turns into a not-a-number further on.
-inline float Dot(Punto a, Punto b) {
-    const float la = ModuloVector(a);
+// VectorDirector(a, b) with DistanciaVectores(a, b), which is also the
+// distance from b to a, for the price of one root.
+struct Rumbo {
+    Punto u;
+    float distancia;
+};
+
+inline Rumbo RumboDe(Punto a, Punto b) {
+    const double x = double(b.x) - a.x, y = double(b.y) - a.y, z = double(b.z) - a.z;
+    const float L = LongitudDe(x, y, z);
+    if (L == 0.0f) return Rumbo{Punto{0.0f, 0.0f, 0.0f}, 0.0f};
+    return Rumbo{Punto{static_cast<float>(x / L), static_cast<float>(y / L), static_cast<float>(z / L)}, L};
+}
+
+// Dot(a, b) for an a whose length la is known already; the cosine is
+// symmetric, so a can be either argument of Dot.
+inline float DotConModulo(Punto a, float la, Punto b) {
     const float lb = ModuloVector(b);
     if (la == 0.0f || lb == 0.0f) return 0.0f;
     const double p = double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
     return static_cast<float>(p / (double(la) * double(lb)));
 }
 
-inline float Ilu(Punto a, Punto b) {
-    const float c = Dot(a, b);
+// The cosine of the angle, not the plain dot product. A zero-length vector
+// has no angle: its cosine is taken as 0, so it lights nothing and never
+// turns into a not-a-number further on.
+inline float Dot(Punto a, Punto b) { return DotConModulo(a, ModuloVector(a), b); }
+
+inline float IluConModulo(Punto a, float la, Punto b) {
+    const float c = DotConModulo(a, la, b);
     return c < 0.0f ? -c : 0.0f;
 }
+
+inline float Ilu(Punto a, Punto b) { return IluConModulo(a, ModuloVector(a), b); }
 
 inline float Atenuacion(float d, float k0, float k1, float k2) {
     return static_cast<float>(1.0 / (double(k0) + double(k1) * d + double(k2) * d * d));

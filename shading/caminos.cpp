@@ -38,10 +38,13 @@ bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
     Punto H2;
     // Lit when the first object from the light towards H is the one hit; only indices count.
     const bool iluminado = TrazarRayo(H2, LuzPos, H, -1) == indice;
-    const float c1 = Ilu(t.normal, VectorDirector(LuzPos, H));
-    const float d1 = DistanciaVectores(H, LuzPos);
-    const float d2 = DistanciaVectores(H, P);
-    const float c2 = Ilu(t.normal, VectorDirector(P, H));
+    const Rumbo luz = RumboDe(LuzPos, H);
+    const Rumbo vista = RumboDe(P, H);
+    const float modulo = ModuloVector(t.normal);
+    const float c1 = IluConModulo(t.normal, modulo, luz.u);
+    const float d1 = luz.distancia;
+    const float d2 = vista.distancia;
+    const float c2 = IluConModulo(t.normal, modulo, vista.u);
     t.propio = NEGRO;
     if (iluminado) {
         const Punto C = o.material.color2;

@@ -30,6 +30,17 @@ inline float NivelEspecular(Punto u, Punto N, float e) {
     return static_cast<float>(std::pow(double(Ilu(H, N)), double(e)));
 }
 
+// The same two levels for a normal N of known length mN. Half the points face
+// away from the highlight: 0 to a positive power is 0, without the call.
+inline float NivelDifuso(Punto u, Punto N, float mN) { return IluConModulo(N, mN, u); }
+
+inline float NivelEspecular(Punto u, Punto N, float mN, float e) {
+    const Punto H{u.x + 0.0f, u.y + 0.0f, u.z - 1.0f};
+    const float c = IluConModulo(N, mN, H);
+    if (c == 0.0f && e > 0.0f) return 0.0f;
+    return static_cast<float>(std::pow(double(c), double(e)));
+}
+
 inline float IluDifusa(Punto P, Punto L, Punto N) { return NivelDifuso(VectorDirector(L, P), N); }
 
 inline float IluEspecular(Punto P, Punto L, Punto N, float e) {
@@ -38,11 +49,17 @@ inline float IluEspecular(Punto P, Punto L, Punto N, float e) {
 
 // Per channel (I + D) × K + S, with D = diffuse × f + a and S = specular × f:
 // K tints the diffuse, ambient and indirect light; the highlight is white.
-inline Punto Iluminacion(Punto K, Punto P, Punto L, Punto N, float a, float e, float f, Punto I) {
-    const Punto u = VectorDirector(L, P);  // shared by both levels
-    const float D = static_cast<float>(double(NivelDifuso(u, N)) * f + a);
-    const float S = NivelEspecular(u, N, e) * f;
+// u is the unit direction from the light towards the point, where the caller
+// has it already; Iluminacion makes it from L and P.
+inline Punto IluminacionDesde(Punto K, Punto u, Punto N, float a, float e, float f, Punto I) {
+    const float mN = ModuloVector(N);  // shared by both levels
+    const float D = static_cast<float>(double(NivelDifuso(u, N, mN)) * f + a);
+    const float S = NivelEspecular(u, N, mN, e) * f;
     return Punto{static_cast<float>((double(I.x) + D) * K.x + S),
                  static_cast<float>((double(I.y) + D) * K.y + S),
                  static_cast<float>((double(I.z) + D) * K.z + S)};
+}
+
+inline Punto Iluminacion(Punto K, Punto P, Punto L, Punto N, float a, float e, float f, Punto I) {
+    return IluminacionDesde(K, VectorDirector(L, P), N, a, e, f, I);
 }

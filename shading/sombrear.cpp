@@ -46,8 +46,9 @@ Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto o
     // Never turned towards the arriving ray: a back face keeps its normal.
     const Punto N = o.tipo == TIPO_ESFERA ? VectorDirector(o.esfera.centro, impacto) : NormalizarVector(o.plano.normal);
     const Punto I = VECES != 0 ? recupath(impacto, N, objeto, RECU) : NEGRO;
-    const float f = static_cast<float>(double(s) * AtenuacionLuz(DistanciaVectores(impacto, LuzPos)));
-    Punto C = Iluminacion(m.color1, impacto, LuzPos, N, 0.0f, m.brillo, f, I);
+    const Rumbo luz = RumboDe(LuzPos, impacto);  // the light's distance and direction
+    const float f = static_cast<float>(double(s) * AtenuacionLuz(luz.distancia));
+    Punto C = IluminacionDesde(m.color1, luz.u, N, 0.0f, m.brillo, f, I);
 
     // The reflected branch draws before the refracted one.
     if (m.reflexion > 0.0f)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "escena_prueba.h"
@@ -136,4 +137,26 @@ TEST(NivelesDeLuz, ColorLocal) {
         SCOPED_TRACE(c.porque);
         EsperarPunto(Iluminacion(K, P, L, N, c.a, c.e, c.f, c.I), c.esperado, 1e-6);
     }
+}
+
+// The levels for a normal of known length are the levels, to the bit: with
+// the highlight facing away (0 to the power e), for exponents 0 (1, not 0)
+// and negative (infinite), and for a normal that is not quite unit.
+TEST(NivelesDeLuz, ConModuloDeLaNormalSonLosMismos) {
+    const Punto normales[] = {{0, 1, 0}, {0, -1, 0}, {0.6f, 0.8f, 0}, {0.577f, 0.577f, 0.578f}, {0, 0, 0}, {0, 0, 1}};
+    const Punto direcciones[] = {{0, -1, 0}, {0, 1, 0}, {0.3f, -0.9f, 0.1f}, {0, 0, 1}, {0, 0, -1}, {0, 0, 0}};
+    const float exponentes[] = {128, 64, 1, 0.5f, 0, -2};
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const Punto& N : normales)
+        for (const Punto& u : direcciones) {
+            const float mN = ModuloVector(N);
+            EXPECT_EQ(bits(NivelDifuso(u, N, mN)), bits(NivelDifuso(u, N))) << N.x << " " << u.x;
+            for (float e : exponentes)
+                EXPECT_EQ(bits(NivelEspecular(u, N, mN, e)), bits(NivelEspecular(u, N, e)))
+                    << N.x << " " << N.y << " " << u.x << " " << u.y << " e " << e;
+        }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "scene/punto.h"
 
@@ -78,4 +79,24 @@ TEST(Punto, DireccionRedondeaComoFloat) {
     EXPECT_EQ(ensanchado[0], double(ex));
     EXPECT_EQ(ensanchado[1], double(ey));
     EXPECT_EQ(ensanchado[2], double(ez));
+}
+
+// One root for both: the same bits as VectorDirector and as the distance
+// taken either way round, zero-length case included.
+TEST(Punto, RumboEsDireccionYDistancia) {
+    const struct {
+        Punto a, b;
+    } casos[] = {
+        {{0, 0, 693}, {-399.7f, 123.1f, 0}}, {{1000, -1000, 2950}, {-0.1f, 1e-3f, -2950}},
+        {{1, 2, 3}, {1, 2, 3}},              {{3e-39f, 0, 0}, {0, 0, 0}},
+        {{-0.0f, 0, 0}, {0, 7, 1e30f}},      {{650, 650, -650}, {-600.25f, 600.5f, -1850.75f}},
+    };
+    for (const auto& c : casos) {
+        const Rumbo r = RumboDe(c.a, c.b);
+        const Punto u = VectorDirector(c.a, c.b);
+        EXPECT_EQ(std::memcmp(&r.u, &u, sizeof u), 0) << c.b.x;
+        const float ida = DistanciaVectores(c.a, c.b), vuelta = DistanciaVectores(c.b, c.a);
+        EXPECT_EQ(std::memcmp(&r.distancia, &ida, sizeof ida), 0) << c.b.x;
+        EXPECT_EQ(std::memcmp(&r.distancia, &vuelta, sizeof vuelta), 0) << c.b.x;
+    }
 }
