@@ -23,16 +23,19 @@ Pixel CrearPixel(float r, float g, float b) {
     return Pixel{CrearCanal(r), CrearCanal(g), CrearCanal(b)};
 }
 
+void VolcarFila(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int y, double factor) {
+    std::atomic<uint32_t>* celdas = BufferW + y * ANCHO;
+    for (int x = 0; x < ANCHO; ++x) {
+        const Punto s = acumulado[x][y];
+        const Pixel p = CrearPixel(static_cast<float>(s.x * factor), static_cast<float>(s.y * factor),
+                                   static_cast<float>(s.z * factor));
+        imagen[x][y] = p;
+        celdas[x].store(p.r + 256u * p.g + 65536u * p.b, std::memory_order_relaxed);
+    }
+}
+
 void Volcar(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO]) {
     const double f = 1.0 / TOTAL;
     // Top row first, as a concurrent paint is meant to see it renewed.
-    for (int y = ALTO - 1; y >= 0; --y) {
-        for (int x = 0; x < ANCHO; ++x) {
-            const Punto s = acumulado[x][y];
-            const Pixel p = CrearPixel(static_cast<float>(s.x * f), static_cast<float>(s.y * f),
-                                       static_cast<float>(s.z * f));
-            imagen[x][y] = p;
-            BufferW[y * ANCHO + x].store(p.r + 256u * p.g + 65536u * p.b, std::memory_order_relaxed);
-        }
-    }
+    for (int y = ALTO - 1; y >= 0; --y) VolcarFila(imagen, acumulado, y, f);
 }
