@@ -56,10 +56,10 @@ bool TrazarFila(const Pase& p, Generador& g, int y) {
     return true;
 }
 
-void Trabajar() {
+// vista: the last pass started before this worker, which it must not join.
+void Trabajar(uint64_t vista) {
     Generador propio;
     generadorActivo = &propio;
-    uint64_t vista = 0;
     for (;;) {
         Pase p;
         {
@@ -86,13 +86,15 @@ void Trabajar() {
 
 int32_t IniciarReparto(int32_t n) {
     n = std::clamp<int32_t>(n, 0, MAX_TRABAJADORES);
+    uint64_t ultimo;
     {
         std::lock_guard<std::mutex> l(candado);
         salir = false;
+        ultimo = generacion;
     }
     while (numTrabajadores < n) {
         try {
-            trabajadores[numTrabajadores] = std::thread(Trabajar);
+            trabajadores[numTrabajadores] = std::thread(Trabajar, ultimo);
         } catch (const std::system_error&) {
             break;
         }

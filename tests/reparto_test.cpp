@@ -21,6 +21,11 @@ namespace {
 
 const std::string kPase = "\n[" + std::string(37, '.') + "]";
 
+struct Imagen {
+    Punto suma[ANCHO][ALTO];
+    Pixel pixeles[ANCHO][ALTO];
+};
+
 // The diffuse scene path-traced, so the draws per pixel vary from pixel to
 // pixel, with the console captured; every global is put back.
 struct Reparto : ::testing::Test {
@@ -60,10 +65,6 @@ struct Reparto : ::testing::Test {
     }
 };
 
-struct Imagen {
-    Punto suma[ANCHO][ALTO];
-    Pixel pixeles[ANCHO][ALTO];
-};
 
 // Two passes with n workers, from a fresh start.
 std::unique_ptr<Imagen> DosPases(int32_t n, uint32_t semilla) {
@@ -134,12 +135,27 @@ TEST(SemillaDeFila, CadaFilaYPaseLaSuya) {
 
 // A stop already asked for is seen after each worker's first pixel; the
 // pass is not counted and prints only its opening bracket.
+// Workers started afterwards take no part in the interrupted pass.
 TEST_F(Reparto, ParadaTrasUnPixel) {
     ASSERT_EQ(IniciarReparto(3), 3);
     PedirParada();
     EXPECT_FALSE(RayTracingRepartido(BufferA, Buffer));
     EXPECT_EQ(TOTAL, 1);
     EXPECT_EQ(LeerFlujo(salida), "\n[");
+    TerminarReparto();
+
+    detenerRender = false;
+    auto unPase = [] {
+        Empezar(11);
+        EXPECT_EQ(IniciarReparto(3), 3);
+        EXPECT_TRUE(RayTracingRepartido(BufferA, Buffer));
+        TerminarReparto();
+        auto im = std::make_unique<Imagen>();
+        std::memcpy(im->suma, BufferA, sizeof BufferA);
+        return im;
+    };
+    const auto tras = unPase();
+    EXPECT_EQ(std::memcmp(tras->suma, unPase()->suma, sizeof tras->suma), 0);
 }
 
 // The render thread on workers: a stop from outside, whenever it lands,
