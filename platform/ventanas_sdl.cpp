@@ -112,11 +112,14 @@ bool SdlIniciar() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     // Our own signal handling turns SIGINT and SIGTERM into a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window's picture in shared memory with the X server, written
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    // On X11 the window's picture is shared memory with the server, written
     // directly: left to itself SDL would draw it through GL, which without a
     // GPU brings a software rasteriser's threads and copies into every paint.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    // Wayland has no such picture of its own, so it keeps SDL's choice.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     eventoDespertar = SDL_RegisterEvents(1);
     if (eventoDespertar == static_cast<Uint32>(-1)) {
         SDL_Quit();
