@@ -9,6 +9,7 @@
 #include "app/opciones.h"
 #include "app/senales.h"
 #include "app/ventana.h"
+#include "render/reparto.h"
 #include "render/trazado.h"
 
 namespace {
@@ -60,13 +61,21 @@ int main(int argc, char** argv) {
     avisos.terminado = CerrarPrevia;
     accionSenal.store(CerrarPrevia);
 
+    // Started before the render thread, once for every pass.
+    if (opciones.hilos >= 0 && IniciarReparto(TrabajadoresPedidos(opciones.hilos)) == 0)
+        return Fallo("cannot start the render workers", "");
+
     pthread_t render;
     const int error = pthread_create(&render, nullptr, fhRayTracing, nullptr);
-    if (error != 0) return Fallo("cannot start the render thread", std::strerror(error));
+    if (error != 0) {
+        TerminarReparto();
+        return Fallo("cannot start the render thread", std::strerror(error));
+    }
 
     const uintptr_t estado = BucleMensajes(ventana);
     PedirParada();  // it stops within one pixel
     pthread_join(render, nullptr);
+    TerminarReparto();
     TerminarServiciosVentana();
     std::fflush(stdout);
     return static_cast<int>(estado);

@@ -1,13 +1,21 @@
 #include "app/opciones.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstring>
+#include <thread>
+
+#include "render/reparto.h"
 
 const char* const USO =
-    "Usage: zorvpath [--passes N] [--seed N] [--headless] [--help]\n"
-    "  --passes N  end after pass N (1 to 2147483647), leaving its picture in ZorvRay.ppm\n"
-    "  --seed N    seed the random generator with N (0 to 4294967295) instead of the time\n"
-    "  --headless  render without a preview window\n"
-    "  --help      show this help\n";
+    "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--headless] [--help]\n"
+    "  --passes N   end after pass N (1 to 2147483647), leaving its picture in ZorvRay.ppm\n"
+    "  --seed N     seed the random generator with N (0 to 4294967295) instead of the time\n"
+    "  --threads N  render with N threads (1 to 256; 0: one per core); the picture then\n"
+    "               depends on the seed alone, not on N\n"
+    "  --headless   render without a preview window\n"
+    "  --help       show this help\n";
 
 namespace {
 
@@ -34,21 +42,25 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
         const char* opcion = argv[i];
         const bool pases = std::strcmp(opcion, "--passes") == 0;
         const bool semilla = std::strcmp(opcion, "--seed") == 0;
-        if (pases || semilla) {
+        const bool hilos = std::strcmp(opcion, "--threads") == 0;
+        if (pases || semilla || hilos) {
             if (i + 1 >= argc) {
                 r.error = std::string("zorvpath: missing value for ") + opcion;
                 return r;
             }
             const char* texto = argv[++i];
             uint64_t valor = 0;
-            const bool bueno = pases ? LeerNatural(texto, INT32_MAX, valor) && valor >= 1
-                                     : LeerNatural(texto, UINT32_MAX, valor);
+            const bool bueno = pases   ? LeerNatural(texto, INT32_MAX, valor) && valor >= 1
+                               : hilos ? LeerNatural(texto, MAX_TRABAJADORES, valor)
+                                       : LeerNatural(texto, UINT32_MAX, valor);
             if (!bueno) {
                 r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto;
                 return r;
             }
             if (pases) {
                 r.opciones.pases = static_cast<int32_t>(valor);
+            } else if (hilos) {
+                r.opciones.hilos = static_cast<int32_t>(valor);
             } else {
                 r.opciones.conSemilla = true;
                 r.opciones.semilla = static_cast<uint32_t>(valor);
@@ -63,4 +75,13 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
         }
     }
     return r;
+}
+
+int32_t TrabajadoresPedidos(int32_t hilos) {
+    if (hilos != 0) return hilos;
+    // The cores this process may use (taskset, cgroups), not all the machine's.
+    cpu_set_t cpus;
+    int n = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, MAX_TRABAJADORES);
 }

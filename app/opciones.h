@@ -8,6 +8,7 @@ struct Opciones {
     int32_t pases = 0;         // --passes: the last pass; 0 renders without end
     bool conSemilla = false;   // --seed given: semilla replaces the calendar time
     uint32_t semilla = 0;
+    int32_t hilos = -1;        // --threads: render workers, 0 = every core; -1: the single render thread
     bool sinVentana = false;   // --headless
     bool ayuda = false;        // --help
 };
@@ -18,5 +19,8 @@ struct LecturaOpciones {
 };
 
 LecturaOpciones LeerOpciones(int argc, const char* const* argv);
+
+// The workers --threads N asks for: N, or for 0 every core this process may run on.
+int32_t TrabajadoresPedidos(int32_t hilos);
 
 extern const char* const USO;

@@ -7,10 +7,9 @@ Ventana hwnd_g = SinVentana;
 void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas) {
     Pintura p;
     IniciarPintura(ventana, p);
-    // Every pixel is set even when only a corner needs it; the context drops the rest.
-    for (int32_t r = 0; r < ALTO; ++r)
-        for (int32_t x = 0; x < ANCHO; ++x)
-            PonerPixel(p.contexto, x, ALTO - r, celdas[r * ANCHO + x].load(std::memory_order_relaxed));
+    // Every row is offered even when only a corner needs it; the context drops the rest.
+    // Row by row rather than pixel by pixel: a paint must cost little next to a pass.
+    for (int32_t r = 0; r < ALTO; ++r) PonerFila(p.contexto, 0, ALTO - r, celdas + r * ANCHO, ANCHO);
     TerminarPintura(ventana, p);
     // Also cancels a repaint request that arrived during this paint.
     ValidarVentana(ventana, nullptr);

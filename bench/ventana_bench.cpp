@@ -5,8 +5,9 @@
 
 namespace {
 
-// One whole paint of the preview: 480,000 pixel writes, then the end of the
-// paint (with a real window: one upload and one present).
+// One whole paint of the preview: all 600 rows into the client picture, then
+// the end of the paint (with a real window: the copy into the window's own
+// picture and the X server's update, waited for).
 void PintarVentanaPrevia(benchmark::State& estado, bool sinVentana) {
     const FondoVentanas fondo = IniciarServiciosVentana(sinVentana);
     if (!sinVentana && fondo != FondoVentanas::Sdl) {

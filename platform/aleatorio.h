@@ -1,4 +1,4 @@
-// The program's one random generator: the portable linear congruential
+// The program's random generators: the portable linear congruential
 // generator of the C standard's example, so a seed gives the same picture on
 // every machine (the C library's rand() range differs between platforms).
 #pragma once
@@ -10,17 +10,45 @@ struct Generador {
     uint64_t sorteos = 0;  // draws made so far; lets tests check the draw order
 };
 
-// Used only by the render thread.
+// The one generator of the single-threaded render.
 inline Generador generador;
 
-inline void SembrarAleatorio(uint32_t semilla) { generador.estado = semilla; }
+// The seed given at start-up; the rows of a shared-out pass derive theirs from it.
+inline uint32_t semillaInicial = 1;
+
+// Where this thread draws from: the one generator, unless a render worker
+// points it at its row's own.
+inline constinit thread_local Generador* generadorActivo = &generador;
+
+inline void SembrarAleatorio(uint32_t semilla) {
+    generador.estado = semilla;
+    semillaInicial = semilla;
+}
 
 // An integer from 0 to 32767.
 inline int32_t Aleatorio() {
-    generador.estado = generador.estado * 1103515245u + 12345u;
-    ++generador.sorteos;
-    return static_cast<int32_t>((generador.estado / 65536u) % 32768u);
+    Generador& g = *generadorActivo;
+    g.estado = g.estado * 1103515245u + 12345u;
+    ++g.sorteos;
+    return static_cast<int32_t>((g.estado / 65536u) % 32768u);
 }
 
 // A value in [0, 1].
 inline double AleatorioUnidad() { return Aleatorio() / 32767.0; }
+
+// splitmix64's finaliser: every input bit reaches every output bit.
+inline uint64_t Mezclar64(uint64_t x) {
+    x += 0x9e3779b97f4a7c15u;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
+    return x ^ (x >> 31);
+}
+
+// The start state of one row of one pass when the rows are shared out among
+// threads: it depends on nothing else, so neither does the picture.
+inline uint32_t SemillaDeFila(uint32_t semilla, int32_t pase, int32_t fila) {
+    uint64_t h = Mezclar64(semilla);
+    h = Mezclar64(h ^ static_cast<uint32_t>(pase));
+    h = Mezclar64(h ^ static_cast<uint32_t>(fila));
+    return static_cast<uint32_t>(h >> 32);
+}

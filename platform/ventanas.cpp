@@ -399,7 +399,7 @@ bool IniciarPintura(Ventana ventana, Pintura& pintura) {
     return true;
 }
 
-bool TerminarPintura(Ventana ventana, const Pintura&) {
+bool TerminarPintura(Ventana ventana, const Pintura& pintura) {
     int32_t nativa;
     const uint32_t* pixeles;
     int32_t ancho, alto;
@@ -414,8 +414,9 @@ bool TerminarPintura(Ventana ventana, const Pintura&) {
     }
 #if ZORV_CON_SDL
     // Pictures are written and destroyed on this thread only, so it is safe unlocked.
-    if (nativa != 0) SdlPresentar(nativa, pixeles, ancho, alto);
+    if (nativa != 0) SdlPresentar(nativa, pixeles, ancho, alto, pintura.rect);
 #else
+    (void)pintura;
     (void)nativa;
     (void)pixeles;
     (void)ancho;

@@ -9,7 +9,11 @@
 // ValidarVentana and PedirCierre may be called from any thread.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+
+#include "platform/celdas.h"
 
 // A window handle. Handles are never reused, so a stale one finds nothing.
 using Ventana = uint32_t;
@@ -117,6 +121,19 @@ inline void PonerPixel(const Contexto& dc, int32_t x, int32_t y, uint32_t color)
     const Rectangulo& r = dc.recorte;
     if (x < r.izquierda || x >= r.derecha || y < r.arriba || y >= r.abajo) return;
     dc.pixeles[static_cast<int64_t>(y) * dc.ancho + x] = color & 0x00FFFFFFu;
+}
+
+// Sets n pixels of row y from x on, as n PonerPixel calls would; the cells
+// may be rewritten meanwhile by another thread.
+inline void PonerFila(const Contexto& dc, int32_t x, int32_t y, const std::atomic<uint32_t>* celdas,
+                      int32_t n) {
+    const Rectangulo& r = dc.recorte;
+    if (y < r.arriba || y >= r.abajo) return;
+    const int64_t desde = std::max<int64_t>(x, r.izquierda);
+    const int64_t hasta = std::min<int64_t>(static_cast<int64_t>(x) + n, r.derecha);
+    if (desde >= hasta) return;
+    CopiarCeldas(dc.pixeles + static_cast<int64_t>(y) * dc.ancho + desde, celdas + (desde - x),
+                 static_cast<int32_t>(hasta - desde));
 }
 
 Lienzo VerCliente(Ventana ventana);

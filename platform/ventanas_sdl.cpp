@@ -2,7 +2,13 @@
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -11,8 +17,6 @@ constexpr int MAX_NATIVAS = 8;
 struct Nativa {
     Ventana ventana = SinVentana;
     SDL_Window* ventanaSdl = nullptr;
-    SDL_Renderer* pintor = nullptr;
-    SDL_Texture* textura = nullptr;
 };
 
 Nativa nativas[MAX_NATIVAS];
@@ -31,10 +35,50 @@ Ventana PorIdSdl(Uint32 id) {
 }
 
 void Soltar(Nativa& n) {
-    if (n.textura != nullptr) SDL_DestroyTexture(n.textura);
-    if (n.pintor != nullptr) SDL_DestroyRenderer(n.pintor);
     if (n.ventanaSdl != nullptr) SDL_DestroyWindow(n.ventanaSdl);
     n = Nativa{};
+}
+
+// The client picture keeps red in the lowest byte; an X server of depth 24
+// wants blue there.
+uint32_t CambiarRojoYAzul(uint32_t c) { return (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu); }
+
+// The window's picture is read by the X server, so ordinary stores would first
+// have to pull every line back from it; streaming stores skip that.
+void CopiarCambiandoRojoYAzul(uint32_t* destino, const uint32_t* origen, int32_t n) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i < n && reinterpret_cast<uintptr_t>(destino + i) % 16 != 0; ++i)
+        destino[i] = CambiarRojoYAzul(origen[i]);
+    const __m128i verde = _mm_set1_epi32(0xFF00), byte = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + i));
+        const __m128i rojo = _mm_slli_epi32(_mm_and_si128(c, byte), 16);
+        const __m128i azul = _mm_and_si128(_mm_srli_epi32(c, 16), byte);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(destino + i),
+                         _mm_or_si128(_mm_or_si128(rojo, _mm_and_si128(c, verde)), azul));
+    }
+#endif
+    for (; i < n; ++i) destino[i] = CambiarRojoYAzul(origen[i]);
+}
+
+// Copies the rectangle of the client picture into the window's own picture.
+void Copiar(SDL_Surface* s, const uint32_t* pixeles, int32_t ancho, const SDL_Rect& r) {
+    const uint32_t* origen = pixeles + static_cast<ptrdiff_t>(r.y) * ancho + r.x;
+    auto* destino = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(r.y) * s->pitch +
+                    static_cast<ptrdiff_t>(r.x) * 4;
+    const Uint32 formato = s->format->format;
+    if (formato != SDL_PIXELFORMAT_RGB888 && formato != SDL_PIXELFORMAT_BGR888) {
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_BGR888, origen, ancho * 4, formato, destino, s->pitch);
+        return;
+    }
+    for (int32_t y = 0; y < r.h; ++y, origen += ancho, destino += s->pitch) {
+        auto* fila = reinterpret_cast<uint32_t*>(destino);
+        if (formato == SDL_PIXELFORMAT_RGB888)
+            CopiarCambiandoRojoYAzul(fila, origen, r.w);
+        else
+            std::memcpy(fila, origen, static_cast<size_t>(r.w) * 4);
+    }
 }
 
 void Tratar(const SDL_Event& ev) {
@@ -68,10 +112,14 @@ bool SdlIniciar() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     // Our own signal handling turns SIGINT and SIGTERM into a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // One 2 MB upload per paint needs no GPU, and a GL driver would bring its
-    // own threads and allocations into the process.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    // On X11 the window's picture is shared memory with the server, written
+    // directly: left to itself SDL would draw it through GL, which without a
+    // GPU brings a software rasteriser's threads and copies into every paint.
+    // Wayland has no such picture of its own, so it keeps SDL's choice.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     eventoDespertar = SDL_RegisterEvents(1);
     if (eventoDespertar == static_cast<Uint32>(-1)) {
         SDL_Quit();
@@ -93,16 +141,10 @@ int32_t SdlCrearVentana(Ventana ventana, const char* titulo, int32_t izquierda, 
         if (n.ventanaSdl != nullptr) continue;
         n.ventana = ventana;
         n.ventanaSdl = SDL_CreateWindow(titulo, izquierda, arriba, ancho, alto, SDL_WINDOW_SHOWN);
-        if (n.ventanaSdl != nullptr) n.pintor = SDL_CreateRenderer(n.ventanaSdl, -1, 0);
-        // Red in the lowest byte of a 32-bit value, the top byte unused.
-        if (n.pintor != nullptr)
-            n.textura = SDL_CreateTexture(n.pintor, SDL_PIXELFORMAT_BGR888,
-                                          SDL_TEXTUREACCESS_STREAMING, ancho, alto);
-        if (n.textura == nullptr) {
+        if (n.ventanaSdl == nullptr || SDL_GetWindowSurface(n.ventanaSdl) == nullptr) {
             Soltar(n);
             return 0;
         }
-        SDL_SetTextureBlendMode(n.textura, SDL_BLENDMODE_NONE);
         return i + 1;
     }
     return 0;
@@ -112,12 +154,26 @@ void SdlDestruirVentana(int32_t nativa) {
     if (Nativa* n = PorNumero(nativa)) Soltar(*n);
 }
 
-void SdlPresentar(int32_t nativa, const uint32_t* pixeles, int32_t ancho, int32_t) {
+// Only the repainted part travels: the rest of the window already shows it.
+void SdlPresentar(int32_t nativa, const uint32_t* pixeles, int32_t ancho, int32_t alto,
+                  const Rectangulo& rect) {
     Nativa* n = PorNumero(nativa);
     if (n == nullptr) return;
-    SDL_UpdateTexture(n->textura, nullptr, pixeles, ancho * static_cast<int>(sizeof(uint32_t)));
-    SDL_RenderCopy(n->pintor, n->textura, nullptr, nullptr);
-    SDL_RenderPresent(n->pintor);
+    // A new size gives a new surface; the size change also repaints everything.
+    SDL_Surface* s = SDL_GetWindowSurface(n->ventanaSdl);
+    if (s == nullptr) return;
+    const int32_t derecha = std::min({rect.derecha, ancho, s->w});
+    const int32_t abajo = std::min({rect.abajo, alto, s->h});
+    const SDL_Rect r{std::max(rect.izquierda, 0), std::max(rect.arriba, 0), 0, 0};
+    if (derecha <= r.x || abajo <= r.y) return;
+    const SDL_Rect parte{r.x, r.y, derecha - r.x, abajo - r.y};
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    Copiar(s, pixeles, ancho, parte);
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed stores land before the server is told to read
+#endif
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_UpdateWindowSurfaceRects(n->ventanaSdl, &parte, 1);
 }
 
 void SdlEsperarEventos(int32_t milisegundos) {

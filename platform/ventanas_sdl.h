@@ -14,7 +14,9 @@ void SdlTerminar();
 int32_t SdlCrearVentana(Ventana ventana, const char* titulo, int32_t izquierda, int32_t arriba,
                         int32_t ancho, int32_t alto);
 void SdlDestruirVentana(int32_t nativa);
-void SdlPresentar(int32_t nativa, const uint32_t* pixeles, int32_t ancho, int32_t alto);
+// Shows the rectangle of the ancho × alto client picture in the window.
+void SdlPresentar(int32_t nativa, const uint32_t* pixeles, int32_t ancho, int32_t alto,
+                  const Rectangulo& rect);
 
 // Main thread: waits up to that long for window events and turns them into
 // the layer's requests (close, repaint).

@@ -1,5 +1,7 @@
 #include "render/buffers.h"
 
+#include <algorithm>
+
 #include "scene/ajustes.h"
 
 Punto BufferA[ANCHO][ALTO];
@@ -23,16 +25,39 @@ Pixel CrearPixel(float r, float g, float b) {
     return Pixel{CrearCanal(r), CrearCanal(g), CrearCanal(b)};
 }
 
-void Volcar(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO]) {
-    const double f = 1.0 / TOTAL;
-    // Top row first, as a concurrent paint is meant to see it renewed.
-    for (int y = ALTO - 1; y >= 0; --y) {
-        for (int x = 0; x < ANCHO; ++x) {
+namespace {
+
+// Rows y0 .. y1 - 1, column by column: each column's cells are neighbours in
+// the two [x][y] buffers, where a single row strides across 800 pages.
+void VolcarFranja(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int y0, int y1,
+                  double factor) {
+    for (int x = 0; x < ANCHO; ++x) {
+        for (int y = y1 - 1; y >= y0; --y) {
             const Punto s = acumulado[x][y];
-            const Pixel p = CrearPixel(static_cast<float>(s.x * f), static_cast<float>(s.y * f),
-                                       static_cast<float>(s.z * f));
-            imagen[x][y] = p;
-            BufferW[y * ANCHO + x].store(p.r + 256u * p.g + 65536u * p.b, std::memory_order_relaxed);
+            const uint8_t r = CrearCanal(static_cast<float>(s.x * factor));
+            const uint8_t g = CrearCanal(static_cast<float>(s.y * factor));
+            const uint8_t b = CrearCanal(static_cast<float>(s.z * factor));
+            // Field by field: a whole three-byte record is assembled on the
+            // stack and read back wider, which stalls every pixel.
+            Pixel& p = imagen[x][y];
+            p.r = r;
+            p.g = g;
+            p.b = b;
+            BufferW[y * ANCHO + x].store(r + 256u * g + 65536u * b, std::memory_order_relaxed);
         }
     }
+}
+
+}  // namespace
+
+void VolcarFila(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int y, double factor) {
+    VolcarFranja(imagen, acumulado, y, y + 1, factor);
+}
+
+void Volcar(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO]) {
+    const double f = 1.0 / TOTAL;
+    // Top rows first, as a concurrent paint is meant to see them renewed; in
+    // bands, so the cells read together share cache lines.
+    constexpr int FRANJA = 16;
+    for (int y1 = ALTO; y1 > 0; y1 -= FRANJA) VolcarFranja(imagen, acumulado, std::max(0, y1 - FRANJA), y1, f);
 }

@@ -6,3 +6,9 @@
 
 inline std::FILE* consola = stdout;
 inline std::FILE* consolaErrores = stderr;
+
+// Progress text, seen at once: each dot must show as it happens.
+inline void Escribir(const char* texto) {
+    std::fputs(texto, consola);
+    std::fflush(consola);
+}

@@ -7,6 +7,7 @@
 #include "platform/aleatorio.h"
 #include "render/consola.h"
 #include "render/foto.h"
+#include "render/reparto.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
@@ -18,28 +19,23 @@ int32_t LimitePases = 0;
 
 void PedirParada() { detenerRender.store(true, std::memory_order_relaxed); }
 
-namespace {
-
-constexpr int FILAS_POR_PUNTO = 16;
-
-void Escribir(const char* texto) {
-    std::fputs(texto, consola);
-    std::fflush(consola);  // each dot must be seen as it happens
-}
-
-void Muestrear(Punto (&acumulado)[ANCHO][ALTO], int x, int y) {
+bool MuestraDePixel(int x, int y, Punto& color) {
     const double u = AleatorioUnidad();
     const double v = AleatorioUnidad();
     const Punto objetivo{static_cast<float>(((u - 0.5) + x) + Esquina.x),
                          static_cast<float>(((v - 0.5) + y) + Esquina.y), Esquina.z};
     Punto impacto{};
     const int32_t indice = Intersec(impacto, Foco, objetivo, -1);
-    if (indice < 0) return;
-    const Punto color = Sombrear(indice, 0, impacto, 1.0f, Foco);
-    Punto& celda = acumulado[x][y];
-    celda.x += color.x;
-    celda.y += color.y;
-    celda.z += color.z;
+    if (indice < 0) return false;
+    color = Sombrear(indice, 0, impacto, 1.0f, Foco);
+    return true;
+}
+
+namespace {
+
+void Muestrear(Punto (&acumulado)[ANCHO][ALTO], int x, int y) {
+    Punto color;
+    if (MuestraDePixel(x, y, color)) SumarMuestra(acumulado[x][y], color);
 }
 
 void Ceder() {
@@ -72,13 +68,15 @@ void* fhRayTracing(void*) {
     using Reloj = std::chrono::steady_clock;  // wall-clock time, unlike clock()
     int32_t pase = 1;
     int32_t segundosTotales = 0;
+    const bool repartido = TrabajadoresDelReparto() > 0;
     while (!detenerRender.load(std::memory_order_relaxed)) {
         const Reloj::time_point inicio = Reloj::now();
-        if (!RayTracing(BufferA)) break;
+        // A shared-out pass converts each row as it is finished.
+        if (!(repartido ? RayTracingRepartido(BufferA, Buffer) : RayTracing(BufferA))) break;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio);
         const int32_t segundos = static_cast<int32_t>(ms.count() / 1000);
         segundosTotales += segundos;
-        Volcar(Buffer, BufferA);
+        if (!repartido) Volcar(Buffer, BufferA);
         if (avisos.repintar) avisos.repintar();
         std::fprintf(consola, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos, segundosTotales);
         std::fflush(consola);

@@ -27,6 +27,19 @@ extern int32_t LimitePases;
 // pass is unfinished.
 bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]);
 
+// Progress: one dot for every 16 finished rows, 37 per pass.
+constexpr int FILAS_POR_PUNTO = 16;
+
+// One jittered sample of pixel (x, y): its two draws, the search and the
+// shading. False when the ray meets nothing, which adds nothing.
+bool MuestraDePixel(int x, int y, Punto& color);
+
+inline void SumarMuestra(Punto& celda, Punto color) {
+    celda.x += color.x;
+    celda.y += color.y;
+    celda.z += color.z;
+}
+
 // Whether the snapshot follows pass number pase: after 9, 19, 29, ...
 bool FotoTrasPase(int32_t pase);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -22,6 +25,7 @@ TEST(Opciones, Buenas) {
         bool conSemilla;
         uint32_t semilla;
         bool sinVentana, ayuda;
+        int32_t hilos = -1;  // no option: the single render thread
     } casos[] = {
         {{}, 0, false, 0, false, false},  // no arguments: the program as it always was
         {{"--passes", "9"}, 9, false, 0, false, false},
@@ -34,6 +38,9 @@ TEST(Opciones, Buenas) {
         {{"--help"}, 0, false, 0, false, true},
         {{"--headless", "--seed", "1", "--passes", "9"}, 9, true, 1, true, false},
         {{"--passes", "3", "--passes", "5"}, 5, false, 0, false, false},  // the last one counts
+        {{"--threads", "0"}, 0, false, 0, false, false, 0},  // every core
+        {{"--threads", "1"}, 0, false, 0, false, false, 1},
+        {{"--threads", "256"}, 0, false, 0, false, false, 256},
     };
     for (const Caso& c : casos) {
         const LecturaOpciones r = Leer(c.argumentos);
@@ -44,7 +51,15 @@ TEST(Opciones, Buenas) {
         EXPECT_EQ(r.opciones.semilla, c.semilla);
         EXPECT_EQ(r.opciones.sinVentana, c.sinVentana);
         EXPECT_EQ(r.opciones.ayuda, c.ayuda);
+        EXPECT_EQ(r.opciones.hilos, c.hilos);
     }
+}
+
+TEST(Opciones, TrabajadoresPedidos) {
+    EXPECT_EQ(TrabajadoresPedidos(7), 7);
+    cpu_set_t cpus;
+    ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
+    EXPECT_EQ(TrabajadoresPedidos(0), std::min(CPU_COUNT(&cpus), 256)) << "every core this process may use";
 }
 
 // Each error is one line that names what was wrong.
@@ -71,6 +86,10 @@ TEST(Opciones, Malas) {
         {{"passes"}, "passes"},
         {{"--passes=9"}, "--passes=9"},
         {{"--help", "--bogus"}, "--bogus"},  // an error wins over the help
+        {{"--threads", "257"}, "--threads"},
+        {{"--threads", "-1"}, "--threads"},
+        {{"--threads", "two"}, "two"},
+        {{"--threads"}, "--threads"},
     };
     for (const Caso& c : casos) {
         const LecturaOpciones r = Leer(c.argumentos);

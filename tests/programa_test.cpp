@@ -125,6 +125,25 @@ TEST_F(Programa, LaSemillaFijaLaImagenLargo) {
     EXPECT_FALSE(una == imagen("2")) << "two seeds gave one picture";
 }
 
+// With --threads the picture depends on the seed alone, not on how many
+// threads render it; the console keeps its form.
+TEST_F(Programa, HilosNoCambianLaImagen) {
+    auto imagen = [&](const char* hilos) {
+        const Fin fin = Ejecutar({"--headless", "--seed", "4", "--passes", "1", "--threads", hilos}, "1\n1\n1\n");
+        EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+        EXPECT_EQ(fin.salida.substr(0, kConsolaDialogo.size()), kConsolaDialogo);
+        EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kConsolaDialogo.size())), 1, {1}),
+                  "")
+            << fin.salida;
+        EXPECT_EQ(fin.errores, "");
+        return Foto();
+    };
+    const std::string uno = imagen("1");
+    ASSERT_EQ(uno.size(), 1440015u);
+    EXPECT_TRUE(uno == imagen("15")) << "1 and 15 threads gave two pictures";
+    EXPECT_TRUE(uno == imagen("0")) << "1 thread and one per core gave two pictures";
+}
+
 // A batch run leaves its last picture even when no tenth pass came.
 TEST_F(Programa, UnPaseDejaSuImagen) {
     EscribirFichero(trabajo / "ZorvRay.ppm", "old");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -255,6 +256,45 @@ TEST_F(Ventanas, DosPeticionesDeRinconesPintanLaCajaQueLasUne) {
     EXPECT_EQ(registro.ultima.rect.arriba, 1);
     EXPECT_EQ(registro.ultima.rect.derecha, 12);
     EXPECT_EQ(registro.ultima.rect.abajo, 25);
+}
+
+// A row write against the pixel-by-pixel rule it stands for: the same pixels
+// set, the same ones dropped, the top byte cleared.
+struct CasoFila {
+    const char* por_que;
+    Rectangulo recorte;
+    int32_t x, y, n;
+};
+
+TEST(PonerFila, PoneLoQuePondriaPixelAPixel) {
+    constexpr int32_t FILAS = 4;
+    std::atomic<uint32_t> celdas[ANCHO + 8];
+    for (uint32_t i = 0; i < ANCHO + 8; ++i) celdas[i].store(0xFF000000u | (i * 0x010203u + 7u));
+    const Rectangulo todo{0, 0, ANCHO, FILAS}, parte{5, 1, 30, 3};
+    const CasoFila casos[] = {
+        {"a whole row of the whole picture", todo, 0, 2, ANCHO},
+        {"a row inside the part", parte, 5, 1, 25},
+        {"a row from left of the part is cut at its left edge", parte, -3, 2, 20},
+        {"a row past the part's right edge is cut there", parte, 20, 1, 40},
+        {"a row wider than the part on both sides", parte, 0, 2, ANCHO},
+        {"a row too short for the wide copy", parte, 7, 1, 5},
+        {"a row above the part", parte, 5, 0, 25},
+        {"the part's bottom edge is outside it", parte, 5, 3, 25},
+        {"a row wholly right of the part", parte, 30, 1, 8},
+        {"a row below the picture", todo, 0, FILAS, ANCHO},
+        {"no cells", todo, 10, 1, 0},
+    };
+    for (const CasoFila& c : casos) {
+        SCOPED_TRACE(c.por_que);
+        uint32_t porFila[ANCHO * FILAS], porPixel[ANCHO * FILAS];
+        std::fill_n(porFila, ANCHO * FILAS, FONDO);
+        std::fill_n(porPixel, ANCHO * FILAS, FONDO);
+        PonerFila(Contexto{porFila, ANCHO, c.recorte}, c.x, c.y, celdas, c.n);
+        const Contexto dc{porPixel, ANCHO, c.recorte};
+        for (int32_t i = 0; i < c.n; ++i) PonerPixel(dc, c.x + i, c.y, celdas[i].load());
+        for (int32_t i = 0; i < ANCHO * FILAS; ++i)
+            ASSERT_EQ(porFila[i], porPixel[i]) << "pixel " << i % ANCHO << "," << i / ANCHO;
+    }
 }
 
 TEST_F(Ventanas, PeticionesNoValidasSeRechazan) {

@@ -1,0 +1,138 @@
+#include "render/reparto.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/aleatorio.h"
+#include "render/consola.h"
+#include "render/trazado.h"
+#include "scene/ajustes.h"
+
+namespace {
+
+struct Pase {
+    Punto (*acumulado)[ANCHO][ALTO] = nullptr;
+    Pixel (*imagen)[ANCHO][ALTO] = nullptr;
+    int32_t numero = 0;  // seeds the rows
+    uint32_t semilla = 0;
+    double factor = 0.0;  // 1 / the divisor this pass ends with
+};
+
+// The mutex orders each pass's start and end; the rows themselves are taken
+// from an atomic counter, and every cell of the buffers has one writer.
+std::mutex candado;
+std::condition_variable empezar, acabar;
+Pase pase;
+uint64_t generacion = 0;  // increased for every pass
+bool salir = false;
+int32_t acabados = 0;  // workers done with the present pass
+std::atomic<int32_t> siguienteFila{0};
+std::atomic<int32_t> filasHechas{0};
+
+std::thread trabajadores[MAX_TRABAJADORES];
+int32_t numTrabajadores = 0;
+
+bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
+
+// A row is added into the accumulator only once it is whole, so that
+// neighbouring rows, rendered by other workers, share no cache line while
+// they are being shaded.
+bool TrazarFila(const Pase& p, Generador& g, int y) {
+    g.estado = SemillaDeFila(p.semilla, p.numero, y);
+    Punto fila[ANCHO];
+    bool hay[ANCHO];
+    for (int x = 0; x < ANCHO; ++x) {
+        hay[x] = MuestraDePixel(x, y, fila[x]);
+        if (Parar()) return false;
+    }
+    Punto (&acumulado)[ANCHO][ALTO] = *p.acumulado;
+    for (int x = 0; x < ANCHO; ++x)
+        if (hay[x]) SumarMuestra(acumulado[x][y], fila[x]);
+    VolcarFila(*p.imagen, acumulado, y, p.factor);
+    return true;
+}
+
+// vista: the last pass started before this worker, which it must not join.
+void Trabajar(uint64_t vista) {
+    Generador propio;
+    generadorActivo = &propio;
+    for (;;) {
+        Pase p;
+        {
+            std::unique_lock<std::mutex> l(candado);
+            empezar.wait(l, [&] { return salir || generacion != vista; });
+            if (salir) return;
+            vista = generacion;
+            p = pase;
+        }
+        for (;;) {
+            const int y = siguienteFila.fetch_add(1, std::memory_order_relaxed);
+            if (y >= ALTO || !TrazarFila(p, propio, y)) break;
+            if ((filasHechas.fetch_add(1, std::memory_order_relaxed) + 1) % FILAS_POR_PUNTO == 0) Escribir(".");
+        }
+        {
+            std::lock_guard<std::mutex> l(candado);
+            ++acabados;
+        }
+        acabar.notify_one();
+    }
+}
+
+}  // namespace
+
+int32_t IniciarReparto(int32_t n) {
+    n = std::clamp<int32_t>(n, 0, MAX_TRABAJADORES);
+    uint64_t ultimo;
+    {
+        std::lock_guard<std::mutex> l(candado);
+        salir = false;
+        ultimo = generacion;
+    }
+    while (numTrabajadores < n) {
+        try {
+            trabajadores[numTrabajadores] = std::thread(Trabajar, ultimo);
+        } catch (const std::system_error&) {
+            break;
+        }
+        ++numTrabajadores;
+    }
+    return numTrabajadores;
+}
+
+int32_t TrabajadoresDelReparto() { return numTrabajadores; }
+
+bool RayTracingRepartido(Punto (&acumulado)[ANCHO][ALTO], Pixel (&imagen)[ANCHO][ALTO]) {
+    Escribir("\n[");
+    {
+        std::lock_guard<std::mutex> l(candado);
+        pase = Pase{&acumulado, &imagen, TOTAL, semillaInicial, 1.0 / (double(TOTAL) + 1.0)};
+        siguienteFila.store(0, std::memory_order_relaxed);
+        filasHechas.store(0, std::memory_order_relaxed);
+        acabados = 0;
+        ++generacion;
+    }
+    empezar.notify_all();
+    {
+        std::unique_lock<std::mutex> l(candado);
+        acabar.wait(l, [] { return acabados == numTrabajadores; });
+    }
+    // A stop that came after the last row spoils nothing.
+    if (filasHechas.load(std::memory_order_relaxed) < ALTO) return false;
+    Escribir("]");
+    ++TOTAL;
+    return true;
+}
+
+void TerminarReparto() {
+    {
+        std::lock_guard<std::mutex> l(candado);
+        salir = true;
+    }
+    empezar.notify_all();
+    for (int32_t i = 0; i < numTrabajadores; ++i) trabajadores[i].join();
+    numTrabajadores = 0;
+}

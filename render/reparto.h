@@ -1,0 +1,27 @@
+// Passes shared out among worker threads, row by row. Each row of each pass
+// draws from its own generator, seeded from the start-up seed, the pass and
+// the row, so the picture depends on the seed alone: not on the number of
+// workers nor on which of them renders which row.
+#pragma once
+
+#include <cstdint>
+
+#include "render/buffers.h"
+
+constexpr int32_t MAX_TRABAJADORES = 256;
+
+// Starts the workers once, for every pass to come; at most MAX_TRABAJADORES.
+// Returns how many started: fewer than asked when the system refuses more
+// threads (the picture is the same with any number), 0 when none did.
+int32_t IniciarReparto(int32_t trabajadores);
+
+// How many workers are running; 0 means the single-threaded render.
+int32_t TrabajadoresDelReparto();
+
+// One pass into the accumulator, like RayTracing, with each row converted
+// into imagen and BufferW (divided by TOTAL + 1) as soon as it is finished.
+// Progress is printed as by RayTracing. False when a stop interrupted it.
+bool RayTracingRepartido(Punto (&acumulado)[ANCHO][ALTO], Pixel (&imagen)[ANCHO][ALTO]);
+
+// Ends and joins the workers. Safe to call when none run.
+void TerminarReparto();
