@@ -51,6 +51,7 @@ struct Reparto : ::testing::Test {
         std::memcpy(objetos, objetosGuardados, sizeof objetos);
         numObj = numObjGuardado, TOTAL = totalGuardado, VECES = vecesGuardado, RECU = recuGuardado,
         NSOM = nsomGuardado;
+        PrepararObjetos();
         generador = generadorGuardado;
         semillaInicial = semillaGuardada;
         detenerRender = false;
