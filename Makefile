@@ -25,8 +25,8 @@ bench: setup
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DZORV_BENCH=ON -DZORV_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS) --target zorv_bench zorv_bench_literal
 	$(BUILD)-bench/zorv_bench
-	@echo "--- the same passes with the plain search ---"
-	$(BUILD)-bench/zorv_bench_literal
+	@echo "--- single-threaded passes with the plain search, the baseline ---"
+	$(BUILD)-bench/zorv_bench_literal --benchmark_filter='hilos:0/'
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench
