@@ -125,6 +125,36 @@ TEST_F(Programa, LaSemillaFijaLaImagenLargo) {
     EXPECT_FALSE(una == imagen("2")) << "two seeds gave one picture";
 }
 
+// FNV-1a, the same on every machine.
+uint64_t Huella(const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325u;
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3u;
+    return h;
+}
+
+// The pictures of a seed, pinned: any change to the results of the search,
+// the shading or the draw order shows here, whatever the CPU's instruction
+// set (the fast search must give the plain one's bits).
+TEST_F(Programa, LaImagenDeUnaSemillaNoCambia) {
+    struct Caso {
+        std::vector<std::string> hilos;
+        const char* respuestas;
+        uint64_t huella;
+    } casos[] = {
+        {{}, "0\n1\n1\n", 0xf19e86b21b41883au},                       // diffuse, ray tracing
+        {{}, "1\n3\n1\n", 0x97bacc561454da89u},                       // diffuse, paths of 3
+        {{}, "1\n1\n0\n", 0x54da50daebef9c2bu},                       // mirrors and glass, paths
+        {{"--threads", "3"}, "1\n1\n1\n", 0x0815ad98649d8177u},        // rows shared out
+    };
+    for (const Caso& c : casos) {
+        std::vector<std::string> argumentos{"--headless", "--seed", "7", "--passes", "1"};
+        argumentos.insert(argumentos.end(), c.hilos.begin(), c.hilos.end());
+        const Fin fin = Ejecutar(argumentos, c.respuestas);
+        ASSERT_TRUE(TerminoConCero(fin)) << fin.estado;
+        EXPECT_EQ(Huella(Foto()), c.huella) << c.respuestas << testing::PrintToString(c.hilos);
+    }
+}
+
 // With --threads the picture depends on the seed alone, not on how many
 // threads render it; the console keeps its form.
 TEST_F(Programa, HilosNoCambianLaImagen) {
