@@ -62,8 +62,19 @@ int main(int argc, char** argv) {
     accionSenal.store(CerrarPrevia);
 
     // Started before the render thread, once for every pass.
-    if (opciones.hilos >= 0 && IniciarReparto(TrabajadoresPedidos(opciones.hilos)) == 0)
-        return Fallo("cannot start the render workers", "");
+    if (opciones.hilos >= 0) {
+        const int32_t pedidos = TrabajadoresPedidos(opciones.hilos);
+        int32_t iniciados = IniciarReparto(pedidos);
+        if (iniciados < pedidos && iniciados > 1) {
+            // The system ran out of threads: one fewer leaves room for the
+            // render thread. Fewer workers render the very same picture.
+            TerminarReparto();
+            iniciados = IniciarReparto(iniciados - 1);
+        }
+        if (iniciados == 0) return Fallo("cannot start the render workers", "");
+        if (iniciados < pedidos)
+            std::fprintf(stderr, "zorvpath: started %d of %d render threads\n", iniciados, pedidos);
+    }
 
     pthread_t render;
     const int error = pthread_create(&render, nullptr, fhRayTracing, nullptr);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -28,6 +30,7 @@ struct Fin {
 struct Programa : ::testing::Test {
     CarpetaTemporal carpeta;
     std::filesystem::path trabajo = carpeta.ruta / "trabajo";
+    rlim_t limiteMemoria = 0;  // the child's address space in bytes; 0: no limit
 
     void SetUp() override { std::filesystem::create_directory(trabajo); }
 
@@ -43,6 +46,10 @@ struct Programa : ::testing::Test {
         std::filesystem::remove(errores);
         const pid_t pid = fork();
         if (pid == 0) {
+            if (limiteMemoria > 0) {
+                const rlimit r{limiteMemoria, limiteMemoria};
+                setrlimit(RLIMIT_AS, &r);
+            }
             dup2(entrada, 0);
             dup2(open(salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             dup2(open(errores.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
@@ -172,6 +179,26 @@ TEST_F(Programa, HilosNoCambianLaImagen) {
     ASSERT_EQ(uno.size(), 1440015u);
     EXPECT_TRUE(uno == imagen("15")) << "1 and 15 threads gave two pictures";
     EXPECT_TRUE(uno == imagen("0")) << "1 thread and one per core gave two pictures";
+}
+
+// Sanitizers reserve terabytes of address space: no limit leaves them room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kConSanitizador = true;
+#else
+constexpr bool kConSanitizador = false;
+#endif
+
+// When the system refuses threads, fewer render the same picture: room is
+// left for the render thread, and the shortfall is said once.
+TEST_F(Programa, SinHilosBastantesLaMismaImagen) {
+    if (kConSanitizador) GTEST_SKIP() << "an address-space limit breaks the sanitizers";
+    // Each thread reserves an 8 MiB stack: 200 of them do not fit in 512 MiB.
+    limiteMemoria = rlim_t{512} << 20;
+    const Fin fin = Ejecutar({"--headless", "--seed", "7", "--passes", "1", "--threads", "200"}, "1\n1\n1\n");
+    EXPECT_TRUE(TerminoConCero(fin)) << fin.estado << fin.errores;
+    EXPECT_NE(fin.errores.find(" of 200 render threads\n"), std::string::npos) << fin.errores;
+    EXPECT_EQ(std::count(fin.errores.begin(), fin.errores.end(), '\n'), 1) << fin.errores;
+    EXPECT_EQ(Huella(Foto()), 0x0815ad98649d8177u);
 }
 
 // A batch run leaves its last picture even when no tenth pass came.
