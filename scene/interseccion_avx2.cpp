@@ -56,7 +56,7 @@ struct Grupo {
 }
 
 [[gnu::always_inline]] inline Grupo Esferas(const Rayo& r, const GruposEsferas& e, int k) {
-    const __m256d cero = _mm256_setzero_pd(), dos = _mm256_set1_pd(2.0), cuatro = _mm256_set1_pd(4.0);
+    const __m256d dos = _mm256_set1_pd(2.0), cuatro = _mm256_set1_pd(4.0);
     const __m256d medio = _mm256_set1_pd(0.5);  // x * 0.5 is x / 2 to the bit
     const __m256d signo = _mm256_set1_pd(-0.0);
     const __m256d ocx = _mm256_sub_pd(r.ox, _mm256_load_pd(e.cx + k));
@@ -71,11 +71,15 @@ struct Grupo {
     // so are both roots of the quadratic, which then fail theirs.
     const __m256d s = _mm256_sqrt_pd(_mm256_sub_pd(_mm256_mul_pd(B, B), _mm256_mul_pd(cuatro, C)));
     const __m256d menosB = _mm256_xor_pd(B, signo);  // -B exactly, signed zeros included
-    const __m256d cerca = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(menosB, s), medio)));
-    const __m256d lejos = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(menosB, s), medio)));
-    const __m256d usaCerca = _mm256_cmp_pd(cerca, cero, _CMP_GE_OQ);
-    const __m256d hay = _mm256_or_pd(usaCerca, _mm256_cmp_pd(lejos, cero, _CMP_GE_OQ));
-    return Terminar(r, _mm256_blendv_pd(lejos, cerca, usaCerca), hay);
+    const __m256d cerca = _mm256_mul_pd(_mm256_sub_pd(menosB, s), medio);
+    const __m256d lejos = _mm256_mul_pd(_mm256_add_pd(menosB, s), medio);
+    // A root narrows to a float of 0 or more exactly when it is -2^-150 or
+    // more (the tie goes to -0), so only the chosen root needs narrowing.
+    const __m256d menorRaiz = _mm256_set1_pd(-0x1p-150);
+    const __m256d usaCerca = _mm256_cmp_pd(cerca, menorRaiz, _CMP_GE_OQ);
+    const __m256d hay = _mm256_or_pd(usaCerca, _mm256_cmp_pd(lejos, menorRaiz, _CMP_GE_OQ));
+    const __m256d t = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_blendv_pd(lejos, cerca, usaCerca)));
+    return Terminar(r, t, hay);
 }
 
 // Group g of the table: the plane groups come first, then the sphere groups.
@@ -120,13 +124,13 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
                  _mm256_set1_pd(origen.z),           _mm256_permute4x64_pd(dir, 0x00),
                  _mm256_permute4x64_pd(dir, 0x55), _mm256_permute4x64_pd(dir, 0xaa)};
     Grupo g[MAX_GRUPOS] = {Probar(r, t, 0), Probar(r, t, 1), Probar(r, t, 2)};
-    // The excluded object and the spare lanes are taken as missed.
-    const __m128i excluido4 = _mm_set1_epi32(excluido), nadie = _mm_set1_epi32(SIN_OBJETO);
+    // The excluded object is taken as missed; spare lanes never hit.
+    const int64_t fuera = excluido >= 0 && excluido < t.n ? t.objetos[excluido].carril : -1;
+    const __m256i fuera4 = _mm256_set1_epi64x(fuera);
     for (int k = 0; k < MAX_GRUPOS; ++k) {
-        const __m128i objeto = _mm_load_si128(reinterpret_cast<const __m128i*>(t.objetoDeCarril + k * CARRIL));
-        const __m128i fuera = _mm_or_si128(_mm_cmpeq_epi32(objeto, excluido4), _mm_cmpeq_epi32(objeto, nadie));
+        const __m256i carriles = _mm256_setr_epi64x(k * CARRIL, k * CARRIL + 1, k * CARRIL + 2, k * CARRIL + 3);
         g[k].cuadrado = _mm256_blendv_pd(g[k].cuadrado, _mm256_set1_pd(INFINITY),
-                                         _mm256_castsi256_pd(_mm256_cvtepi32_epi64(fuera)));
+                                         _mm256_castsi256_pd(_mm256_cmpeq_epi64(carriles, fuera4)));
     }
     // The distance is the narrowed root of the squared one, which keeps its
     // order but can make neighbours equal. Only a squared distance within a
@@ -137,8 +141,30 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
     m = _mm256_min_pd(m, _mm256_permute4x64_pd(m, _MM_SHUFFLE(1, 0, 3, 2)));
     m = _mm256_min_pd(m, _mm256_permute_pd(m, 0x5));
     const double menor = _mm256_cvtsd_f64(m);
-    if (!(menor < INFINITY)) return -1;
+    if (!(menor < t.cuadradoMaximo)) return -1;  // nothing nearer than the limit
     const __m256d techo = _mm256_set1_pd(std::max(menor * (1.0 + 0x1p-19), 0x1p-250));
+    __m256d cerca[MAX_GRUPOS];
+    for (int k = 0; k < MAX_GRUPOS; ++k) cerca[k] = _mm256_cmp_pd(g[k].cuadrado, techo, _CMP_LE_OQ);
+    const int mascaras = _mm256_movemask_pd(cerca[0]) | _mm256_movemask_pd(cerca[1]) << CARRIL |
+                         _mm256_movemask_pd(cerca[2]) << 2 * CARRIL;
+    if ((mascaras & (mascaras - 1)) == 0) {
+        // One lane alone, the least, below the limit: it wins. Every other
+        // lane is masked to zero and the OR of all lanes leaves its values.
+        __m128 x = _mm_setzero_ps(), y = x, z = x, i = x;
+        for (int k = 0; k < MAX_GRUPOS; ++k) {
+            const __m128 c = _mm256_castps256_ps128(
+                _mm256_permutevar8x32_ps(_mm256_castpd_ps(cerca[k]), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+            x = _mm_or_ps(x, _mm_and_ps(c, g[k].x));
+            y = _mm_or_ps(y, _mm_and_ps(c, g[k].y));
+            z = _mm_or_ps(z, _mm_and_ps(c, g[k].z));
+            i = _mm_or_ps(i, _mm_and_ps(c, _mm_load_ps(reinterpret_cast<const float*>(t.objetoDeCarril + k * CARRIL))));
+        }
+        _MM_TRANSPOSE4_PS(x, y, z, i);
+        const __m128 v = _mm_or_ps(_mm_or_ps(x, y), _mm_or_ps(z, i));
+        _mm_storel_pi(reinterpret_cast<__m64*>(&impacto.x), v);
+        _mm_store_ss(&impacto.z, _mm_movehl_ps(v, v));
+        return _mm_extract_epi32(_mm_castps_si128(v), 3);
+    }
     float mejor = DISTANCIA_MAXIMA;
     int32_t resultado = -1, carril = 0;
     for (int k = 0; k < MAX_GRUPOS; ++k) {

@@ -1,15 +1,33 @@
 #include "scene/interseccion_tabla.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "scene/interseccion.h"
 
 TablaBusqueda tablaBusqueda;
 
+// The narrowed root never decreases as its argument grows, so bisection on
+// the bit patterns of the positive doubles finds the first that reaches the
+// limit.
+double CuadradoMaximo() {
+    const auto alcanza = [](uint64_t b) {
+        return static_cast<float>(std::sqrt(std::bit_cast<double>(b))) >= DISTANCIA_MAXIMA;
+    };
+    uint64_t bajo = 0, alto = std::bit_cast<uint64_t>(double(INFINITY));  // !alcanza(bajo), alcanza(alto)
+    while (alto - bajo > 1) {
+        const uint64_t medio = bajo + (alto - bajo) / 2;
+        (alcanza(medio) ? alto : bajo) = medio;
+    }
+    return std::bit_cast<double>(alto);
+}
+
 void PrepararObjetos() {
     TablaBusqueda t{};  // spare plane lanes keep a zero normal: they never hit
     t.n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
     for (int32_t& o : t.objetoDeCarril) o = SIN_OBJETO;
+    for (double& r : t.esferas.radio2) r = -INFINITY;
+    t.cuadradoMaximo = CuadradoMaximo();
     int32_t planos = 0, esferas = 0;
     for (int32_t i = 0; i < t.n; ++i) {
         const Objeto& o = objetos[i];

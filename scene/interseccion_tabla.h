@@ -61,8 +61,8 @@ inline bool ChocaPlano(Punto& impacto, Punto origen, Punto d, Punto punto, Norma
 
 // Lanes of four doubles: planes and spheres each fill their own groups, in
 // index order, the sphere groups after the plane groups. A spare lane of a
-// plane group has a zero normal and never hits; a spare sphere lane belongs
-// to no object and is never chosen. ceil(p/4) + ceil(s/4) <= 3 for p + s <= 9,
+// plane group has a zero normal and a spare sphere lane a radius squared of
+// -inf: neither ever hits. ceil(p/4) + ceil(s/4) <= 3 for p + s <= 9,
 // so all the lanes fit in MAX_GRUPOS groups.
 constexpr int CARRIL = 4;
 constexpr int MAX_GRUPOS = (MAX_OBJETOS + CARRIL - 1) / CARRIL;
@@ -94,7 +94,11 @@ struct TablaBusqueda {
     GruposPlanos planos;
     GruposEsferas esferas;
     alignas(16) int32_t objetoDeCarril[MAX_GRUPOS * CARRIL];  // SIN_OBJETO for a spare lane
+    // The least squared distance whose narrowed root reaches DISTANCIA_MAXIMA.
+    double cuadradoMaximo;
 };
+
+double CuadradoMaximo();
 
 extern TablaBusqueda tablaBusqueda;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -204,6 +205,11 @@ TEST_F(BusquedaRapida, EscenasRarasComoLaBusquedaLlana) {
           Plano_({0, -1, 0}, {1, 0, 0}, {0, 0, 1}), Bola({2, 0, 0}, 2), Otro(2), Plano_({0, 0, -4}, {0, 1, 0}, {1, 0, 0})},
          9},
         {"one sphere and one plane touching", {Plano_({0, -2, 0}, {1, 0, 0}, {0, 0, 1}), Bola({0, 0, 0}, 2)}, 2},
+        {"at the far limit, a sixteenth apart",
+         {Plano_({0, 0, -999999}, {1, 0, 0}, {0, 1, 0}), Plano_({0, 0, -999998.9375f}, {0, 1, 0}, {1, 0, 0}),
+          Plano_({0, 0, 999995.0625f}, {1, 0, 0}, {0, 1, 0}), Bola({0, 0, -1000000}, 1.0625f),
+          Bola({0, 999999, 0}, 0.0625f), Plano_({999998, 0, 0}, {0, 1, 0}, {0, 0, 1})},
+         6},
     };
     uint32_t semilla = 100;
     for (const auto& e : escenas) {
@@ -232,4 +238,14 @@ TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
         Comparar(RayosCercanos(5000 + escena), ("random table " + std::to_string(escena)).c_str());
         if (HasFailure() && ++fallidas > 3) break;  // the first few tell enough
     }
+}
+
+// The squared distance the fast search checks the limit against: the first
+// one whose narrowed root reaches it.
+TEST(LimiteDeDistancia, CuadradoMaximoEsElPrimeroQueLlega) {
+    const double T = CuadradoMaximo();
+    EXPECT_GE(static_cast<float>(std::sqrt(T)), DISTANCIA_MAXIMA);
+    EXPECT_LT(static_cast<float>(std::sqrt(std::nextafter(T, 0.0))), DISTANCIA_MAXIMA);
+    PrepararObjetos();
+    EXPECT_EQ(tablaBusqueda.cuadradoMaximo, T);
 }
