@@ -56,23 +56,27 @@ struct Grupo {
 }
 
 [[gnu::always_inline]] inline Grupo Esferas(const Rayo& r, const GruposEsferas& e, int k) {
-    const __m256d dos = _mm256_set1_pd(2.0), cuatro = _mm256_set1_pd(4.0);
-    const __m256d medio = _mm256_set1_pd(0.5);  // x * 0.5 is x / 2 to the bit
     const __m256d signo = _mm256_set1_pd(-0.0);
     const __m256d ocx = _mm256_sub_pd(r.ox, _mm256_load_pd(e.cx + k));
     const __m256d ocy = _mm256_sub_pd(r.oy, _mm256_load_pd(e.cy + k));
     const __m256d ocz = _mm256_sub_pd(r.oz, _mm256_load_pd(e.cz + k));
-    const __m256d B = _mm256_mul_pd(
-        dos, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r.dx, ocx), _mm256_mul_pd(r.dy, ocy)), _mm256_mul_pd(r.dz, ocz)));
+    // The half coefficient h = B / 2 takes two products and a quotient off
+    // the ray's chain and changes no bit: with float coordinates h^2 and C
+    // stay far inside the normal doubles (|h| < 2^131, and h is 0 or more
+    // than 2^-400), where scaling by 2 or 4 commutes with every rounding, so
+    // B^2 - 4C = 4(h^2 - C), its root is 2 sqrt(h^2 - C) and (-B -+ s) / 2 is
+    // -h -+ sqrt(h^2 - C), signed zeros included.
+    const __m256d h =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r.dx, ocx), _mm256_mul_pd(r.dy, ocy)), _mm256_mul_pd(r.dz, ocz));
     const __m256d C = _mm256_sub_pd(
         _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ocx, ocx), _mm256_mul_pd(ocy, ocy)), _mm256_mul_pd(ocz, ocz)),
         _mm256_load_pd(e.radio2 + k));
     // A negative discriminant needs no test of its own: its root is NaN, and
     // so are both roots of the quadratic, which then fail theirs.
-    const __m256d s = _mm256_sqrt_pd(_mm256_sub_pd(_mm256_mul_pd(B, B), _mm256_mul_pd(cuatro, C)));
-    const __m256d menosB = _mm256_xor_pd(B, signo);  // -B exactly, signed zeros included
-    const __m256d cerca = _mm256_mul_pd(_mm256_sub_pd(menosB, s), medio);
-    const __m256d lejos = _mm256_mul_pd(_mm256_add_pd(menosB, s), medio);
+    const __m256d s = _mm256_sqrt_pd(_mm256_sub_pd(_mm256_mul_pd(h, h), C));
+    const __m256d menosH = _mm256_xor_pd(h, signo);  // -h exactly, signed zeros included
+    const __m256d cerca = _mm256_sub_pd(menosH, s);
+    const __m256d lejos = _mm256_add_pd(menosH, s);
     // A root narrows to a float of 0 or more exactly when it is -2^-150 or
     // more (the tie goes to -0), so only the chosen root needs narrowing.
     const __m256d menorRaiz = _mm256_set1_pd(-0x1p-150);
