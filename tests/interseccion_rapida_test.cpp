@@ -218,6 +218,26 @@ TEST_F(BusquedaRapida, EscenasRarasComoLaBusquedaLlana) {
     }
 }
 
+// Spheres and rays scaled to the ends of the float range, where the
+// squares and the discriminant would leave the normal doubles first: tiny
+// and subnormal coordinates, and coordinates near the largest float.
+TEST_F(BusquedaRapida, EsferasEnLosExtremosDelRango) {
+    const auto escalar = [](Punto p, float s) { return Punto{p.x * s, p.y * s, p.z * s}; };
+    for (const float s : {0x1p-149f, 0x1p-140f, 1e-38f, 1e-20f, 1.0f, 1e20f, 1e36f, 0x1p126f}) {
+        Generador g(7);
+        std::vector<Objeto> lista;
+        for (int i = 0; i < 6; ++i)
+            lista.push_back(Bola(escalar(g.Redondo3(3), s), float(g.Entero(0, 3)) * s));
+        lista.push_back(Plano_(escalar({0, 0, -4}, s), {1, 0, 0}, {0, 1, 0}));
+        Poner(lista, int32_t(lista.size()));
+        std::vector<Rayo> rayos;
+        for (const Rayo& r : RayosCercanos(300)) rayos.push_back({escalar(r.origen, s), escalar(r.objetivo, s), r.excluido});
+        for (int k = 0; k < 4000; ++k)  // short and long rays from each sphere's centre and surface
+            rayos.push_back({escalar(g.Redondo3(3), s), escalar(g.EnCaja(4, 4), s), g.Entero(-1, 6)});
+        Comparar(rayos, ("scale " + Texto({s, s, s})).c_str());
+    }
+}
+
 // Random small tables of spheres, planes and other kinds, met by random rays.
 TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
     Generador g(2024);
