@@ -203,10 +203,16 @@ TEST_F(Ventanas, OtroHiloDespiertaElBucleConUnRepintadoYLoTerminaConUnCierre) {
 TEST_F(Ventanas, UnHiloQuePideSinParar) {
     ActualizarVentana(v);
     registro = Registro{};
-    constexpr int PETICIONES = 2000;
+    static std::atomic<bool> pintada;
+    pintada = false;
+    registro.duranteLaPintura = [](Ventana) { pintada = true; };
+    int peticiones = 0;
     std::thread hilo([&] {
-        for (int i = 0; i < PETICIONES; ++i) {
+        // A paint is made only when no other message waits, so under load a
+        // close sent right after the requests could come first: wait for one.
+        while (peticiones < 2000 || !pintada) {
             InvalidarVentana(v, nullptr, false);
+            ++peticiones;
             Ceder();
         }
         PedirCierre(v);
@@ -214,7 +220,7 @@ TEST_F(Ventanas, UnHiloQuePideSinParar) {
     Servir();
     hilo.join();
     EXPECT_GE(registro.pinturas, 1);
-    EXPECT_LE(registro.pinturas, PETICIONES);
+    EXPECT_LE(registro.pinturas, peticiones);
 }
 
 TEST_F(Ventanas, UnaPinturaSoloCambiaLaParteQueSeRepinta) {
