@@ -1,5 +1,6 @@
 #include <pthread.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -62,26 +63,25 @@ int main(int argc, char** argv) {
     accionSenal.store(CerrarPrevia);
 
     // Started before the render thread, once for every pass.
-    if (opciones.hilos >= 0) {
-        const int32_t pedidos = TrabajadoresPedidos(opciones.hilos);
-        int32_t iniciados = IniciarReparto(pedidos);
-        if (iniciados < pedidos && iniciados > 1) {
-            // The system ran out of threads: one fewer leaves room for the
-            // render thread. Fewer workers render the very same picture.
-            TerminarReparto();
-            iniciados = IniciarReparto(iniciados - 1);
-        }
-        if (iniciados == 0) return Fallo("cannot start the render workers", "");
-        if (iniciados < pedidos)
-            std::fprintf(stderr, "zorvpath: started %d of %d render threads\n", iniciados, pedidos);
-    }
+    const int32_t pedidos = opciones.hilos >= 0 ? TrabajadoresPedidos(opciones.hilos) : 0;
+    int32_t iniciados = pedidos > 0 ? IniciarReparto(pedidos) : 0;
+    if (pedidos > 0 && iniciados == 0) return Fallo("cannot start the render workers", "");
 
     pthread_t render;
-    const int error = pthread_create(&render, nullptr, fhRayTracing, nullptr);
+    int error = pthread_create(&render, nullptr, fhRayTracing, nullptr);
+    // Out of threads or memory: fewer workers render the very same picture,
+    // so give them back one by one until the render thread fits.
+    while (error == EAGAIN && iniciados > 1) {
+        TerminarReparto();
+        iniciados = IniciarReparto(iniciados - 1);
+        error = iniciados > 0 ? pthread_create(&render, nullptr, fhRayTracing, nullptr) : EAGAIN;
+    }
     if (error != 0) {
         TerminarReparto();
         return Fallo("cannot start the render thread", std::strerror(error));
     }
+    if (iniciados < pedidos)
+        std::fprintf(stderr, "zorvpath: started %d of %d render threads\n", iniciados, pedidos);
 
     const uintptr_t estado = BucleMensajes(ventana);
     PedirParada();  // it stops within one pixel
