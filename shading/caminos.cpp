@@ -20,15 +20,6 @@ struct Tramo {
     Punto propio;  // the light this segment sends back by itself
 };
 
-// A segment's three draws and the direction they give; made as soon as the
-// segment is known to be traced, before anything else that does not draw.
-Punto Sortear(Punto N) {
-    const double u = AleatorioUnidad();
-    const double v = AleatorioUnidad();
-    const double w = AleatorioUnidad();
-    return DireccionCamino(N, u, v, w);
-}
-
 // The unit normal at H on o (object indice) and its length.
 struct NormalEn {
     Punto unidad;
@@ -58,14 +49,14 @@ float FactorDesde(Punto P, Punto H, NormalEn n) {
     return FactorCamino(luz.distancia, c1, c2, vista.distancia);
 }
 
-// The segment from P (on objeto) along D, drawn already: the ray, the light
-// test and the own term. When otra is set the next segment's draws and
-// direction (in siguiente) are made before the light test, so their roots
-// and divisions overlap that search instead of waiting for it. False when
-// the ray meets nothing: the path ends there, black.
-bool TrazarTramo(Punto P, Punto D, int32_t objeto, bool otra, Tramo& t, Punto& siguiente) {
+// One segment: its three draws first, then the ray, the light test and its
+// own term. False when the ray meets nothing: the path ends there, black.
+bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
+    const double u = AleatorioUnidad();
+    const double v = AleatorioUnidad();
+    const double w = AleatorioUnidad();
     Punto H;
-    const int32_t indice = TrazarRayo(H, P, SumaVectores(P, D), objeto);
+    const int32_t indice = TrazarRayo(H, P, SumaVectores(P, DireccionCamino(N, u, v, w)), objeto);
     if (indice < 0) return false;
     const Objeto& o = objetos[indice];
     // No normal to bounce on: ends like a miss (the search never returns one).
@@ -82,7 +73,6 @@ bool TrazarTramo(Punto P, Punto D, int32_t objeto, bool otra, Tramo& t, Punto& s
     t.indice = indice;
     t.impacto = H;
     t.normal = n.unidad;
-    if (otra) siguiente = Sortear(n.unidad);
     return true;
 }
 
@@ -99,16 +89,16 @@ Punto CaminoLineal(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
     thread_local Punto propios[PROFUNDIDAD_MAXIMA];
     int32_t n = 0;
     bool escapa = false;
-    Punto D = Sortear(N);
     for (int32_t d = profundidad;; --d) {
         Tramo t;
-        if (!TrazarTramo(P, D, objeto, d > 1, t, D)) {
+        if (!TrazarTramo(P, N, objeto, t)) {
             escapa = true;
             break;
         }
         propios[n++] = t.propio;  // n <= max(profundidad, 1) <= PROFUNDIDAD_MAXIMA
         if (d <= 1) break;
         P = t.impacto;
+        N = t.normal;
         objeto = t.indice;
     }
     // An escaping ray makes its parent's sub-path black; otherwise the last
@@ -128,8 +118,7 @@ Punto CaminoLineal(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
 // (the average of none is taken as 0, not 0 × 1/0).
 Punto CaminoRamificado(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
     Tramo t;
-    Punto sin_uso;
-    if (!TrazarTramo(P, Sortear(N), objeto, false, t, sin_uso)) return NEGRO;
+    if (!TrazarTramo(P, N, objeto, t)) return NEGRO;
     if (profundidad <= 1 || VECES <= 0) return t.propio;
     const float inv = static_cast<float>(1.0 / VECES);
     Punto suma = NEGRO;
