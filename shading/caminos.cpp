@@ -28,7 +28,7 @@ struct NormalEn {
 
 NormalEn NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
     if (o.tipo == TIPO_PLANO) {
-        const NormalDePlano& g = NormalPlano(indice, o.plano.normal);
+        const NormalGuardada& g = UnidadDelPlano(indice, o.plano.normal);
         return NormalEn{g.unidad, g.modulo};
     }
     const Punto u = NormalizarVector(RestaVectores(H, o.esfera.centro));

@@ -9,7 +9,7 @@
 #include "scene/escena.h"
 #include "scene/punto.h"
 
-struct NormalDePlano {
+struct NormalGuardada {
     uint32_t clave[3];  // the stored normal's bits
     Punto unidad;       // NormalizarVector of it
     float modulo;       // ModuloVector(unidad)
@@ -17,15 +17,15 @@ struct NormalDePlano {
 
 // Zero bits are the key of (0, 0, 0), whose normalisation is (0, 0, 0) of
 // length 0: an untouched entry is already right.
-inline thread_local NormalDePlano normalesDePlano[MAX_OBJETOS];
+inline thread_local NormalGuardada normalesGuardadas[MAX_OBJETOS];
 
-inline const NormalDePlano& NormalPlano(int32_t indice, Punto normal) {
-    NormalDePlano& g = normalesDePlano[indice];
+inline const NormalGuardada& UnidadDelPlano(int32_t indice, Punto normal) {
+    NormalGuardada& g = normalesGuardadas[indice];
     const uint32_t x = std::bit_cast<uint32_t>(normal.x), y = std::bit_cast<uint32_t>(normal.y),
                    z = std::bit_cast<uint32_t>(normal.z);
     if (g.clave[0] != x || g.clave[1] != y || g.clave[2] != z) [[unlikely]] {
         const Punto u = NormalizarVector(normal);
-        g = NormalDePlano{{x, y, z}, u, ModuloVector(u)};
+        g = NormalGuardada{{x, y, z}, u, ModuloVector(u)};
     }
     return g;
 }

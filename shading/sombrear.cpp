@@ -39,7 +39,7 @@ struct Normal {
 // The unit normal at a sphere or plane point, with its length.
 Normal NormalEn(const Objeto& o, int32_t objeto, Punto impacto) {
     if (o.tipo == TIPO_PLANO) {
-        const NormalDePlano& g = NormalPlano(objeto, o.plano.normal);
+        const NormalGuardada& g = UnidadDelPlano(objeto, o.plano.normal);
         return Normal{g.unidad, g.modulo};
     }
     const Punto u = VectorDirector(o.esfera.centro, impacto);
