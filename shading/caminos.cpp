@@ -62,12 +62,14 @@ bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
     // No normal to bounce on: ends like a miss (the search never returns one).
     if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO) return false;
     const NormalEn n = NormalDelImpacto(o, indice, H);
+    // Made before the light test, whose answer it does not need, so its roots
+    // and divisions run while that search does.
+    const float F = FactorDesde(P, H, n);
     Punto H2;
     // Lit when the first object from the light towards H is the one hit; only indices count.
     t.propio = NEGRO;
     if (TrazarRayo(H2, LuzPos, H, -1) == indice) {
         const Punto C = o.material.color2;
-        const float F = FactorDesde(P, H, n);
         t.propio = Punto{C.x * F, C.y * F, C.z * F};
     }
     t.indice = indice;
