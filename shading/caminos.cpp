@@ -1,10 +1,12 @@
 #include "shading/caminos.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/aleatorio.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "shading/normales.h"
 #include "shading/rayos.h"
 
 namespace {
@@ -18,41 +20,61 @@ struct Tramo {
     Punto propio;  // the light this segment sends back by itself
 };
 
+// The unit normal at H on o (object indice) and its length.
+struct NormalEn {
+    Punto unidad;
+    float modulo;
+};
+
+NormalEn NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
+    if (o.tipo == TIPO_PLANO) {
+        const NormalGuardada& g = UnidadDelPlano(indice, o.plano.normal);
+        return NormalEn{g.unidad, g.modulo};
+    }
+    const Punto u = NormalizarVector(RestaVectores(H, o.esfera.centro));
+    return NormalEn{u, ModuloVector(u)};
+}
+
+// The light the lit hit H (normal n) sends back towards P, per unit of colour.
+float FactorDesde(Punto P, Punto H, NormalEn n) {
+    const Rumbo luz = RumboDe(LuzPos, H);
+    const float c1 = IluConModulo(n.unidad, n.modulo, luz.u);
+    // A hit facing away from the light sends nothing: F is 0 (or the light
+    // distance's not-a-number) whatever the view term, so its root and
+    // divisions are skipped. A not-a-number P would make that term one too.
+    if (c1 == 0.0f && !std::isnan(P.x) && !std::isnan(P.y) && !std::isnan(P.z))
+        return FactorCamino(luz.distancia, 0.0f, 0.0f, 0.0f);
+    const Rumbo vista = RumboDe(P, H);
+    const float c2 = IluConModulo(n.unidad, n.modulo, vista.u);
+    return FactorCamino(luz.distancia, c1, c2, vista.distancia);
+}
+
 // One segment: its three draws first, then the ray, the light test and its
 // own term. False when the ray meets nothing: the path ends there, black.
 bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
     const double u = AleatorioUnidad();
     const double v = AleatorioUnidad();
     const double w = AleatorioUnidad();
-    const Punto objetivo = SumaVectores(P, DireccionCamino(N, u, v, w));
     Punto H;
-    const int32_t indice = TrazarRayo(H, P, objetivo, objeto);
+    const int32_t indice = TrazarRayo(H, P, SumaVectores(P, DireccionCamino(N, u, v, w)), objeto);
     if (indice < 0) return false;
     const Objeto& o = objetos[indice];
-    if (o.tipo == TIPO_ESFERA)
-        t.normal = NormalizarVector(RestaVectores(H, o.esfera.centro));
-    else if (o.tipo == TIPO_PLANO)
-        t.normal = NormalizarVector(o.plano.normal);
-    else
-        return false;  // no normal to bounce on: ends like a miss (the search never returns one)
+    // No normal to bounce on: ends like a miss (the search never returns one).
+    if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO) return false;
+    const NormalEn n = NormalDelImpacto(o, indice, H);
+    // Made before the light test, whose answer it does not need, so its roots
+    // and divisions run while that search does.
+    const float F = FactorDesde(P, H, n);
     Punto H2;
     // Lit when the first object from the light towards H is the one hit; only indices count.
-    const bool iluminado = TrazarRayo(H2, LuzPos, H, -1) == indice;
-    const Rumbo luz = RumboDe(LuzPos, H);
-    const Rumbo vista = RumboDe(P, H);
-    const float modulo = ModuloVector(t.normal);
-    const float c1 = IluConModulo(t.normal, modulo, luz.u);
-    const float d1 = luz.distancia;
-    const float d2 = vista.distancia;
-    const float c2 = IluConModulo(t.normal, modulo, vista.u);
     t.propio = NEGRO;
-    if (iluminado) {
+    if (TrazarRayo(H2, LuzPos, H, -1) == indice) {
         const Punto C = o.material.color2;
-        const float F = FactorCamino(d1, c1, c2, d2);
         t.propio = Punto{C.x * F, C.y * F, C.z * F};
     }
     t.indice = indice;
     t.impacto = H;
+    t.normal = n.unidad;
     return true;
 }
 

@@ -7,6 +7,9 @@
 // The ray arriving from O mirrored about the unit normal N.
 Punto Reflexion(Punto P, Punto N, Punto O);
 
+// The same for an N whose length mN is known already.
+Punto ReflexionConModulo(Punto P, Punto N, float mN, Punto O);
+
 // The ray bent into the surface with index 1.33. The arriving direction is
 // always the one from Foco, whatever ray actually reached P.
 Punto Refraccion(Punto P, Punto N);

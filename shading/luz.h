@@ -30,15 +30,34 @@ inline float NivelEspecular(Punto u, Punto N, float e) {
     return static_cast<float>(std::pow(double(Ilu(H, N)), double(e)));
 }
 
-// The same two levels for a normal N of known length mN. Half the points face
-// away from the highlight: 0 to a positive power is 0, without the call.
+// The same two levels for a normal N of known length mN.
 inline float NivelDifuso(Punto u, Punto N, float mN) { return IluConModulo(N, mN, u); }
+
+// Below this cosine c^e rounds to a float 0. For e > 0, t = 2^(-151 / e)
+// shrunk by 2^-20 gives c^e < 2^-151 for every c < t, well past the error of
+// exp2 and of pow (under an ulp each), and the float nearest any value up to
+// 2^-150 is 0. One exponent is kept per thread: a scene has two or three.
+inline double CosenoSinBrillo(float e) {
+    struct Umbral {
+        float e;
+        double t;
+    };
+    thread_local Umbral guardado{0.0f, 0.0};
+    if (guardado.e != e) [[unlikely]]
+        guardado = Umbral{e, std::exp2(-151.0 / e) * (1.0 - 0x1p-20)};
+    return guardado.t;
+}
+
+// c (0 to 1, never a not-a-number) to the power e, as pow gives it in float,
+// without the call where the result is 0 anyway.
+inline float PotenciaDeBrillo(float c, float e) {
+    if (e > 0.0f && (c == 0.0f || double(c) < CosenoSinBrillo(e))) return 0.0f;
+    return static_cast<float>(std::pow(double(c), double(e)));
+}
 
 inline float NivelEspecular(Punto u, Punto N, float mN, float e) {
     const Punto H{u.x + 0.0f, u.y + 0.0f, u.z - 1.0f};
-    const float c = IluConModulo(N, mN, H);
-    if (c == 0.0f && e > 0.0f) return 0.0f;
-    return static_cast<float>(std::pow(double(c), double(e)));
+    return PotenciaDeBrillo(IluConModulo(N, mN, H), e);
 }
 
 inline float IluDifusa(Punto P, Punto L, Punto N) { return NivelDifuso(VectorDirector(L, P), N); }
@@ -51,13 +70,17 @@ inline float IluEspecular(Punto P, Punto L, Punto N, float e) {
 // K tints the diffuse, ambient and indirect light; the highlight is white.
 // u is the unit direction from the light towards the point, where the caller
 // has it already; Iluminacion makes it from L and P.
-inline Punto IluminacionDesde(Punto K, Punto u, Punto N, float a, float e, float f, Punto I) {
-    const float mN = ModuloVector(N);  // shared by both levels
+// mN is the length of N, shared by both levels.
+inline Punto IluminacionConModulo(Punto K, Punto u, Punto N, float mN, float a, float e, float f, Punto I) {
     const float D = static_cast<float>(double(NivelDifuso(u, N, mN)) * f + a);
     const float S = NivelEspecular(u, N, mN, e) * f;
     return Punto{static_cast<float>((double(I.x) + D) * K.x + S),
                  static_cast<float>((double(I.y) + D) * K.y + S),
                  static_cast<float>((double(I.z) + D) * K.z + S)};
+}
+
+inline Punto IluminacionDesde(Punto K, Punto u, Punto N, float a, float e, float f, Punto I) {
+    return IluminacionConModulo(K, u, N, ModuloVector(N), a, e, f, I);
 }
 
 inline Punto Iluminacion(Punto K, Punto P, Punto L, Punto N, float a, float e, float f, Punto I) {

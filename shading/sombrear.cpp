@@ -7,6 +7,7 @@
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/luz.h"
+#include "shading/normales.h"
 #include "shading/rayos.h"
 
 namespace {
@@ -30,6 +31,21 @@ Punto Secundario(int32_t i, int32_t nivel, Punto P, Punto T, float peso) {
     return j >= 0 ? Sombrear(j, nivel + 1, Q, peso, P) : NEGRO;
 }
 
+struct Normal {
+    Punto unidad;
+    float modulo;
+};
+
+// The unit normal at a sphere or plane point, with its length.
+Normal NormalEn(const Objeto& o, int32_t objeto, Punto impacto) {
+    if (o.tipo == TIPO_PLANO) {
+        const NormalGuardada& g = UnidadDelPlano(objeto, o.plano.normal);
+        return Normal{g.unidad, g.modulo};
+    }
+    const Punto u = VectorDirector(o.esfera.centro, impacto);
+    return Normal{u, ModuloVector(u)};
+}
+
 float Finito(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
@@ -44,15 +60,18 @@ Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto o
 
     const float s = sombras(impacto, objeto);
     // Never turned towards the arriving ray: a back face keeps its normal.
-    const Punto N = o.tipo == TIPO_ESFERA ? VectorDirector(o.esfera.centro, impacto) : NormalizarVector(o.plano.normal);
+    const Normal n = NormalEn(o, objeto, impacto);
+    const Punto N = n.unidad;
     const Punto I = VECES != 0 ? recupath(impacto, N, objeto, RECU) : NEGRO;
     const Rumbo luz = RumboDe(LuzPos, impacto);  // the light's distance and direction
     const float f = static_cast<float>(double(s) * AtenuacionLuz(luz.distancia));
-    Punto C = IluminacionDesde(m.color1, luz.u, N, 0.0f, m.brillo, f, I);
+    Punto C = IluminacionConModulo(m.color1, luz.u, N, n.modulo, 0.0f, m.brillo, f, I);
 
     // The reflected branch draws before the refracted one.
     if (m.reflexion > 0.0f)
-        C = Mezclar(C, Secundario(objeto, nivel, impacto, Reflexion(impacto, N, origen), peso * m.reflexion),
+        C = Mezclar(C,
+                    Secundario(objeto, nivel, impacto, ReflexionConModulo(impacto, N, n.modulo, origen),
+                               peso * m.reflexion),
                     m.reflexion);
     if (m.refraccion > 0.0f)
         C = Mezclar(C, Secundario(objeto, nivel, impacto, Refraccion(impacto, N), peso * m.refraccion),

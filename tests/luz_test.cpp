@@ -160,3 +160,30 @@ TEST(NivelesDeLuz, ConModuloDeLaNormalSonLosMismos) {
                     << N.x << " " << N.y << " " << u.x << " " << u.y << " e " << e;
         }
 }
+
+// The highlight skips pow where the float result is 0 anyway: every cosine,
+// over all of [0, 1] and float by float across the point where c^e stops
+// rounding to 0, must give pow's bits. Exponents from under 1 (no float
+// cosine is small enough) to beyond any scene's, and ones that take pow.
+TEST(NivelesDeLuz, LaPotenciaSinLlamadaEsLaDePow) {
+    const float exponentes[] = {128, 64, 1, 3, 0.5f, 0.2f, 0.05f, 1000, 1e6f, 1e30f, 0, -2};
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    auto comprobar = [&](float c, float e) {
+        const float esperado = static_cast<float>(std::pow(double(c), double(e)));
+        ASSERT_EQ(bits(PotenciaDeBrillo(c, e)), bits(esperado)) << "c " << c << " e " << e;
+    };
+    for (float e : exponentes) {
+        SCOPED_TRACE(e);
+        for (int k = 0; k <= 200000; ++k) comprobar(static_cast<float>(k / 200000.0), e);
+        if (e <= 0) continue;
+        // Where c^e crosses the smallest float's half, 2^-150.
+        const float borde = static_cast<float>(std::exp2(-150.0 / e));
+        float c = borde * 0.999f;
+        for (int k = 0; k < 100000 && c <= 1.0f; ++k, c = std::nextafter(c, 2.0f)) comprobar(c, e);
+        comprobar(std::nextafter(0.0f, 1.0f), e);
+    }
+}

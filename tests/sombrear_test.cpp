@@ -290,3 +290,19 @@ TEST_F(Sombreado, UnRECUEnormeSeCortaEnElLimite) {
     EXPECT_EQ(enorme.sorteos % (3u + 3u * PROFUNDIDAD_MAXIMA), 0u) << "whole shading points, each at the bound";
     EXPECT_TRUE(Finito(enorme.color));
 }
+
+// A plane's unit normal is kept between calls: rewriting the stored normal,
+// to the same direction in other bits, a tilt, a zero or back again, must be
+// seen by the very next shaded point.
+TEST_F(Sombreado, LaNormalDeUnPlanoSigueALaGuardada) {
+    Suelo(Mate(kColor, 0, 0, 4), false);
+    LuzPos = {30, 100, 40};
+    const Punto normales[] = {{0, 1, 0}, {0, 2, 0},    {0.6f, 0.8f, 0}, {0, 1, 0},   {-0.0f, 1, 0},
+                              {0, 0, 0}, {0, 1, 0},    {0.1f, 3, -0.2f}, {0, 1e-30f, 0}, {0, 1, 0}};
+    for (const Punto& normal : normales) {
+        SCOPED_TRACE(testing::Message() << normal.x << " " << normal.y << " " << normal.z);
+        objetos[0].plano.normal = normal;
+        const Punto esperado = Local(0, kP, NormalizarVector(normal), 1.0f, kNegro);
+        EXPECT_TRUE(MismosBits(Sombrear(0, 0, kP, 1.0f, kO), esperado));
+    }
+}
