@@ -4,6 +4,7 @@
 
 #include "app/opciones.h"
 #include "platform/aleatorio.h"
+#include "render/buffers.h"
 #include "render/consola.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
@@ -12,9 +13,10 @@
 
 namespace {
 
-// One whole pass, 480,000 samples. Argument: 0 for the single render thread
-// with its one generator, otherwise the number of workers sharing the rows.
-// Items per second are samples per second, in wall-clock time.
+// One whole pass as the render thread runs it, 480,000 samples and their
+// conversion. Argument: 0 for the single render thread with its one
+// generator, otherwise the number of workers sharing the rows. Items per
+// second are samples per second, in wall-clock time.
 void BM_Pase(benchmark::State& estado, int32_t escena, int32_t veces, int32_t recu) {
     if (escena == 1)
         IniciarObjetos();
@@ -34,10 +36,12 @@ void BM_Pase(benchmark::State& estado, int32_t escena, int32_t veces, int32_t re
     std::FILE* nada = std::fopen("/dev/null", "w");
     consola = nada;
     for (auto _ : estado) {
-        if (hilos > 0)
-            RayTracingRepartido(BufferA, Buffer);
-        else
+        if (hilos > 0) {
+            RayTracingRepartido(BufferA, Buffer);  // converts each row as it is done
+        } else {
             RayTracing(BufferA);
+            Volcar(Buffer, BufferA);
+        }
     }
     TerminarReparto();
     consola = stdout;
