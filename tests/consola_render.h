@@ -71,3 +71,17 @@ inline std::string ComprobarPases(const ConsolaLeida& leida, int n, std::vector<
     if (!leida.resto.empty()) return "left over: " + std::string(leida.resto);
     return "";
 }
+
+// After a stop: whole passes (completos of them, snapshots after 9, 19, 29),
+// then at most the opening bracket and dots of the interrupted one. "" when
+// the console is so, otherwise what is wrong.
+inline std::string ComprobarParada(std::string_view texto, int completos) {
+    ConsolaLeida leida = LeerConsola(texto);
+    const std::string_view resto = leida.resto;
+    leida.resto = {};
+    const std::string pases = ComprobarPases(leida, completos, {9, 19, 29});
+    if (!pases.empty()) return pases;
+    const bool cortado = resto.empty() || (resto.substr(0, 2) == "\n[" && resto.size() <= 2 + 37 &&
+                                            resto.find_first_not_of('.', 2) == std::string_view::npos);
+    return cortado ? "" : "the interrupted pass went on: " + std::string(resto);
+}

@@ -10,6 +10,7 @@
 #include "scene/escena.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_tabla.h"
+#include "tabla_prueba.h"
 
 namespace {
 
@@ -126,26 +127,13 @@ std::vector<Rayo> RayosDeEscena(float hondo, uint32_t semilla) {
 }
 
 // The table in place of the built-in scene, prepared, and put back afterwards.
-class BusquedaRapida : public ::testing::Test {
+class BusquedaRapida : public TablaPrueba {
 protected:
-    void SetUp() override {
-        std::memcpy(guardados_, objetos, sizeof objetos);
-        guardado_ = numObj;
-    }
-    void TearDown() override {
-        std::memcpy(objetos, guardados_, sizeof objetos);
-        numObj = guardado_;
-        PrepararObjetos();
-    }
     static void Poner(const std::vector<Objeto>& lista, int32_t n) {
         for (size_t i = 0; i < lista.size(); ++i) objetos[i] = lista[i];
         numObj = n;
         PrepararObjetos();
     }
-
-private:
-    Objeto guardados_[MAX_OBJETOS];
-    int32_t guardado_ = 0;
 };
 
 const Material kMate = CrearMaterial({1, 1, 1}, 0, 0, 1);

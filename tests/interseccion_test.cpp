@@ -5,6 +5,7 @@
 
 #include "scene/escena.h"
 #include "scene/interseccion.h"
+#include "tabla_prueba.h"
 
 namespace {
 
@@ -13,17 +14,8 @@ const Material kMate = CrearMaterial({1, 1, 1}, 0, 0, 1);
 bool Igual(Punto a, Punto b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 // A small table of objects in place of the built-in scene, restored afterwards.
-class Interseccion : public ::testing::Test {
+class Interseccion : public TablaPrueba {
 protected:
-    void SetUp() override {
-        std::memcpy(guardados_, objetos, sizeof objetos);
-        guardado_ = numObj;
-    }
-    void TearDown() override {
-        std::memcpy(objetos, guardados_, sizeof objetos);
-        numObj = guardado_;
-        PrepararObjetos();
-    }
     static void Poner(std::initializer_list<Objeto> lista) {
         int i = 0;
         for (const Objeto& o : lista) objetos[i++] = o;
@@ -36,10 +28,6 @@ protected:
                CrearObjetoE(CrearEsfera({0, 0, -10}, 2), kMate),
                CrearObjetoE(CrearEsfera({0, 0, -5}, 1), kMate)});
     }
-
-private:
-    Objeto guardados_[MAX_OBJETOS];
-    int32_t guardado_ = 0;
 };
 
 constexpr Punto kCentinela{123, 456, 789};

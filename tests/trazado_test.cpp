@@ -177,12 +177,5 @@ TEST_F(Render, ParadaDesdeOtroHiloDescartaElPaseAMedias) {
     EXPECT_EQ(TOTAL, completos + 1);
     EXPECT_EQ(terminados, 1);
     const std::string texto = LeerFlujo(salida);
-    ConsolaLeida leida = LeerConsola(texto);
-    const std::string_view resto = leida.resto;
-    leida.resto = {};
-    EXPECT_EQ(ComprobarPases(leida, completos, {9, 19, 29}), "") << texto;
-    // The interrupted pass, if any, got no further than its dots.
-    const bool cortado = resto.empty() || (resto.substr(0, 2) == "\n[" && resto.size() <= 2 + 37 &&
-                                            resto.find_first_not_of('.', 2) == std::string_view::npos);
-    EXPECT_TRUE(cortado) << texto;
+    EXPECT_EQ(ComprobarParada(texto, completos), "") << texto;
 }
