@@ -20,7 +20,9 @@ struct Tramo {
     Punto propio;  // the light this segment sends back by itself
 };
 
-// The unit normal at H on o (object indice) and its length.
+// The unit normal at H on o (object indice) and its length. A sphere's is
+// normalised from the float difference H - centre, not from the exact one
+// that surface shading uses: the two may differ in the last bit.
 struct NormalEn {
     Punto unidad;
     float modulo;
