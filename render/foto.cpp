@@ -87,6 +87,5 @@ void HacerFoto() {
         std::fflush(consolaErrores);
         return;
     }
-    std::fputs("\nGuardando ZorvRay.ppm...", consola);
-    std::fflush(consola);
+    Escribir("\nGuardando ZorvRay.ppm...");
 }
