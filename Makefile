@@ -1,6 +1,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 ARGS  ?=
+BENCH_ARGS ?=
 
 .PHONY: all build run test bench setup clean
 
@@ -23,10 +24,8 @@ test: setup build
 
 bench: setup
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DZORV_BENCH=ON -DZORV_TESTS=OFF
-	cmake --build $(BUILD)-bench -j $(JOBS) --target zorv_bench zorv_bench_literal
-	$(BUILD)-bench/zorv_bench
-	@echo "--- single-threaded passes with the plain search, the baseline ---"
-	$(BUILD)-bench/zorv_bench_literal --benchmark_filter='hilos:0/'
+	cmake --build $(BUILD)-bench -j $(JOBS) --target zorv_bench
+	$(BUILD)-bench/zorv_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

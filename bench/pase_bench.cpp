@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "app/opciones.h"
@@ -8,25 +10,54 @@
 #include "render/consola.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
+#include "render_literal.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 
 namespace {
 
-// One whole pass as the render thread runs it, 480,000 samples and their
-// conversion. Argument: 0 for the single render thread with its one
-// generator, otherwise the number of workers sharing the rows. Items per
-// second are samples per second, in wall-clock time.
-void BM_Pase(benchmark::State& estado, int32_t escena, int32_t veces, int32_t recu) {
-    if (escena == 1)
+struct Ajuste {
+    int32_t escena, veces, recu;
+};
+
+void Preparar(Ajuste a) {
+    if (a.escena == 1)
         IniciarObjetos();
     else
         IniciarObjetos2();
-    VECES = veces;
-    RECU = recu;
+    VECES = a.veces;
+    RECU = a.recu;
     NSOM = 1;
     SembrarAleatorio(1);
     TOTAL = 1;
+}
+
+// Seconds of one pass of the plain renderer in that setting, the best of two;
+// measured once per setting and kept.
+double SegundosLiteral(Ajuste a) {
+    static double guardados[2][2][4] = {};
+    double& s = guardados[a.escena != 0][a.veces != 0][std::clamp(a.recu, 0, 3)];
+    if (s == 0.0) {
+        Preparar(a);
+        s = 1e30;
+        for (int k = 0; k < 2; ++k) {
+            const auto inicio = std::chrono::steady_clock::now();
+            literal::RayTracing(BufferA);
+            s = std::min(s, std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
+        }
+    }
+    return s;
+}
+
+// One whole pass as the render thread runs it, 480,000 samples and their
+// conversion. Argument: 0 for the single render thread with its one
+// generator, otherwise the number of workers sharing the rows. Items per
+// second are samples per second, in wall-clock time; x_literal is how many
+// times faster than the plain renderer's pass (single-threaded, without the
+// conversion) the pass is.
+void BM_Pase(benchmark::State& estado, Ajuste a) {
+    const double literal = SegundosLiteral(a);
+    Preparar(a);
     const int32_t hilos = static_cast<int32_t>(estado.range(0));
     if (hilos > 0 && IniciarReparto(hilos) != hilos) {
         estado.SkipWithError("cannot start the workers");
@@ -35,6 +66,7 @@ void BM_Pase(benchmark::State& estado, int32_t escena, int32_t veces, int32_t re
     }
     std::FILE* nada = std::fopen("/dev/null", "w");
     consola = nada;
+    const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : estado) {
         if (hilos > 0) {
             RayTracingRepartido(BufferA, Buffer);  // converts each row as it is done
@@ -43,9 +75,18 @@ void BM_Pase(benchmark::State& estado, int32_t escena, int32_t veces, int32_t re
             Volcar(Buffer, BufferA);
         }
     }
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     TerminarReparto();
     consola = stdout;
     std::fclose(nada);
+    estado.SetItemsProcessed(estado.iterations() * ANCHO * ALTO);
+    estado.counters["x_literal"] = literal * double(estado.iterations()) / segundos;
+}
+
+// The plain renderer's pass, the baseline.
+void BM_PaseLiteral(benchmark::State& estado, Ajuste a) {
+    Preparar(a);
+    for (auto _ : estado) literal::RayTracing(BufferA);
     estado.SetItemsProcessed(estado.iterations() * ANCHO * ALTO);
 }
 
@@ -57,9 +98,16 @@ void Hilos(benchmark::internal::Benchmark* b) {
     if (todos != 1 && todos != 2 && todos != 4 && todos != 8) b->Arg(todos);
 }
 
+constexpr Ajuste DIFUSA_PT1{1, 1, 1}, DIFUSA_PT3{1, 1, 3}, ESPEJOS_PT1{0, 1, 1}, DIFUSA_RT{1, 0, 1};
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Pase, difusa_PT_RECU1, 1, 1, 1)->Apply(Hilos);
-BENCHMARK_CAPTURE(BM_Pase, difusa_PT_RECU3, 1, 1, 3)->Apply(Hilos);
-BENCHMARK_CAPTURE(BM_Pase, espejos_PT_RECU1, 0, 1, 1)->Apply(Hilos);
-BENCHMARK_CAPTURE(BM_Pase, difusa_RT, 1, 0, 1)->Apply(Hilos);
+BENCHMARK_CAPTURE(BM_Pase, difusa_PT_RECU1, DIFUSA_PT1)->Apply(Hilos);
+BENCHMARK_CAPTURE(BM_Pase, difusa_PT_RECU3, DIFUSA_PT3)->Apply(Hilos);
+BENCHMARK_CAPTURE(BM_Pase, espejos_PT_RECU1, ESPEJOS_PT1)->Apply(Hilos);
+BENCHMARK_CAPTURE(BM_Pase, difusa_RT, DIFUSA_RT)->Apply(Hilos);
+
+BENCHMARK_CAPTURE(BM_PaseLiteral, difusa_PT_RECU1, DIFUSA_PT1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PaseLiteral, difusa_PT_RECU3, DIFUSA_PT3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PaseLiteral, espejos_PT_RECU1, ESPEJOS_PT1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PaseLiteral, difusa_RT, DIFUSA_RT)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -9,27 +10,46 @@
 #include "interseccion_literal.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
+#include "scene/interseccion_carriles.h"
+#include "scene/interseccion_grupo.h"
 #include "scene/interseccion_tabla.h"
 #include "tabla_prueba.h"
 
 namespace {
 
 using Busqueda = int32_t (*)(Punto&, Punto, Punto, int32_t);
+using BusquedaEnGrupo = void (*)(const RayoSuelto*, int32_t, int32_t*, Punto*);
 
+// A form searches one ray at a time, or many in the lanes of one search.
 struct Forma {
     const char* nombre;
     Busqueda buscar;
+    BusquedaEnGrupo buscarGrupo;
 };
 
 std::vector<Forma> Formas() {
-    std::vector<Forma> formas{{"scalar", IntersecEscalar}, {"dispatched", Intersec}};
+    std::vector<Forma> formas{{"scalar", IntersecEscalar, nullptr},
+                              {"dispatched", Intersec, nullptr},
+                              {"group", nullptr, IntersecGrupo},
+                              {"group, generic build", nullptr, IntersecGrupoBase},
+                              {"lanes of 1", nullptr, IntersecSueltos<1>},
+                              {"lanes of 2", nullptr, IntersecSueltos<2>},
+                              {"lanes of 8", nullptr, IntersecSueltos<8>}};
 #if ZORV_CON_AVX2
-    if (HayAvx2()) formas.push_back({"avx2", IntersecAvx2});
+    if (HayAvx2()) {
+        formas.push_back({"avx2", IntersecAvx2, nullptr});
+        formas.push_back({"group, avx2 build", nullptr, IntersecGrupoAvx2});
+    }
 #endif
     return formas;
 }
 
 constexpr Punto kCentinela{-123.5f, 456.25f, 7e30f};
+
+struct Rayo {
+    Punto origen, objetivo;
+    int32_t excluido;
+};
 
 bool MismosBits(Punto a, Punto b) { return std::memcmp(&a, &b, sizeof(Punto)) == 0; }
 
@@ -39,22 +59,47 @@ std::string Texto(Punto p) {
     return s;
 }
 
-struct Rayo {
-    Punto origen, objetivo;
-    int32_t excluido;
-};
+// The answers of a form for all the rays, each hit point starting as c.
+// Rays searched together are taken in a shuffled order, so that every kind
+// of ray shares its lanes with every other kind; the group call of 13 has a
+// short last group.
+void Buscar(const Forma& f, const std::vector<Rayo>& rayos, Punto c, std::vector<int32_t>& indices,
+            std::vector<Punto>& impactos) {
+    const size_t n = rayos.size();
+    indices.assign(n, -7);
+    impactos.assign(n, c);
+    if (f.buscar) {
+        for (size_t k = 0; k < n; ++k) indices[k] = f.buscar(impactos[k], rayos[k].origen, rayos[k].objetivo, rayos[k].excluido);
+        return;
+    }
+    std::vector<size_t> orden(n);
+    for (size_t k = 0; k < n; ++k) orden[k] = k;
+    std::shuffle(orden.begin(), orden.end(), std::mt19937(n));
+    std::vector<RayoSuelto> sueltos(n);
+    for (size_t k = 0; k < n; ++k) sueltos[k] = {rayos[orden[k]].origen, rayos[orden[k]].objetivo, rayos[orden[k]].excluido};
+    std::vector<int32_t> i(n, -7);
+    std::vector<Punto> h(n, c);
+    for (size_t k0 = 0; k0 < n; k0 += 13)
+        f.buscarGrupo(&sueltos[k0], int32_t(std::min<size_t>(13, n - k0)), &i[k0], &h[k0]);
+    for (size_t k = 0; k < n; ++k) indices[orden[k]] = i[k], impactos[orden[k]] = h[k];
+}
 
 // Every form against the plain search on the same rays: the same index and
 // the hit point to the bit (the caller's point untouched on a miss). Counts
 // the disagreements and tells the first.
 void Comparar(const std::vector<Rayo>& rayos, const char* escena) {
     for (const Forma& f : Formas()) {
+        std::vector<int32_t> indices;
+        std::vector<Punto> impactos;
+        Buscar(f, rayos, kCentinela, indices, impactos);
         int fallos = 0;
         std::string primero;
-        for (const Rayo& r : rayos) {
-            Punto esperado = kCentinela, real = kCentinela;
+        for (size_t k = 0; k < rayos.size(); ++k) {
+            const Rayo& r = rayos[k];
+            Punto esperado = kCentinela;
             const int32_t i = IntersecLiteral(esperado, r.origen, r.objetivo, r.excluido);
-            const int32_t j = f.buscar(real, r.origen, r.objetivo, r.excluido);
+            const int32_t j = indices[k];
+            const Punto real = impactos[k];
             if (i == j && MismosBits(esperado, real)) continue;
             if (fallos++ == 0)
                 primero = "from " + Texto(r.origen) + " to " + Texto(r.objetivo) + " excluding " +
@@ -155,6 +200,14 @@ std::vector<Rayo> RayosCercanos(uint32_t semilla) {
         rayos.push_back({g.Redondo3(4), g.Redondo3(4), g.Entero(-1, 9)});
         const Punto p = g.Redondo3(12);
         rayos.push_back({p, p, -1});
+    }
+    // Not-a-number and infinite coordinates, in the origin or the target.
+    const float raros[] = {NAN, -NAN, INFINITY, -INFINITY, 3.4e38f};
+    for (int k = 0; k < 400; ++k) {
+        Punto o = g.EnCaja(20, 20), t = g.EnCaja(20, 20);
+        float* c = k % 2 ? &o.x : &t.x;
+        c[g.Entero(0, 2)] = raros[g.Entero(0, 4)];
+        rayos.push_back({o, t, g.Entero(-1, 9)});
     }
     return rayos;
 }

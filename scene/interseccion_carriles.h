@@ -1,0 +1,147 @@
+// The nearest-object search for several rays at once, one ray per lane of a
+// SIMD vector of doubles. Each lane makes exactly the operations of the
+// scalar search (IntersecEscalar), in the same order, so every lane answers
+// as Intersec answers its ray alone, bit for bit. With only nine objects and
+// no hierarchy every ray tests every object, so any rays fill the lanes.
+//
+// A file that includes this header is built for one instruction set; the
+// inline namespace gives its instances names of their own, so the instances
+// of two such files (one built with AVX2, one without) never stand in for
+// each other at link time.
+#pragma once
+
+#include <experimental/simd>
+
+#include "scene/interseccion.h"
+#include "scene/interseccion_grupo.h"
+#include "scene/interseccion_tabla.h"
+
+#if defined(__AVX2__)
+#define ZORV_ISA isa_avx2
+#else
+#define ZORV_ISA isa_base
+#endif
+
+inline namespace ZORV_ISA {
+
+namespace simd = std::experimental;
+
+// The rays as Intersec takes them: origin, target (float values) and the
+// excluded object index (-1 excludes nothing), each in its lane.
+template <class V>
+struct RayosEnCarriles {
+    V ox, oy, oz;
+    V tx, ty, tz;
+    V excluido;
+};
+
+// Per lane: the index of the nearest object, -1 for none, and the hit point
+// (float values), meaningful only where the index is 0 or more.
+template <class V>
+struct ChoquesEnCarriles {
+    V indice;
+    V hx, hy, hz;
+};
+
+// Rounds every lane to float, as the scalar code narrows a double it stores.
+template <class V>
+[[gnu::always_inline]] inline V AFloat(V v) {
+    using F = simd::rebind_simd_t<float, V>;
+    return simd::static_simd_cast<V>(simd::static_simd_cast<F>(v));
+}
+
+template <class V>
+ChoquesEnCarriles<V> IntersecCarriles(const RayosEnCarriles<V>& r, const TablaBusqueda& tabla) {
+    using M = typename V::mask_type;
+    // VectorDirector: the length narrowed first, zero for a zero length.
+    const V vx = r.tx - r.ox, vy = r.ty - r.oy, vz = r.tz - r.oz;
+    const V L = AFloat(simd::sqrt(vx * vx + vy * vy + vz * vz));
+    const M conLongitud = L != 0.0;
+    V dx = 0.0, dy = 0.0, dz = 0.0;
+    simd::where(conLongitud, dx) = AFloat(vx / L);
+    simd::where(conLongitud, dy) = AFloat(vy / L);
+    simd::where(conLongitud, dz) = AFloat(vz / L);
+
+    // The best hit is kept by its squared distance. The distance compared is
+    // the narrowed root of it, which keeps the order but can make neighbours
+    // equal: a squared distance below the best by more than a factor
+    // 1 - 2^-20 (and large enough for a normal float root) narrows to a
+    // smaller distance for sure; anything closer is decided on the narrowed
+    // roots themselves, as the scalar search decides. The far limit's square
+    // is exact, and its root is the limit itself.
+    constexpr double LIMITE = double(DISTANCIA_MAXIMA);
+    V mejor2 = LIMITE * LIMITE;
+    V indice = -1.0, bx = 0.0, by = 0.0, bz = 0.0;
+    for (int32_t i = 0; i < tabla.n; ++i) {
+        const ObjetoBusqueda& o = tabla.objetos[i];
+        const double px = o.punto.x, py = o.punto.y, pz = o.punto.z;
+        V t;
+        M hay;
+        if (o.tipo == TIPO_PLANO) {
+            const NormalPlano n = o.normal;
+            const V denominador = dx * n.x + dy * n.y + dz * n.z;
+            t = ((px - r.ox) * n.x + (py - r.oy) * n.y + (pz - r.oz) * n.z) / denominador;
+            hay = (denominador != 0.0) && (t > 0.0);
+        } else if (o.tipo == TIPO_ESFERA) {
+            const V ocx = r.ox - px, ocy = r.oy - py, ocz = r.oz - pz;
+            const V B = 2.0 * (dx * ocx + dy * ocy + dz * ocz);
+            const V C = (ocx * ocx + ocy * ocy + ocz * ocz) - o.radio2;
+            const V discriminante = B * B - 4.0 * C;
+            hay = discriminante >= 0.0;  // false for not-a-number too
+            if (simd::none_of(hay)) continue;
+            const V s = simd::sqrt(discriminante);
+            const V cerca = AFloat((-B - s) / 2.0);
+            const V lejos = AFloat((-B + s) / 2.0);
+            const M usaCerca = cerca >= 0.0;
+            t = lejos;  // the origin is inside: the ray leaves the sphere there
+            simd::where(usaCerca, t) = cerca;
+            hay = hay && (usaCerca || lejos >= 0.0);
+        } else {
+            continue;
+        }
+        hay = hay && (r.excluido != double(i));
+        const V hx = AFloat(r.ox + t * dx), hy = AFloat(r.oy + t * dy), hz = AFloat(r.oz + t * dz);
+        const V ex = hx - r.ox, ey = hy - r.oy, ez = hz - r.oz;
+        const V d2 = ex * ex + ey * ey + ez * ez;
+        const M candidato = hay && (d2 < mejor2);  // a not-a-number distance never is one
+        M gana = candidato && (d2 < mejor2 * (1.0 - 0x1p-20)) && (d2 >= 0x1p-200);
+        if (simd::any_of(candidato && !gana)) [[unlikely]]
+            gana = candidato && (gana || AFloat(simd::sqrt(d2)) < AFloat(simd::sqrt(mejor2)));
+        simd::where(gana, mejor2) = d2;
+        simd::where(gana, indice) = double(i);
+        simd::where(gana, bx) = hx;
+        simd::where(gana, by) = hy;
+        simd::where(gana, bz) = hz;
+    }
+    return ChoquesEnCarriles<V>{indice, bx, by, bz};
+}
+
+// n loose rays, W at a time, as IntersecGrupo answers them. A short last
+// group fills its spare lanes with its first ray, whose answers are dropped.
+template <int W>
+void IntersecSueltos(const RayoSuelto* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+    using V = simd::fixed_size_simd<double, W>;
+    for (int32_t k0 = 0; k0 < n; k0 += W) {
+        alignas(64) double c[7][W];
+        for (int l = 0; l < W; ++l) {
+            const RayoSuelto& r = rayos[k0 + l < n ? k0 + l : k0];
+            c[0][l] = r.origen.x, c[1][l] = r.origen.y, c[2][l] = r.origen.z;
+            c[3][l] = r.objetivo.x, c[4][l] = r.objetivo.y, c[5][l] = r.objetivo.z;
+            c[6][l] = r.excluido;
+        }
+        const auto cargar = [&](int j) { return V(c[j], simd::vector_aligned); };
+        const RayosEnCarriles<V> carriles{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
+        const ChoquesEnCarriles<V> h = IntersecCarriles(carriles, tablaBusqueda);
+        h.indice.copy_to(c[0], simd::vector_aligned);
+        h.hx.copy_to(c[1], simd::vector_aligned);
+        h.hy.copy_to(c[2], simd::vector_aligned);
+        h.hz.copy_to(c[3], simd::vector_aligned);
+        for (int l = 0; l < W && k0 + l < n; ++l) {
+            const int32_t i = static_cast<int32_t>(c[0][l]);
+            indices[k0 + l] = i;
+            if (i >= 0) impactos[k0 + l] = Punto{float(c[1][l]), float(c[2][l]), float(c[3][l])};
+        }
+    }
+}
+
+}  // inline namespace ZORV_ISA
