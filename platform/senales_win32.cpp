@@ -1,0 +1,34 @@
+// Windows has no SIGINT or SIGTERM for a console program: Ctrl-C, Ctrl-Break
+// and closing the console come to a control handler instead, which the
+// system runs on a thread of its own, so it may do what a thread can.
+#include <windows.h>
+
+#include "app/senales.h"
+#include "render/trazado.h"
+
+std::atomic<AccionSenal> accionSenal{PedirParada};
+
+namespace {
+
+BOOL WINAPI Atender(DWORD suceso) {
+    switch (suceso) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT:
+            if (AccionSenal accion = accionSenal.load()) accion();
+            // The system ends the process as soon as this returns from a
+            // console close; waiting lets the program end its own way, with
+            // its own status, within the few seconds the system allows.
+            if (suceso == CTRL_CLOSE_EVENT) Sleep(INFINITE);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+// Nothing to block: the handler runs on its own thread anyway.
+void BloquearSenales() {}
+
+bool EsperarSenales() { return SetConsoleCtrlHandler(Atender, TRUE) != 0; }
