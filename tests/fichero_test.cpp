@@ -1,0 +1,90 @@
+// Replacing a file whole, on either system, with the system's own words
+// for what went wrong.
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
+
+#include "carpeta_temporal.h"
+#include "platform/fichero.h"
+
+namespace {
+
+// The names in the folder, as UTF-8, so that any name compares on any system.
+std::string Utf8(const std::u8string& s) { return std::string(s.begin(), s.end()); }
+
+std::vector<std::string> Nombres(const std::filesystem::path& carpeta) {
+    std::vector<std::string> n;
+    for (const auto& e : std::filesystem::directory_iterator(carpeta))
+        n.push_back(Utf8(e.path().filename().u8string()));
+    std::sort(n.begin(), n.end());
+    return n;
+}
+
+#ifdef _WIN32
+std::string TextoDelSistema(DWORD codigo) {
+    char texto[512] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, codigo, 0, texto,
+                   sizeof texto, nullptr);
+    std::string s = texto;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+#endif
+
+}  // namespace
+
+// Longer and shorter contents than the old file, bytes 0, 10 and 13 among
+// them (no line-end translation), and a name beyond ASCII.
+TEST(ReemplazarFichero, DejaSoloLosBytesNuevos) {
+    struct Caso {
+        std::u8string nombre;
+        std::string viejo, nuevo;
+    } casos[] = {
+        {u8"ZorvRay.ppm", std::string(5000, 'v'), std::string("P6\n\0\n\r\n\xff", 9)},
+        {u8"ZorvRay.ppm", "corto", std::string(3000000, '\r')},
+        {u8"Año ñandú Ωμέγα.ppm", "viejo", std::string("\n\r\0", 3)},
+    };
+    for (const Caso& c : casos) {
+        CarpetaTemporal carpeta;
+        const std::filesystem::path ruta(c.nombre);
+        EscribirFichero(ruta, c.viejo);
+        std::string error;
+        const auto* datos = reinterpret_cast<const unsigned char*>(c.nuevo.data());
+        ASSERT_TRUE(ReemplazarFichero(Utf8(c.nombre).c_str(), datos, c.nuevo.size(), error)) << error;
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(LeerFichero(ruta), c.nuevo);
+        EXPECT_EQ(Nombres(carpeta.ruta), std::vector<std::string>{Utf8(c.nombre)}) << "a temporary file was left";
+    }
+}
+
+// A name taken by a folder: the last step, the move, fails after the bytes
+// were written; the folder and what it holds stay, the temporary goes. A
+// missing folder fails at the first step and creates nothing.
+TEST(ReemplazarFichero, UnFalloDejaLoQueHabiaYDiceElPorQue) {
+#ifdef _WIN32
+    const std::string esCarpeta = TextoDelSistema(ERROR_ACCESS_DENIED);
+    const std::string sinCarpeta = TextoDelSistema(ERROR_PATH_NOT_FOUND);
+#else
+    const std::string esCarpeta = std::strerror(EISDIR);
+    const std::string sinCarpeta = std::strerror(ENOENT);
+#endif
+    CarpetaTemporal carpeta;
+    std::filesystem::create_directory("ZorvRay.ppm");
+    EscribirFichero("ZorvRay.ppm/dentro", "viejo");
+    const unsigned char datos[] = "nuevo";
+    std::string error;
+    EXPECT_FALSE(ReemplazarFichero("ZorvRay.ppm", datos, sizeof datos, error));
+    EXPECT_EQ(error, esCarpeta);
+    EXPECT_EQ(Nombres(carpeta.ruta), std::vector<std::string>{"ZorvRay.ppm"});
+    EXPECT_EQ(LeerFichero("ZorvRay.ppm/dentro"), "viejo");
+
+    error.clear();
+    EXPECT_FALSE(ReemplazarFichero("falta/ZorvRay.ppm", datos, sizeof datos, error));
+    EXPECT_EQ(error, sinCarpeta);
+    EXPECT_EQ(Nombres(carpeta.ruta), std::vector<std::string>{"ZorvRay.ppm"});
+}
