@@ -8,14 +8,20 @@
 
 #include "app/dialogo.h"
 #include "app/opciones.h"
-#include "app/senales.h"
 #include "app/ventana.h"
+#include "platform/senales.h"
+#include "render/consola.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
 
 namespace {
 
+// The console stands after a question or a progress line, neither of which
+// ends its line: whatever ends the program ends that line first.
+void AcabarConsola() { Escribir("\n"); }
+
 int Fallo(const char* que, const char* porque) {
+    AcabarConsola();
     std::fprintf(stderr, "zorvpath: %s%s%s\n", que, porque[0] != '\0' ? ": " : "", porque);
     TerminarServiciosVentana();
     return 1;
@@ -34,9 +40,14 @@ int main(int argc, char** argv) {
         std::fputs(USO, stdout);
         return 0;
     }
+    if (opciones.version) {
+        std::fputs(VERSION, stdout);
+        return 0;
+    }
 
     const uint32_t semilla =
         opciones.conSemilla ? opciones.semilla : static_cast<uint32_t>(std::time(nullptr));
+    AcabarLineaAlInterrumpir();
     Dialogo(std::cin, std::cout, semilla);
     LimitePases = opciones.pases;
 
@@ -45,6 +56,7 @@ int main(int argc, char** argv) {
     // can take the signal. Until the window exists a signal stops the render,
     // whose end then closes the window.
     BloquearSenales();
+    accionSenal.store(PedirParada);
     EsperarSenales();
     IniciarServiciosVentana(opciones.sinVentana);
 
@@ -88,6 +100,6 @@ int main(int argc, char** argv) {
     pthread_join(render, nullptr);
     TerminarReparto();
     TerminarServiciosVentana();
-    std::fflush(stdout);
+    AcabarConsola();
     return static_cast<int>(estado);
 }

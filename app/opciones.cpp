@@ -9,13 +9,20 @@
 #include "render/reparto.h"
 
 const char* const USO =
-    "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--headless] [--help]\n"
+    "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--headless] [--version] [--help]\n"
     "  --passes N   end after pass N (1 to 2147483647), leaving its picture in ZorvRay.ppm\n"
     "  --seed N     seed the random generator with N (0 to 4294967295) instead of the time\n"
     "  --threads N  render with N threads (1 to 256; 0: one per core); the picture then\n"
     "               depends on the seed alone, not on N\n"
     "  --headless   render without a preview window\n"
-    "  --help       show this help\n";
+    "  --version    print the version\n"
+    "  --help       show this help\n"
+    "Keys in the preview window:\n"
+    "  Escape, Q    end the program, as closing the window does\n"
+    "  S            save the snapshot now, after the pass in hand\n"
+    "  Space        pause or resume the render\n";
+
+const char* const VERSION = "zorvpath " ZORV_VERSION "\n";
 
 namespace {
 
@@ -69,6 +76,8 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
             r.opciones.sinVentana = true;
         } else if (std::strcmp(opcion, "--help") == 0) {
             r.opciones.ayuda = true;
+        } else if (std::strcmp(opcion, "--version") == 0) {
+            r.opciones.version = true;
         } else {
             r.error = std::string("zorvpath: unknown option: ") + opcion;
             return r;

@@ -11,6 +11,7 @@ struct Opciones {
     int32_t hilos = -1;        // --threads: render workers, 0 = every core; -1: the single render thread
     bool sinVentana = false;   // --headless
     bool ayuda = false;        // --help
+    bool version = false;      // --version
 };
 
 struct LecturaOpciones {
@@ -24,3 +25,5 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv);
 int32_t TrabajadoresPedidos(int32_t hilos);
 
 extern const char* const USO;
+// "zorvpath VERSION\n", the version of the build.
+extern const char* const VERSION;

@@ -22,7 +22,9 @@ constexpr int32_t LADO_MAXIMO = 8192;
 // A real window's wait wakes this often even without events, as a backstop.
 constexpr int32_t ESPERA_SDL_MS = 200;
 
-const char* const NOTA_SIN_VENTANA = "no display: rendering without a preview window";
+// Laid out like the render's own lines, which start with their newline: the
+// console stands after the last question's tab here.
+const char* const NOTA_SIN_VENTANA = "\nzorvpath: no display: rendering without a preview window";
 
 struct ClaseRegistrada {
     char nombre[LARGO_NOMBRE] = {};
@@ -132,9 +134,10 @@ FondoVentanas IniciarServiciosVentana(bool sinVentana) {
         if (SdlIniciar())
             elegido = FondoVentanas::Sdl;
         else
-            std::fprintf(stderr, "%s\n", NOTA_SIN_VENTANA);
+            std::fputs(NOTA_SIN_VENTANA, stderr);
 #else
-        std::fprintf(stderr, "built without SDL2: rendering without a preview window\n");
+        std::fputs("\nzorvpath: built without the preview window (ZORV_VENTANA=OFF): rendering without one",
+                   stderr);
 #endif
     }
     std::lock_guard<std::mutex> l(cerrojo);
@@ -221,7 +224,7 @@ Ventana CrearVentana(const char* clase, const char* titulo, int32_t izquierda, i
     if (real) {
         const int32_t nativa = SdlCrearVentana(id, titulo != nullptr ? titulo : "", izquierda, arriba,
                                                ancho, alto);
-        if (nativa == 0) std::fprintf(stderr, "%s\n", NOTA_SIN_VENTANA);
+        if (nativa == 0) std::fputs(NOTA_SIN_VENTANA, stderr);
         std::lock_guard<std::mutex> l(cerrojo);
         if (EstadoVentana* e = Buscar(id)) e->nativa = nativa;
     }
@@ -369,15 +372,17 @@ bool ValidarVentana(Ventana ventana, const Rectangulo* rect) {
     return true;
 }
 
-bool PedirCierre(Ventana ventana) {
+bool PublicarMensaje(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam) {
     std::lock_guard<std::mutex> l(cerrojo);
     EstadoVentana* e = Buscar(ventana);
     if (e == nullptr || e->destruyendo || e->cuantos == LARGO_COLA) return false;
-    e->cola[(e->primero + e->cuantos) % LARGO_COLA] = Mensaje{ventana, TipoMensaje::Cerrar, 0, 0};
+    e->cola[(e->primero + e->cuantos) % LARGO_COLA] = Mensaje{ventana, tipo, wParam, lParam};
     ++e->cuantos;
     Despertar(*e);
     return true;
 }
+
+bool PedirCierre(Ventana ventana) { return PublicarMensaje(ventana, TipoMensaje::Cerrar, 0, 0); }
 
 bool IniciarPintura(Ventana ventana, Pintura& pintura) {
     pintura = Pintura{};

@@ -9,6 +9,7 @@
 
 #include "platform/aleatorio.h"
 #include "render/consola.h"
+#include "render/pausa.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
 
@@ -70,6 +71,7 @@ void Trabajar(uint64_t vista) {
             p = pase;
         }
         for (;;) {
+            EsperarSiPausa();
             const int y = siguienteFila.fetch_add(1, std::memory_order_relaxed);
             if (y >= ALTO || !TrazarFila(p, propio, y)) break;
             if ((filasHechas.fetch_add(1, std::memory_order_relaxed) + 1) % FILAS_POR_PUNTO == 0) Escribir(".");

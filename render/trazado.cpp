@@ -1,12 +1,13 @@
 #include "render/trazado.h"
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "platform/aleatorio.h"
 #include "render/consola.h"
 #include "render/foto.h"
+#include "render/pausa.h"
+#include "render/reloj.h"
 #include "render/reparto.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -17,7 +18,10 @@ AvisosRender avisos;
 std::atomic<bool> detenerRender{false};
 int32_t LimitePases = 0;
 
-void PedirParada() { detenerRender.store(true, std::memory_order_relaxed); }
+void PedirParada() {
+    detenerRender.store(true, std::memory_order_relaxed);
+    DespertarPausa();  // a paused render must see it too
+}
 
 bool MuestraDePixel(int x, int y, Punto& color) {
     const double u = AleatorioUnidad();
@@ -50,6 +54,7 @@ void Ceder() {
 bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]) {
     Escribir("\n[");
     for (int y = 0; y < ALTO; ++y) {
+        EsperarSiPausa();
         for (int x = 0; x < ANCHO; ++x) {
             Muestrear(acumulado, x, y);
             if (detenerRender.load(std::memory_order_relaxed)) return false;
@@ -65,24 +70,30 @@ bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]) {
 bool FotoTrasPase(int32_t pase) { return (int64_t{pase} + 1) % 10 == 0; }
 
 void* fhRayTracing(void*) {
-    using Reloj = std::chrono::steady_clock;  // wall-clock time, unlike clock()
     int32_t pase = 1;
-    int32_t segundosTotales = 0;
+    // Summed in milliseconds: truncating every pass first would lose up to a
+    // second per pass, and all of it when passes are short.
+    int64_t msTotales = 0;
     const bool repartido = TrabajadoresDelReparto() > 0;
     while (!detenerRender.load(std::memory_order_relaxed)) {
-        const Reloj::time_point inicio = Reloj::now();
+        EsperarSiPausa();
+        if (detenerRender.load(std::memory_order_relaxed)) break;
+        const int64_t inicio = relojMs();
+        const int64_t pausaAntes = MsEnPausa();
         // A shared-out pass converts each row as it is finished.
         if (!(repartido ? RayTracingRepartido(BufferA, Buffer) : RayTracing(BufferA))) break;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio);
-        const int32_t segundos = static_cast<int32_t>(ms.count() / 1000);
-        segundosTotales += segundos;
+        const int64_t ms = relojMs() - inicio - (MsEnPausa() - pausaAntes);
+        const int32_t segundos = static_cast<int32_t>(ms / 1000);
+        msTotales += ms;
         if (!repartido) Volcar(Buffer, BufferA);
         if (avisos.repintar) avisos.repintar();
-        std::fprintf(consola, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos, segundosTotales);
+        std::fprintf(consola, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos,
+                     static_cast<int32_t>(msTotales / 1000));
         std::fflush(consola);
         // A batch run always leaves its final picture on disk.
         const bool ultimo = LimitePases > 0 && pase >= LimitePases;
-        if (FotoTrasPase(pase) || ultimo) HacerFoto();
+        const bool pedida = fotoPedida.exchange(false, std::memory_order_relaxed);
+        if (FotoTrasPase(pase) || ultimo || pedida) HacerFoto();
         if (ultimo) break;
         ++pase;
         Ceder();

@@ -105,14 +105,23 @@ struct Programa : ::testing::Test {
 
 bool TerminoConCero(const Fin& fin) { return WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == 0; }
 
+// The render's console, between the dialogue and the newline that every
+// end of the program leaves last.
+ConsolaLeida Progreso(const Fin& fin) {
+    std::string_view t(fin.salida);
+    EXPECT_EQ(t.substr(0, kConsolaDialogo.size()), kConsolaDialogo);
+    t.remove_prefix(std::min(t.size(), kConsolaDialogo.size()));
+    EXPECT_TRUE(!t.empty() && t.back() == '\n') << "the console does not end with a newline";
+    if (!t.empty() && t.back() == '\n') t.remove_suffix(1);
+    return LeerConsola(t);
+}
+
 }  // namespace
 
 TEST_F(Programa, NuevePasadasLargo) {
     const Fin fin = Ejecutar({"--headless", "--seed", "1", "--passes", "9"}, "1\n1\n1\n");
     EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    ASSERT_EQ(fin.salida.substr(0, kConsolaDialogo.size()), kConsolaDialogo);
-    EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kConsolaDialogo.size())), 9, {9}), "")
-        << fin.salida;
+    EXPECT_EQ(ComprobarPases(Progreso(fin), 9, {9}), "") << fin.salida;
     EXPECT_EQ(fin.errores, "");
     const std::string foto = Foto();
     EXPECT_EQ(foto.size(), 1440015u);
@@ -168,10 +177,7 @@ TEST_F(Programa, HilosNoCambianLaImagen) {
     auto imagen = [&](const char* hilos) {
         const Fin fin = Ejecutar({"--headless", "--seed", "4", "--passes", "1", "--threads", hilos}, "1\n1\n1\n");
         EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-        EXPECT_EQ(fin.salida.substr(0, kConsolaDialogo.size()), kConsolaDialogo);
-        EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kConsolaDialogo.size())), 1, {1}),
-                  "")
-            << fin.salida;
+        EXPECT_EQ(ComprobarPases(Progreso(fin), 1, {1}), "") << fin.salida;
         EXPECT_EQ(fin.errores, "");
         return Foto();
     };
@@ -206,18 +212,20 @@ TEST_F(Programa, UnPaseDejaSuImagen) {
     EscribirFichero(trabajo / "ZorvRay.ppm", "old");
     const Fin fin = Ejecutar({"--headless", "--seed", "3", "--passes", "1"}, "0\n1\n0\n");
     EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    ASSERT_EQ(fin.salida.substr(0, kConsolaDialogo.size()), kConsolaDialogo);
-    EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kConsolaDialogo.size())), 1, {1}), "")
-        << fin.salida;
+    EXPECT_EQ(ComprobarPases(Progreso(fin), 1, {1}), "") << fin.salida;
     EXPECT_EQ(Foto().size(), 1440015u);
     EXPECT_EQ(Restos(), std::vector<std::string>{"ZorvRay.ppm"});
 }
 
-TEST_F(Programa, AyudaEnLaSalida) {
-    const Fin fin = Ejecutar({"--help"}, "0\n1\n1\n");
-    EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    EXPECT_EQ(fin.salida, USO);
-    EXPECT_EQ(fin.errores, "");
+TEST_F(Programa, AyudaYVersionEnLaSalida) {
+    for (const auto& [opcion, texto] : {std::pair{"--help", USO}, {"--version", VERSION}}) {
+        const Fin fin = Ejecutar({opcion}, "0\n1\n1\n");
+        EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+        EXPECT_EQ(fin.salida, texto);
+        EXPECT_EQ(fin.errores, "");
+        EXPECT_TRUE(Restos().empty());
+    }
+    EXPECT_EQ(std::string(VERSION), std::string("zorvpath ") + ZORV_VERSION + "\n");
 }
 
 // Refused before the dialogue: nothing on stdout, no picture.
@@ -252,6 +260,7 @@ TEST_F(Programa, SenalTerminaConCero) {
         kill(pid, senal);
         const Fin fin = Esperar(pid, std::chrono::seconds(60));
         EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+        EXPECT_EQ(fin.salida.back(), '\n');
         for (const std::string& resto : Restos()) {
             EXPECT_EQ(resto, "ZorvRay.ppm");
             EXPECT_EQ(Foto().size(), 1440015u);
@@ -259,7 +268,8 @@ TEST_F(Programa, SenalTerminaConCero) {
     }
 }
 
-// Until the dialogue is over, Ctrl-C keeps its usual effect.
+// Until the dialogue is over, Ctrl-C keeps its usual effect, after ending
+// the console's line.
 TEST_F(Programa, SenalEnElDialogoLoInterrumpe) {
     int tubo[2];
     ASSERT_EQ(pipe(tubo), 0);
@@ -270,4 +280,5 @@ TEST_F(Programa, SenalEnElDialogoLoInterrumpe) {
     const Fin fin = Esperar(pid, std::chrono::seconds(60));
     close(tubo[1]);
     EXPECT_TRUE(WIFSIGNALED(fin.estado) && WTERMSIG(fin.estado) == SIGINT) << fin.estado;
+    EXPECT_EQ(fin.salida.substr(fin.salida.size() - 2), "\t\n") << "the question's line was not ended";
 }
