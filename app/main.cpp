@@ -8,9 +8,12 @@
 
 #include "app/dialogo.h"
 #include "app/opciones.h"
+#include "app/reanudar.h"
 #include "app/ventana.h"
 #include "platform/senales.h"
 #include "render/consola.h"
+#include "render/foto.h"
+#include "render/respaldo.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
 
@@ -45,11 +48,32 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A checkpoint is read and checked before anything is printed or written.
+    const bool reanuda = !opciones.reanudar.empty();
+    PuntoControl reanudado;
+    if (reanuda) {
+        if (const int estado = CargarReanudacion(opciones, reanudado); estado != 0) return estado;
+    }
+
     const uint32_t semilla =
         opciones.conSemilla ? opciones.semilla : static_cast<uint32_t>(std::time(nullptr));
     AcabarLineaAlInterrumpir();
-    Dialogo(std::cin, std::cout, semilla);
+    if (reanuda) {
+        Banner(std::cout);
+        AnunciarReanudacion(std::cout, opciones.reanudar, reanudado);
+        AplicarReanudacion(reanudado);
+    } else {
+        Dialogo(std::cin, std::cout, semilla);
+    }
     LimitePases = opciones.pases;
+    // The checkpoint resumed from is kept up to date as one of the snapshots.
+    std::vector<std::string> fotos = opciones.fotos;
+    if (reanuda) fotos.insert(fotos.begin(), opciones.reanudar);
+    if (!fotos.empty()) ElegirFotos(fotos);
+    // Named files are worth every finished pass, also at a close or a signal.
+    FotoAlFinal = respaldoActivo = !fotos.empty();
+    // A threaded render goes on threaded: any number of threads gives its picture.
+    const int32_t hilos = reanuda && reanudado.repartido && opciones.hilos < 0 ? 0 : opciones.hilos;
 
     // Only after the dialogue, so Ctrl-C while it waits still ends the program
     // the usual way; before any thread (SDL may start some), so none of them
@@ -74,8 +98,9 @@ int main(int argc, char** argv) {
     avisos.terminado = CerrarPrevia;
     accionSenal.store(CerrarPrevia);
 
+    IniciarFotos();  // before the workers, so its memory is there first
     // Started before the render thread, once for every pass.
-    const int32_t pedidos = opciones.hilos >= 0 ? TrabajadoresPedidos(opciones.hilos) : 0;
+    const int32_t pedidos = hilos >= 0 ? TrabajadoresPedidos(hilos) : 0;
     int32_t iniciados = pedidos > 0 ? IniciarReparto(pedidos) : 0;
     if (pedidos > 0 && iniciados == 0) return Fallo("cannot start the render workers", "");
 
@@ -99,6 +124,7 @@ int main(int argc, char** argv) {
     PedirParada();  // it stops within one pixel
     pthread_join(render, nullptr);
     TerminarReparto();
+    TerminarFotos();
     TerminarServiciosVentana();
     AcabarConsola();
     return static_cast<int>(estado);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Opciones {
     int32_t pases = 0;         // --passes: the last pass; 0 renders without end
@@ -12,6 +13,8 @@ struct Opciones {
     bool sinVentana = false;   // --headless
     bool ayuda = false;        // --help
     bool version = false;      // --version
+    std::vector<std::string> fotos;  // --snapshot, each file once, in order; empty: ZorvRay.ppm
+    std::string reanudar;            // --resume: the checkpoint to go on with; empty: a new render
 };
 
 struct LecturaOpciones {

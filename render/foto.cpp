@@ -1,91 +1,71 @@
 #include "render/foto.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "render/buffers.h"
 #include "render/consola.h"
+#include "render/escritor.h"
+#include "render/reloj.h"
 
 namespace {
 
-constexpr char CABECERA[] = "P6 800 600 255\n";
-static_assert(sizeof(CABECERA) - 1 + ANCHO * ALTO * 3 == BYTES_FOTO);
-
-unsigned char bytesFoto[BYTES_FOTO];
-
-void LlenarBytesFoto() {
-    std::memcpy(bytesFoto, CABECERA, sizeof(CABECERA) - 1);
-    unsigned char* p = bytesFoto + sizeof(CABECERA) - 1;
-    for (int y = ALTO - 1; y >= 0; --y) {
-        for (int x = 0; x < ANCHO; ++x) {
-            *p++ = Buffer[x][y].r;
-            *p++ = Buffer[x][y].g;
-            *p++ = Buffer[x][y].b;
-        }
-    }
-}
-
-// mkstemp creates the file as 0600; the snapshot should get the mode a plain
-// fopen would give it. /proc reads the mask without changing it, which the
-// umask() swap would do for every thread for a moment.
-mode_t MascaraCreacion() {
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char linea[128];
-        unsigned int mascara = 0;
-        bool hallada = false;
-        while (!hallada && std::fgets(linea, sizeof linea, f))
-            hallada = std::sscanf(linea, "Umask: %o", &mascara) == 1;
-        std::fclose(f);
-        if (hallada) return static_cast<mode_t>(mascara);
-    }
-    const mode_t mascara = umask(0);
-    umask(mascara);
-    return mascara;
-}
-
-bool EscribirTodo(int fd, const unsigned char* datos, std::size_t n) {
-    while (n > 0) {
-        const ssize_t escritos = write(fd, datos, n);
-        if (escritos < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        datos += escritos;
-        n -= static_cast<std::size_t>(escritos);
-    }
-    return true;
-}
-
-// Writes the bytes to a fresh file beside the snapshot and renames it over
-// the old one; returns 0 or the errno of the step that failed.
-int GuardarBytesFoto() {
-    char temporal[] = "ZorvRay.ppm.XXXXXX";
-    const int fd = mkstemp(temporal);
-    if (fd < 0) return errno;
-    int error = 0;
-    if (fchmod(fd, 0666 & ~MascaraCreacion()) != 0 || !EscribirTodo(fd, bytesFoto, BYTES_FOTO))
-        error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temporal, NOMBRE_FOTO) != 0) error = errno;
-    if (error != 0) unlink(temporal);
-    return error;
-}
+std::vector<Destino> destinos{{NOMBRE_FOTO, Formato::Ppm}};
+bool exrEscrito = false;
+int64_t ultimoExr = 0;
 
 }  // namespace
 
-void HacerFoto() {
-    LlenarBytesFoto();
-    const int error = GuardarBytesFoto();
-    if (error != 0) {
-        // Laid out like the progress lines, which start with their newline.
-        std::fprintf(consolaErrores, "\nzorvpath: could not save %s: %s", NOMBRE_FOTO, std::strerror(error));
-        std::fflush(consolaErrores);
-        return;
+void ElegirFotos(const std::vector<std::string>& nombres) {
+    destinos.clear();
+    for (const std::string& n : nombres) {
+        Formato f;
+        if (!FormatoDeNombre(n, f)) continue;
+        bool ya = false;
+        for (const Destino& d : destinos) ya = ya || d.nombre == n;
+        if (!ya) destinos.push_back({n, f});
     }
-    Escribir("\nGuardando ZorvRay.ppm...");
+    exrEscrito = false;
+}
+
+bool FotosConExr() {
+    for (const Destino& d : destinos)
+        if (d.formato == Formato::Exr) return true;
+    return false;
+}
+
+void HacerFoto(MotivoFoto motivo, const PuntoControl& estado) {
+    AvisarFallosDeFotos();
+    // Only the schedule is bounded: passes of a few milliseconds would
+    // otherwise rewrite megabytes of sums several times a second.
+    bool conExr = motivo != MotivoFoto::Programada;
+    if (!conExr && FotosConExr()) {
+        const int64_t ahora = relojMs();
+        conExr = !exrEscrito || ahora - ultimoExr >= INTERVALO_EXR_MS;
+    }
+    std::vector<Destino> ahora;
+    for (const Destino& d : destinos)
+        if (d.formato != Formato::Exr || conExr) ahora.push_back(d);
+    if (ahora.empty()) return;
+    if (conExr && FotosConExr()) {
+        exrEscrito = true;
+        ultimoExr = relojMs();
+    }
+    EntregarFotos(ahora, Buffer, BufferA, estado);
+    for (const Destino& d : ahora) {
+        std::fprintf(consola, "\nGuardando %s...", d.nombre.c_str());
+    }
+    std::fflush(consola);
+}
+
+void AvisarFallosDeFotos() {
+    const std::vector<std::string> fallos = TomarFallos();
+    for (const std::string& f : fallos) std::fputs(f.c_str(), consolaErrores);
+    if (!fallos.empty()) std::fflush(consolaErrores);
+}
+
+void IniciarFotos() { IniciarEscritor(); }
+
+void TerminarFotos() {
+    EsperarEscritor();
+    AvisarFallosDeFotos();
 }

@@ -10,6 +10,7 @@
 #include "platform/aleatorio.h"
 #include "render/consola.h"
 #include "render/pausa.h"
+#include "render/respaldo.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
 
@@ -51,6 +52,7 @@ bool TrazarFila(const Pase& p, Generador& g, int y) {
         if (Parar()) return false;
     }
     Punto (&acumulado)[ANCHO][ALTO] = *p.acumulado;
+    RespaldarFila(acumulado, y);
     for (int x = 0; x < ANCHO; ++x)
         if (hay[x]) SumarMuestra(acumulado[x][y], fila[x]);
     VolcarFila(*p.imagen, acumulado, y, p.factor);

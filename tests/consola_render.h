@@ -64,11 +64,15 @@ inline ConsolaLeida LeerConsola(std::string_view texto) {
 // (so at least the sum of the truncated ones, and less than a second more
 // for each pass), the snapshot messages exactly after the passes listed,
 // naming the files given, and nothing after them.
+// A resumed render starts at pass primero, its total at most a second above
+// the whole seconds of the render it goes on with.
 inline std::string ComprobarPases(const ConsolaLeida& leida, int n, std::vector<int> fotos,
-                                  std::vector<std::string> nombres = {"ZorvRay.ppm"}, int primero = 1) {
+                                  std::vector<std::string> nombres = {"ZorvRay.ppm"}, int primero = 1,
+                                  int segundosPrevios = -1) {
     if (static_cast<int>(leida.pases.size()) != n)
         return std::to_string(leida.pases.size()) + " whole passes, not " + std::to_string(n);
-    int suma = 0, anterior = 0;
+    const bool reanudado = segundosPrevios >= 0;
+    int suma = reanudado ? segundosPrevios : 0, anterior = suma;
     for (int i = 0; i < n; ++i) {
         const PaseLeido& p = leida.pases[i];
         const int numero = primero + i;
@@ -76,7 +80,7 @@ inline std::string ComprobarPases(const ConsolaLeida& leida, int n, std::vector<
         bool foto = false;
         for (int f : fotos) foto = foto || f == numero;
         if (p.numero != numero) return "pass " + std::to_string(numero) + " numbered " + std::to_string(p.numero);
-        if (p.total < anterior || p.total < suma || p.total > suma + i)
+        if (p.total < anterior || p.total < suma || p.total > suma + i + (reanudado ? 1 : 0))
             return "wrong total after pass " + std::to_string(numero);
         if (p.foto != foto || (foto && p.fotos != nombres))
             return "snapshot messages wrong after pass " + std::to_string(numero);
