@@ -1,26 +1,32 @@
-BUILD ?= build
-JOBS  ?= $(shell nproc)
-ARGS  ?=
+BUILD  ?= build
+JOBS   ?= $(shell nproc)
+ARGS   ?=
 BENCH_ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all build run test bench setup clean windows test-windows setup-windows
+.PHONY: all build run test bench install setup clean windows test-windows setup-windows
 
 all: build
 
 setup:
 	@tools/setup.sh
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-
-build: $(BUILD)/CMakeCache.txt
+# Every target that builds installs what is missing first. A configuration
+# that failed (SDL2 missing, say) leaves no build files, so it runs again.
+build: setup
+	@test -f $(BUILD)/Makefile || test -f $(BUILD)/build.ninja || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: setup build
+run: build
 	$(BUILD)/zorvpath $(ARGS)
 
-test: setup build
+test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# DESTDIR, when set, is honoured by cmake --install.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: setup
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DZORV_BENCH=ON -DZORV_TESTS=OFF

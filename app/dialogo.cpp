@@ -40,12 +40,16 @@ void Preguntar(std::istream& entrada, std::ostream& salida, const char* texto, i
 
 }  // namespace
 
-void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla) {
+void Banner(std::ostream& salida) {
     salida << "\n\t####################################"
               "\n\t###                              ###"
               "\n\t### ZorvPATH, PathTracing SIMPLE ###"
               "\n\t###                              ###"
               "\n\t####################################\n";
+}
+
+void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla) {
+    Banner(salida);
     Preguntar(entrada, salida, "\n\tRayTracing[0] o PathTracing[1]:\n\t", VECES);
     if (VECES > 1) VECES = 1;
     Preguntar(entrada, salida, "\n\tRecursividad de los PATHS:\n\t", RECU);

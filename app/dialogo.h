@@ -9,6 +9,9 @@
 // An answer outside the 32-bit range has its digits consumed and is refused.
 bool LeerEntero(std::istream& entrada, int32_t& valor);
 
+// The five lines of box text that open the dialogue.
+void Banner(std::ostream& salida);
+
 // Banner, three questions, NSOM, and the seeding of the generator.
 void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla);
 

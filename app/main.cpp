@@ -8,14 +8,23 @@
 
 #include "app/dialogo.h"
 #include "app/opciones.h"
-#include "app/senales.h"
+#include "app/reanudar.h"
 #include "app/ventana.h"
+#include "platform/senales.h"
+#include "render/consola.h"
+#include "render/foto.h"
+#include "render/respaldo.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
 
 namespace {
 
+// The console stands after a question or a progress line, neither of which
+// ends its line: whatever ends the program ends that line first.
+void AcabarConsola() { Escribir("\n"); }
+
 int Fallo(const char* que, const char* porque) {
+    AcabarConsola();
     std::fprintf(stderr, "zorvpath: %s%s%s\n", que, porque[0] != '\0' ? ": " : "", porque);
     TerminarServiciosVentana();
     return 1;
@@ -34,17 +43,44 @@ int main(int argc, char** argv) {
         std::fputs(USO, stdout);
         return 0;
     }
+    if (opciones.version) {
+        std::fputs(VERSION, stdout);
+        return 0;
+    }
+
+    // A checkpoint is read and checked before anything is printed or written.
+    const bool reanuda = !opciones.reanudar.empty();
+    PuntoControl reanudado;
+    if (reanuda) {
+        if (const int estado = CargarReanudacion(opciones, reanudado); estado != 0) return estado;
+    }
 
     const uint32_t semilla =
         opciones.conSemilla ? opciones.semilla : static_cast<uint32_t>(std::time(nullptr));
-    Dialogo(std::cin, std::cout, semilla);
+    AcabarLineaAlInterrumpir();
+    if (reanuda) {
+        Banner(std::cout);
+        AnunciarReanudacion(std::cout, opciones.reanudar, reanudado);
+        AplicarReanudacion(reanudado);
+    } else {
+        Dialogo(std::cin, std::cout, semilla);
+    }
     LimitePases = opciones.pases;
+    // The checkpoint resumed from is kept up to date as one of the snapshots.
+    std::vector<std::string> fotos = opciones.fotos;
+    if (reanuda) fotos.insert(fotos.begin(), opciones.reanudar);
+    if (!fotos.empty()) ElegirFotos(fotos);
+    // Named files are worth every finished pass, also at a close or a signal.
+    FotoAlFinal = respaldoActivo = !fotos.empty();
+    // A threaded render goes on threaded: any number of threads gives its picture.
+    const int32_t hilos = reanuda && reanudado.repartido && opciones.hilos < 0 ? 0 : opciones.hilos;
 
     // Only after the dialogue, so Ctrl-C while it waits still ends the program
     // the usual way; before any thread (SDL may start some), so none of them
     // can take the signal. Until the window exists a signal stops the render,
     // whose end then closes the window.
     BloquearSenales();
+    accionSenal.store(PedirParada);
     EsperarSenales();
     IniciarServiciosVentana(opciones.sinVentana);
 
@@ -62,8 +98,9 @@ int main(int argc, char** argv) {
     avisos.terminado = CerrarPrevia;
     accionSenal.store(CerrarPrevia);
 
+    IniciarFotos();  // before the workers, so its memory is there first
     // Started before the render thread, once for every pass.
-    const int32_t pedidos = opciones.hilos >= 0 ? TrabajadoresPedidos(opciones.hilos) : 0;
+    const int32_t pedidos = hilos >= 0 ? TrabajadoresPedidos(hilos) : 0;
     int32_t iniciados = pedidos > 0 ? IniciarReparto(pedidos) : 0;
     if (pedidos > 0 && iniciados == 0) return Fallo("cannot start the render workers", "");
 
@@ -87,7 +124,8 @@ int main(int argc, char** argv) {
     PedirParada();  // it stops within one pixel
     pthread_join(render, nullptr);
     TerminarReparto();
+    TerminarFotos();
     TerminarServiciosVentana();
-    std::fflush(stdout);
+    AcabarConsola();
     return static_cast<int>(estado);
 }

@@ -5,16 +5,28 @@
 #include <thread>
 
 #include "platform/nucleos.h"
+#include "render/formatos.h"
 #include "render/reparto.h"
 
 const char* const USO =
-    "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--headless] [--help]\n"
-    "  --passes N   end after pass N (1 to 2147483647), leaving its picture in ZorvRay.ppm\n"
-    "  --seed N     seed the random generator with N (0 to 4294967295) instead of the time\n"
-    "  --threads N  render with N threads (1 to 256; 0: one per core); the picture then\n"
-    "               depends on the seed alone, not on N\n"
-    "  --headless   render without a preview window\n"
-    "  --help       show this help\n";
+    "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--headless]\n"
+    "                [--snapshot FILE]... [--resume FILE.exr] [--version] [--help]\n"
+    "  --passes N       end after pass N (1 to 2147483647), leaving its picture in the snapshots\n"
+    "  --seed N         seed the random generator with N (0 to 4294967295) instead of the time\n"
+    "  --threads N      render with N threads (1 to 256; 0: one per core); the picture then\n"
+    "                   depends on the seed alone, not on N\n"
+    "  --headless       render without a preview window\n"
+    "  --snapshot FILE  write the snapshots to FILE instead of ZorvRay.ppm; repeatable; by its\n"
+    "                   extension: .ppm, .png (8-bit), .exr (linear floats and a checkpoint)\n"
+    "  --resume FILE    go on with the render saved in the checkpoint FILE.exr, keeping it up to date\n"
+    "  --version        print the version\n"
+    "  --help           show this help\n"
+    "Keys in the preview window:\n"
+    "  Escape, Q        end the program, as closing the window does\n"
+    "  S                save the snapshots now, after the pass in hand\n"
+    "  Space            pause or resume the render\n";
+
+const char* const VERSION = "zorvpath " ZORV_VERSION "\n";
 
 namespace {
 
@@ -64,10 +76,30 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
                 r.opciones.conSemilla = true;
                 r.opciones.semilla = static_cast<uint32_t>(valor);
             }
+        } else if (std::strcmp(opcion, "--snapshot") == 0 || std::strcmp(opcion, "--resume") == 0) {
+            const bool reanudar = opcion[2] == 'r';
+            if (i + 1 >= argc) {
+                r.error = std::string("zorvpath: missing value for ") + opcion;
+                return r;
+            }
+            const std::string nombre = argv[++i];
+            Formato formato;
+            if (!FormatoDeNombre(nombre, formato) || (reanudar && formato != Formato::Exr)) {
+                r.error = std::string("zorvpath: ") + opcion + " " + nombre + ": " +
+                          (reanudar ? "a checkpoint is an .exr file" : "the extension must be .ppm, .png or .exr");
+                return r;
+            }
+            if (reanudar) {
+                r.opciones.reanudar = nombre;
+            } else if (std::find(r.opciones.fotos.begin(), r.opciones.fotos.end(), nombre) == r.opciones.fotos.end()) {
+                r.opciones.fotos.push_back(nombre);
+            }
         } else if (std::strcmp(opcion, "--headless") == 0) {
             r.opciones.sinVentana = true;
         } else if (std::strcmp(opcion, "--help") == 0) {
             r.opciones.ayuda = true;
+        } else if (std::strcmp(opcion, "--version") == 0) {
+            r.opciones.version = true;
         } else {
             r.error = std::string("zorvpath: unknown option: ") + opcion;
             return r;

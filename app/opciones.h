@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Opciones {
     int32_t pases = 0;         // --passes: the last pass; 0 renders without end
@@ -11,6 +12,9 @@ struct Opciones {
     int32_t hilos = -1;        // --threads: render workers, 0 = every core; -1: the single render thread
     bool sinVentana = false;   // --headless
     bool ayuda = false;        // --help
+    bool version = false;      // --version
+    std::vector<std::string> fotos;  // --snapshot, each file once, in order; empty: ZorvRay.ppm
+    std::string reanudar;            // --resume: the checkpoint to go on with; empty: a new render
 };
 
 struct LecturaOpciones {
@@ -24,3 +28,5 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv);
 int32_t TrabajadoresPedidos(int32_t hilos);
 
 extern const char* const USO;
+// "zorvpath VERSION\n", the version of the build.
+extern const char* const VERSION;

@@ -1,6 +1,8 @@
 #include "app/ventana.h"
 
+#include "platform/teclas.h"
 #include "render/buffers.h"
+#include "render/pausa.h"
 
 Ventana hwnd_g = SinVentana;
 
@@ -15,9 +17,24 @@ void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas) {
     ValidarVentana(ventana, nullptr);
 }
 
+// Escape and Q take the close's own road, so they end the program as a
+// close does.
+void AtenderTecla(Ventana ventana, uint32_t tecla) {
+    if (tecla == TECLA_ESCAPE || tecla == TeclaLetra('Q'))
+        PedirCierre(ventana);
+    else if (tecla == TeclaLetra('S'))
+        PedirFoto();
+    else if (tecla == TECLA_ESPACIO)
+        AlternarPausa();
+}
+
 intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam) {
     if (tipo == TipoMensaje::Pintar) {
         PintarImagen(ventana, BufferW);
+        return 0;
+    }
+    if (tipo == TipoMensaje::Tecla) {
+        AtenderTecla(ventana, static_cast<uint32_t>(wParam));
         return 0;
     }
     return ProcedimientoPorDefecto(ventana, tipo, wParam, lParam);

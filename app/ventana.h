@@ -20,6 +20,10 @@ extern Ventana hwnd_g;
 
 intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam);
 
+// Escape or Q: close as the close box does; S: snapshots after the pass in
+// hand; Space: pause or resume. Other keys do nothing.
+void AtenderTecla(Ventana ventana, uint32_t tecla);
+
 // One paint of a 600 × 800 row-major picture: row r at client row 600 − r.
 void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas);
 

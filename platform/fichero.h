@@ -1,12 +1,22 @@
-// Replacing a file whole, as the snapshots need.
+// Whole files, written so that a crash or a kill at any moment leaves either
+// the old file or the new one, complete, even after a power cut.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
-// Writes the bytes to a new file beside nombre (nombre + ".XXXXXX"), makes
-// them durable and moves that file over nombre, so a reader sees the old file
-// or the new one, never a part. nombre is UTF-8. On failure the old file
-// stays, the new one is removed, and error gets the system's own text for
-// the step that failed.
-bool ReemplazarFichero(const char* nombre, const unsigned char* datos, std::size_t n, std::string& error);
+// Error codes are the system's own: errno values, or on Windows those of
+// GetLastError. ruta is UTF-8.
+
+// Writes the bytes to a new file beside ruta, flushes it to the disk,
+// renames it over ruta and flushes the folder. Returns 0, or the code of
+// the step that failed; the old file is then untouched and nothing is left.
+// The new file gets the mode that creating it with fopen would give.
+int ReemplazarFichero(const std::string& ruta, const unsigned char* datos, std::size_t n);
+
+// The whole file; 0 or a code (EISDIR for a folder; Windows refuses access).
+int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos);
+
+// The system's words for a code of these functions, without a line end.
+std::string TextoDeError(int codigo);

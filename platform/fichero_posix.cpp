@@ -1,3 +1,5 @@
+#include "platform/fichero.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,11 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/fichero.h"
-
 namespace {
 
-// mkstemp creates the file as 0600; the file should get the mode a plain
+// mkstemp creates the file as 0600; the snapshot should get the mode a plain
 // fopen would give it. /proc reads the mask without changing it, which the
 // umask() swap would do for every thread for a moment.
 mode_t MascaraCreacion() {
@@ -41,21 +41,59 @@ bool EscribirTodo(int fd, const unsigned char* datos, std::size_t n) {
     return true;
 }
 
+std::string Carpeta(const std::string& ruta) {
+    const std::size_t barra = ruta.rfind('/');
+    if (barra == std::string::npos) return ".";
+    return barra == 0 ? "/" : ruta.substr(0, barra);
+}
+
+// Without this the rename itself may not survive a power cut.
+int SincronizarCarpeta(const std::string& carpeta) {
+    const int fd = open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    // Some filesystems cannot sync a folder; the rename is then as durable as they make it.
+    if (error == EINVAL || error == ENOTSUP) error = 0;
+    return error;
+}
+
 }  // namespace
 
-bool ReemplazarFichero(const char* nombre, const unsigned char* datos, std::size_t n, std::string& error) {
-    std::string temporal = std::string(nombre) + ".XXXXXX";
-    const int fd = mkstemp(temporal.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
+int ReemplazarFichero(const std::string& ruta, const unsigned char* datos, std::size_t n) {
+    std::string temporal = ruta + ".XXXXXX";
+    const int fd = mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = 0;
+    if (fchmod(fd, 0666 & ~MascaraCreacion()) != 0 || !EscribirTodo(fd, datos, n) || fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(temporal.c_str(), ruta.c_str()) != 0) error = errno;
+    if (error != 0) {
+        unlink(temporal.c_str());
+        return error;
     }
-    int fallo = 0;
-    if (fchmod(fd, 0666 & ~MascaraCreacion()) != 0 || !EscribirTodo(fd, datos, n)) fallo = errno;
-    if (close(fd) != 0 && fallo == 0) fallo = errno;
-    if (fallo == 0 && std::rename(temporal.c_str(), nombre) != 0) fallo = errno;
-    if (fallo == 0) return true;
-    unlink(temporal.c_str());
-    error = std::strerror(fallo);
-    return false;
+    return SincronizarCarpeta(Carpeta(ruta));
 }
+
+int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos) {
+    const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    datos.clear();
+    int error = 0;
+    unsigned char trozo[1 << 16];
+    for (;;) {
+        const ssize_t leidos = read(fd, trozo, sizeof trozo);
+        if (leidos < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        if (leidos == 0) break;
+        datos.insert(datos.end(), trozo, trozo + leidos);
+    }
+    close(fd);
+    return error;
+}
+
+std::string TextoDeError(int codigo) { return std::strerror(codigo); }

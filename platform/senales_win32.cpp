@@ -3,10 +3,9 @@
 // system runs on a thread of its own, so it may do what a thread can.
 #include <windows.h>
 
-#include "app/senales.h"
-#include "render/trazado.h"
+#include "platform/senales.h"
 
-std::atomic<AccionSenal> accionSenal{PedirParada};
+std::atomic<AccionSenal> accionSenal{nullptr};
 
 namespace {
 
@@ -26,9 +25,19 @@ BOOL WINAPI Atender(DWORD suceso) {
     }
 }
 
+// Passes the event on, so the system's own handler ends the process as usual.
+BOOL WINAPI AcabarLinea(DWORD) {
+    DWORD escrito = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "\n", 1, &escrito, nullptr);
+    return FALSE;
+}
+
 }  // namespace
+
+void AcabarLineaAlInterrumpir() { SetConsoleCtrlHandler(AcabarLinea, TRUE); }
 
 // Nothing to block: the handler runs on its own thread anyway.
 void BloquearSenales() {}
 
+// Handlers run last-added first, so this one now comes before AcabarLinea.
 bool EsperarSenales() { return SetConsoleCtrlHandler(Atender, TRUE) != 0; }

@@ -26,7 +26,9 @@ constexpr int32_t LADO_MAXIMO = 8192;
 constexpr int32_t ESPERA_SDL_MS = 200;
 constexpr int32_t ESPERA_WIN32_MS = 200;
 
-const char* const NOTA_SIN_VENTANA = "no display: rendering without a preview window";
+// Laid out like the render's own lines, which start with their newline: the
+// console stands after the last question's tab here.
+const char* const NOTA_SIN_VENTANA = "\nzorvpath: no display: rendering without a preview window";
 
 struct ClaseRegistrada {
     char nombre[LARGO_NOMBRE] = {};
@@ -139,14 +141,15 @@ FondoVentanas IniciarServiciosVentana(bool sinVentana) {
         if (SdlIniciar())
             elegido = FondoVentanas::Sdl;
         else
-            std::fprintf(stderr, "%s\n", NOTA_SIN_VENTANA);
+            std::fputs(NOTA_SIN_VENTANA, stderr);
 #elif ZORV_CON_WIN32
         if (Win32Iniciar())
             elegido = FondoVentanas::Win32;
         else
-            std::fprintf(stderr, "%s\n", NOTA_SIN_VENTANA);
+            std::fputs(NOTA_SIN_VENTANA, stderr);
 #else
-        std::fprintf(stderr, "built without SDL2: rendering without a preview window\n");
+        std::fputs("\nzorvpath: built without the preview window (ZORV_VENTANA=OFF): rendering without one",
+                   stderr);
 #endif
     }
     std::lock_guard<std::mutex> l(cerrojo);
@@ -235,7 +238,7 @@ Ventana CrearVentana(const char* clase, const char* titulo, int32_t izquierda, i
     if (real) {
         const int32_t nativa = SdlCrearVentana(id, titulo != nullptr ? titulo : "", izquierda, arriba,
                                                ancho, alto);
-        if (nativa == 0) std::fprintf(stderr, "%s\n", NOTA_SIN_VENTANA);
+        if (nativa == 0) std::fputs(NOTA_SIN_VENTANA, stderr);
         std::lock_guard<std::mutex> l(cerrojo);
         if (EstadoVentana* e = Buscar(id)) e->nativa = nativa;
     }
@@ -243,7 +246,7 @@ Ventana CrearVentana(const char* clase, const char* titulo, int32_t izquierda, i
     if (real) {
         const int32_t nativa = Win32CrearVentana(id, clase, titulo != nullptr ? titulo : "", izquierda, arriba,
                                                  ancho, alto);
-        if (nativa == 0) std::fprintf(stderr, "%s\n", NOTA_SIN_VENTANA);
+        if (nativa == 0) std::fputs(NOTA_SIN_VENTANA, stderr);
         std::lock_guard<std::mutex> l(cerrojo);
         if (EstadoVentana* e = Buscar(id)) e->nativa = nativa;
     }
@@ -408,15 +411,17 @@ bool ValidarVentana(Ventana ventana, const Rectangulo* rect) {
     return true;
 }
 
-bool PedirCierre(Ventana ventana) {
+bool PublicarMensaje(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam) {
     std::lock_guard<std::mutex> l(cerrojo);
     EstadoVentana* e = Buscar(ventana);
     if (e == nullptr || e->destruyendo || e->cuantos == LARGO_COLA) return false;
-    e->cola[(e->primero + e->cuantos) % LARGO_COLA] = Mensaje{ventana, TipoMensaje::Cerrar, 0, 0};
+    e->cola[(e->primero + e->cuantos) % LARGO_COLA] = Mensaje{ventana, tipo, wParam, lParam};
     ++e->cuantos;
     Despertar(*e);
     return true;
 }
+
+bool PedirCierre(Ventana ventana) { return PublicarMensaje(ventana, TipoMensaje::Cerrar, 0, 0); }
 
 bool IniciarPintura(Ventana ventana, Pintura& pintura) {
     pintura = Pintura{};

@@ -25,6 +25,7 @@ enum class TipoMensaje : uint32_t {
     Pintar,    // part of the client area needs painting
     Cerrar,    // the user or the program asks the window to close
     Destruir,  // sent to the procedure just before the window goes away
+    Tecla,     // a key went down while the window had the focus; wParam: its code (platform/teclas.h)
 };
 
 struct Mensaje {
@@ -111,6 +112,9 @@ intptr_t ProcedimientoPorDefecto(Ventana ventana, TipoMensaje tipo, uintptr_t wP
 // rect null means the whole client area. Any thread.
 bool InvalidarVentana(Ventana ventana, const Rectangulo* rect, bool borrarFondo);
 bool ValidarVentana(Ventana ventana, const Rectangulo* rect);
+// Queues a message for the window, after those already waiting; false when
+// the window is gone or its queue is full. Any thread.
+bool PublicarMensaje(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam);
 // Posts Cerrar to the window. Any thread.
 bool PedirCierre(Ventana ventana);
 

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/teclas_sdl.h"
+
 namespace {
 
 constexpr int MAX_NATIVAS = 8;
@@ -82,6 +84,12 @@ void Copiar(SDL_Surface* s, const uint32_t* pixeles, int32_t ancho, const SDL_Re
 }
 
 void Tratar(const SDL_Event& ev) {
+    // A held key repeats; one press is one message.
+    if (ev.type == SDL_KEYDOWN && ev.key.repeat == 0) {
+        if (const uint32_t tecla = TeclaDeSdl(ev.key.keysym.sym))
+            PublicarMensaje(PorIdSdl(ev.key.windowID), TipoMensaje::Tecla, tecla, 0);
+        return;
+    }
     if (ev.type != SDL_WINDOWEVENT) return;
     const Ventana v = PorIdSdl(ev.window.windowID);
     switch (ev.window.event) {

@@ -1,42 +1,71 @@
 #include "render/foto.h"
 
 #include <cstdio>
-#include <cstring>
-#include <string>
 
-#include "platform/fichero.h"
 #include "render/buffers.h"
 #include "render/consola.h"
+#include "render/escritor.h"
+#include "render/reloj.h"
 
 namespace {
 
-constexpr char CABECERA[] = "P6 800 600 255\n";
-static_assert(sizeof(CABECERA) - 1 + ANCHO * ALTO * 3 == BYTES_FOTO);
-
-unsigned char bytesFoto[BYTES_FOTO];
-
-void LlenarBytesFoto() {
-    std::memcpy(bytesFoto, CABECERA, sizeof(CABECERA) - 1);
-    unsigned char* p = bytesFoto + sizeof(CABECERA) - 1;
-    for (int y = ALTO - 1; y >= 0; --y) {
-        for (int x = 0; x < ANCHO; ++x) {
-            *p++ = Buffer[x][y].r;
-            *p++ = Buffer[x][y].g;
-            *p++ = Buffer[x][y].b;
-        }
-    }
-}
+std::vector<Destino> destinos{{NOMBRE_FOTO, Formato::Ppm}};
+bool exrEscrito = false;
+int64_t ultimoExr = 0;
 
 }  // namespace
 
-void HacerFoto() {
-    LlenarBytesFoto();
-    std::string error;
-    if (!ReemplazarFichero(NOMBRE_FOTO, bytesFoto, BYTES_FOTO, error)) {
-        // Laid out like the progress lines, which start with their newline.
-        std::fprintf(consolaErrores, "\nzorvpath: could not save %s: %s", NOMBRE_FOTO, error.c_str());
-        std::fflush(consolaErrores);
-        return;
+void ElegirFotos(const std::vector<std::string>& nombres) {
+    destinos.clear();
+    for (const std::string& n : nombres) {
+        Formato f;
+        if (!FormatoDeNombre(n, f)) continue;
+        bool ya = false;
+        for (const Destino& d : destinos) ya = ya || d.nombre == n;
+        if (!ya) destinos.push_back({n, f});
     }
-    Escribir("\nGuardando ZorvRay.ppm...");
+    exrEscrito = false;
+}
+
+bool FotosConExr() {
+    for (const Destino& d : destinos)
+        if (d.formato == Formato::Exr) return true;
+    return false;
+}
+
+void HacerFoto(MotivoFoto motivo, const PuntoControl& estado) {
+    AvisarFallosDeFotos();
+    // Only the schedule is bounded: passes of a few milliseconds would
+    // otherwise rewrite megabytes of sums several times a second.
+    bool conExr = motivo != MotivoFoto::Programada;
+    if (!conExr && FotosConExr()) {
+        const int64_t ahora = relojMs();
+        conExr = !exrEscrito || ahora - ultimoExr >= INTERVALO_EXR_MS;
+    }
+    std::vector<Destino> ahora;
+    for (const Destino& d : destinos)
+        if (d.formato != Formato::Exr || conExr) ahora.push_back(d);
+    if (ahora.empty()) return;
+    if (conExr && FotosConExr()) {
+        exrEscrito = true;
+        ultimoExr = relojMs();
+    }
+    EntregarFotos(ahora, Buffer, BufferA, estado);
+    for (const Destino& d : ahora) {
+        std::fprintf(consola, "\nGuardando %s...", d.nombre.c_str());
+    }
+    std::fflush(consola);
+}
+
+void AvisarFallosDeFotos() {
+    const std::vector<std::string> fallos = TomarFallos();
+    for (const std::string& f : fallos) std::fputs(f.c_str(), consolaErrores);
+    if (!fallos.empty()) std::fflush(consolaErrores);
+}
+
+void IniciarFotos() { IniciarEscritor(); }
+
+void TerminarFotos() {
+    EsperarEscritor();
+    AvisarFallosDeFotos();
 }

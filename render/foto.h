@@ -1,13 +1,39 @@
-// The snapshot: Buffer as a raw-byte PPM, "ZorvRay.ppm" in the working
-// directory.
+// The snapshots: the one routine that the schedule, the last pass of a
+// batch, S in the window and the end of the program all go through.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/punto_control.h"
 
 constexpr const char* NOMBRE_FOTO = "ZorvRay.ppm";
 constexpr std::size_t BYTES_FOTO = 15 + 800 * 600 * 3;
 
-// Replaces the file atomically: a reader sees the old picture or the new
-// one, never a part. On failure the old file stays, one line goes to
-// consolaErrores and nothing to consola.
-void HacerFoto();
+// An EXR is written at most this often when passes are fast; a snapshot for
+// any reason but the schedule writes it regardless.
+constexpr int64_t INTERVALO_EXR_MS = 5000;
+
+enum class MotivoFoto { Programada, Ultima, Pedida, Final };
+
+// The files every snapshot writes, chosen by their extensions (checked
+// beforehand); ZorvRay.ppm until this is called. Before the render starts.
+void ElegirFotos(const std::vector<std::string>& nombres);
+bool FotosConExr();
+
+// Render thread, between passes, with Buffer and BufferA those of the whole
+// pass described by estado: hands them to the writer thread and names each
+// file on consola ("\nGuardando NAME..."). A file that cannot be written is
+// reported on consolaErrores afterwards, and the old file stays.
+void HacerFoto(MotivoFoto motivo, const PuntoControl& estado);
+
+// Render thread: prints the failures the writer has found so far.
+void AvisarFallosDeFotos();
+
+// Starts the writer thread; see IniciarEscritor.
+void IniciarFotos();
+
+// Waits until every snapshot handed over is on disk, then reports failures.
+void TerminarFotos();

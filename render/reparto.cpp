@@ -9,6 +9,8 @@
 
 #include "platform/aleatorio.h"
 #include "render/consola.h"
+#include "render/pausa.h"
+#include "render/respaldo.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
 
@@ -50,6 +52,7 @@ bool TrazarFila(const Pase& p, Generador& g, int y) {
         if (Parar()) return false;
     }
     Punto (&acumulado)[ANCHO][ALTO] = *p.acumulado;
+    RespaldarFila(acumulado, y);
     for (int x = 0; x < ANCHO; ++x)
         if (hay[x]) SumarMuestra(acumulado[x][y], fila[x]);
     VolcarFila(*p.imagen, acumulado, y, p.factor);
@@ -70,6 +73,7 @@ void Trabajar(uint64_t vista) {
             p = pase;
         }
         for (;;) {
+            EsperarSiPausa();
             const int y = siguienteFila.fetch_add(1, std::memory_order_relaxed);
             if (y >= ALTO || !TrazarFila(p, propio, y)) break;
             if ((filasHechas.fetch_add(1, std::memory_order_relaxed) + 1) % FILAS_POR_PUNTO == 0) Escribir(".");

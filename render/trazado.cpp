@@ -1,13 +1,15 @@
 #include "render/trazado.h"
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "platform/aleatorio.h"
 #include "render/consola.h"
 #include "render/foto.h"
+#include "render/pausa.h"
+#include "render/reloj.h"
 #include "render/reparto.h"
+#include "render/respaldo.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
@@ -16,8 +18,13 @@
 AvisosRender avisos;
 std::atomic<bool> detenerRender{false};
 int32_t LimitePases = 0;
+InicioRender inicioRender;
+bool FotoAlFinal = false;
 
-void PedirParada() { detenerRender.store(true, std::memory_order_relaxed); }
+void PedirParada() {
+    detenerRender.store(true, std::memory_order_relaxed);
+    DespertarPausa();  // a paused render must see it too
+}
 
 bool MuestraDePixel(int x, int y, Punto& color) {
     const double u = AleatorioUnidad();
@@ -50,6 +57,7 @@ void Ceder() {
 bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]) {
     Escribir("\n[");
     for (int y = 0; y < ALTO; ++y) {
+        EsperarSiPausa();
         for (int x = 0; x < ANCHO; ++x) {
             Muestrear(acumulado, x, y);
             if (detenerRender.load(std::memory_order_relaxed)) return false;
@@ -64,29 +72,82 @@ bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]) {
 // Wider than the pass number, so the last possible pass has a successor.
 bool FotoTrasPase(int32_t pase) { return (int64_t{pase} + 1) % 10 == 0; }
 
+namespace {
+
+PuntoControl EstadoTrasPase(int32_t pase, int64_t milisegundos, bool repartido) {
+    PuntoControl e;
+    e.pases = pase;
+    e.semilla = semillaInicial;
+    e.veces = VECES;
+    e.recu = RECU;
+    e.escena = ESCENA;
+    e.repartido = repartido;
+    e.generador = generador.estado;
+    e.milisegundos = milisegundos;
+    return e;
+}
+
+}  // namespace
+
 void* fhRayTracing(void*) {
-    using Reloj = std::chrono::steady_clock;  // wall-clock time, unlike clock()
-    int32_t pase = 1;
-    int32_t segundosTotales = 0;
+    int32_t pase = inicioRender.pase;
+    // Summed in milliseconds: truncating every pass first would lose up to a
+    // second per pass, and all of it when passes are short.
+    int64_t msTotales = inicioRender.milisegundos;
     const bool repartido = TrabajadoresDelReparto() > 0;
-    while (!detenerRender.load(std::memory_order_relaxed)) {
-        const Reloj::time_point inicio = Reloj::now();
+    PuntoControl entero = EstadoTrasPase(pase - 1, msTotales, repartido);  // the last whole pass
+    int32_t guardado = -1;  // the last whole pass that every snapshot file got
+    bool cortado = false;
+    // A resumed batch may already be complete: its files still get its picture.
+    const bool hecho = LimitePases > 0 && pase > LimitePases;
+    if (hecho) {
+        HacerFoto(MotivoFoto::Ultima, entero);
+        guardado = entero.pases;
+    }
+    while (!hecho && !detenerRender.load(std::memory_order_relaxed)) {
+        EsperarSiPausa();
+        if (detenerRender.load(std::memory_order_relaxed)) break;
+        if (repartido)
+            EmpezarRespaldoDeFilas();
+        else
+            RespaldarTodo(BufferA);
+        const int64_t inicio = relojMs();
+        const int64_t pausaAntes = MsEnPausa();
         // A shared-out pass converts each row as it is finished.
-        if (!(repartido ? RayTracingRepartido(BufferA, Buffer) : RayTracing(BufferA))) break;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio);
-        const int32_t segundos = static_cast<int32_t>(ms.count() / 1000);
-        segundosTotales += segundos;
+        if (!(repartido ? RayTracingRepartido(BufferA, Buffer) : RayTracing(BufferA))) {
+            cortado = true;
+            break;
+        }
+        const int64_t ms = relojMs() - inicio - (MsEnPausa() - pausaAntes);
+        const int32_t segundos = static_cast<int32_t>(ms / 1000);
+        msTotales += ms;
         if (!repartido) Volcar(Buffer, BufferA);
+        entero = EstadoTrasPase(pase, msTotales, repartido);
         if (avisos.repintar) avisos.repintar();
-        std::fprintf(consola, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos, segundosTotales);
+        std::fprintf(consola, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos,
+                     static_cast<int32_t>(msTotales / 1000));
         std::fflush(consola);
         // A batch run always leaves its final picture on disk.
         const bool ultimo = LimitePases > 0 && pase >= LimitePases;
-        if (FotoTrasPase(pase) || ultimo) HacerFoto();
+        const bool pedida = fotoPedida.exchange(false, std::memory_order_relaxed);
+        if (ultimo || pedida) {
+            HacerFoto(ultimo ? MotivoFoto::Ultima : MotivoFoto::Pedida, entero);
+            guardado = pase;
+        } else if (FotoTrasPase(pase)) {
+            HacerFoto(MotivoFoto::Programada, entero);
+        }
+        AvisarFallosDeFotos();
         if (ultimo) break;
         ++pase;
         Ceder();
     }
+    // The pass in hand is dropped, and so must be what it added.
+    if (cortado && FotoAlFinal) {
+        RestaurarRespaldo(BufferA);
+        if (repartido) Volcar(Buffer, BufferA);
+    }
+    if (FotoAlFinal && entero.pases > 0 && guardado != entero.pases) HacerFoto(MotivoFoto::Final, entero);
+    TerminarFotos();  // the render has ended when its pictures are on disk
     if (avisos.terminado) avisos.terminado();
     return nullptr;
 }

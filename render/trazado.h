@@ -22,6 +22,18 @@ void PedirParada();
 // The last pass to render; 0 renders without end. Set before the thread starts.
 extern int32_t LimitePases;
 
+// Where the render thread starts: a resumed render goes on with the pass
+// after the stored ones and their summed time. Set before the thread starts.
+struct InicioRender {
+    int32_t pase = 1;
+    int64_t milisegundos = 0;
+};
+extern InicioRender inicioRender;
+
+// Whether the end of the program, by a close or a signal, saves the last
+// whole pass too (with --snapshot or --resume). Set before the thread starts.
+extern bool FotoAlFinal;
+
 // One pass into the accumulator, with its progress on consola; increases
 // TOTAL. False when a stop interrupted it: then TOTAL is unchanged and the
 // pass is unfinished.

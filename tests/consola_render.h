@@ -8,7 +8,8 @@
 
 struct PaseLeido {
     int numero = 0, segundos = 0, total = 0;
-    bool foto = false;  // followed by the snapshot message
+    bool foto = false;               // followed by snapshot messages
+    std::vector<std::string> fotos;  // the files they name, in order
 };
 
 struct ConsolaLeida {
@@ -45,7 +46,13 @@ inline ConsolaLeida LeerConsola(std::string_view texto) {
               Tomar(t, " Tiempo: ") && TomarEntero(t, p.segundos) && Tomar(t, " Seg Total: ") &&
               TomarEntero(t, p.total) && Tomar(t, " Seg")))
             break;
-        p.foto = Tomar(t, "\nGuardando ZorvRay.ppm...");
+        while (Tomar(t, "\nGuardando ")) {
+            const std::size_t fin = t.find("...");
+            if (fin == std::string_view::npos) break;
+            p.fotos.emplace_back(t.substr(0, fin));
+            t.remove_prefix(fin + 3);
+        }
+        p.foto = !p.fotos.empty();
         leida.pases.push_back(p);
         texto = t;
     }
@@ -53,20 +60,31 @@ inline ConsolaLeida LeerConsola(std::string_view texto) {
     return leida;
 }
 
-// The passes 1..n, each total the sum of the times so far, the snapshot
-// message exactly after the passes listed, and nothing after them.
-inline std::string ComprobarPases(const ConsolaLeida& leida, int n, std::vector<int> fotos) {
+// The passes 1..n, each total the whole seconds of the summed pass times
+// (so at least the sum of the truncated ones, and less than a second more
+// for each pass), the snapshot messages exactly after the passes listed,
+// naming the files given, and nothing after them.
+// A resumed render starts at pass primero, its total at most a second above
+// the whole seconds of the render it goes on with.
+inline std::string ComprobarPases(const ConsolaLeida& leida, int n, std::vector<int> fotos,
+                                  std::vector<std::string> nombres = {"ZorvRay.ppm"}, int primero = 1,
+                                  int segundosPrevios = -1) {
     if (static_cast<int>(leida.pases.size()) != n)
         return std::to_string(leida.pases.size()) + " whole passes, not " + std::to_string(n);
-    int suma = 0;
+    const bool reanudado = segundosPrevios >= 0;
+    int suma = reanudado ? segundosPrevios : 0, anterior = suma;
     for (int i = 0; i < n; ++i) {
         const PaseLeido& p = leida.pases[i];
+        const int numero = primero + i;
         suma += p.segundos;
         bool foto = false;
-        for (int f : fotos) foto = foto || f == i + 1;
-        if (p.numero != i + 1) return "pass " + std::to_string(i + 1) + " numbered " + std::to_string(p.numero);
-        if (p.total != suma) return "wrong total after pass " + std::to_string(i + 1);
-        if (p.foto != foto) return "snapshot message wrong after pass " + std::to_string(i + 1);
+        for (int f : fotos) foto = foto || f == numero;
+        if (p.numero != numero) return "pass " + std::to_string(numero) + " numbered " + std::to_string(p.numero);
+        if (p.total < anterior || p.total < suma || p.total > suma + i + (reanudado ? 1 : 0))
+            return "wrong total after pass " + std::to_string(numero);
+        if (p.foto != foto || (foto && p.fotos != nombres))
+            return "snapshot messages wrong after pass " + std::to_string(numero);
+        anterior = p.total;
     }
     if (!leida.resto.empty()) return "left over: " + std::string(leida.resto);
     return "";

@@ -79,9 +79,9 @@ int Esperar(const Programa& p, std::chrono::seconds plazo) {
 constexpr std::chrono::seconds PLAZO{120};  // generous: sanitizer builds are slow
 
 #if ZORV_CON_SDL
-constexpr const char* NOTA = "no display: rendering without a preview window\n";
+constexpr const char* NOTA = "\nzorvpath: no display: rendering without a preview window";
 #else
-constexpr const char* NOTA = "built without SDL2: rendering without a preview window\n";
+constexpr const char* NOTA = "\nzorvpath: built without the preview window (ZORV_VENTANA=OFF): rendering without one";
 #endif
 
 // Without a window the program still renders and ends as usual; only a window

@@ -1,5 +1,5 @@
-// Replacing a file whole, on either system, with the system's own words
-// for what went wrong.
+// Replacing and reading files whole, on either system, with the system's
+// own words for what went wrong.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -7,7 +7,6 @@
 #endif
 
 #include <cerrno>
-#include <cstring>
 
 #include "carpeta_temporal.h"
 #include "platform/fichero.h"
@@ -24,17 +23,6 @@ std::vector<std::string> Nombres(const std::filesystem::path& carpeta) {
     std::sort(n.begin(), n.end());
     return n;
 }
-
-#ifdef _WIN32
-std::string TextoDelSistema(DWORD codigo) {
-    char texto[512] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, codigo, 0, texto,
-                   sizeof texto, nullptr);
-    std::string s = texto;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s;
-}
-#endif
 
 }  // namespace
 
@@ -55,36 +43,42 @@ TEST(ReemplazarFichero, DejaSoloLosBytesNuevos) {
         EscribirFichero(ruta, c.viejo);
         std::string error;
         const auto* datos = reinterpret_cast<const unsigned char*>(c.nuevo.data());
-        ASSERT_TRUE(ReemplazarFichero(Utf8(c.nombre).c_str(), datos, c.nuevo.size(), error)) << error;
-        EXPECT_EQ(error, "");
+        const int codigo = ReemplazarFichero(Utf8(c.nombre), datos, c.nuevo.size());
+        ASSERT_EQ(codigo, 0) << TextoDeError(codigo);
         EXPECT_EQ(LeerFichero(ruta), c.nuevo);
+        std::vector<unsigned char> leidos;
+        EXPECT_EQ(LeerFicheroEntero(Utf8(c.nombre), leidos), 0);
+        EXPECT_EQ(std::string(leidos.begin(), leidos.end()), c.nuevo);
         EXPECT_EQ(Nombres(carpeta.ruta), std::vector<std::string>{Utf8(c.nombre)}) << "a temporary file was left";
     }
 }
 
 // A name taken by a folder: the last step, the move, fails after the bytes
 // were written; the folder and what it holds stay, the temporary goes. A
-// missing folder fails at the first step and creates nothing.
+// missing folder fails at the first step and creates nothing. Each failure
+// has the system's own code, and words for it on one line.
 TEST(ReemplazarFichero, UnFalloDejaLoQueHabiaYDiceElPorQue) {
 #ifdef _WIN32
-    const std::string esCarpeta = TextoDelSistema(ERROR_ACCESS_DENIED);
-    const std::string sinCarpeta = TextoDelSistema(ERROR_PATH_NOT_FOUND);
+    const int esCarpeta = ERROR_ACCESS_DENIED, sinCarpeta = ERROR_PATH_NOT_FOUND;
 #else
-    const std::string esCarpeta = std::strerror(EISDIR);
-    const std::string sinCarpeta = std::strerror(ENOENT);
+    const int esCarpeta = EISDIR, sinCarpeta = ENOENT;
 #endif
     CarpetaTemporal carpeta;
     std::filesystem::create_directory("ZorvRay.ppm");
     EscribirFichero("ZorvRay.ppm/dentro", "viejo");
     const unsigned char datos[] = "nuevo";
-    std::string error;
-    EXPECT_FALSE(ReemplazarFichero("ZorvRay.ppm", datos, sizeof datos, error));
-    EXPECT_EQ(error, esCarpeta);
+    EXPECT_EQ(ReemplazarFichero("ZorvRay.ppm", datos, sizeof datos), esCarpeta);
     EXPECT_EQ(Nombres(carpeta.ruta), std::vector<std::string>{"ZorvRay.ppm"});
     EXPECT_EQ(LeerFichero("ZorvRay.ppm/dentro"), "viejo");
-
-    error.clear();
-    EXPECT_FALSE(ReemplazarFichero("falta/ZorvRay.ppm", datos, sizeof datos, error));
-    EXPECT_EQ(error, sinCarpeta);
+    EXPECT_EQ(ReemplazarFichero("falta/ZorvRay.ppm", datos, sizeof datos), sinCarpeta);
     EXPECT_EQ(Nombres(carpeta.ruta), std::vector<std::string>{"ZorvRay.ppm"});
+
+    std::vector<unsigned char> leidos;
+    EXPECT_NE(LeerFicheroEntero("falta/ZorvRay.ppm", leidos), 0);
+    for (const int codigo : {esCarpeta, sinCarpeta}) {
+        const std::string texto = TextoDeError(codigo);
+        EXPECT_FALSE(texto.empty());
+        EXPECT_EQ(texto.find_first_of("\r\n"), std::string::npos) << texto;
+    }
+    EXPECT_NE(TextoDeError(esCarpeta), TextoDeError(sinCarpeta));
 }

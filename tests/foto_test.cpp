@@ -17,6 +17,14 @@
 namespace {
 
 const std::string kViejo = "an older snapshot, which must survive a failed write";
+const std::string kGuardando = "\nGuardando ZorvRay.ppm...";
+
+// The snapshot routine as the render thread calls it, then the wait for
+// the writer thread that the end of the program makes.
+void Guardar() {
+    HacerFoto(MotivoFoto::Programada, PuntoControl{});
+    TerminarFotos();
+}
 
 // Console streams captured in files, and a clean picture to write.
 struct Foto : ::testing::Test {
@@ -38,9 +46,10 @@ struct Foto : ::testing::Test {
     }
 
     // A failed snapshot: the old file as it was, no temporary left over,
-    // silence on the console and one line naming the file and the reason.
+    // and after the announcement of the save one line naming the file and
+    // the reason.
     void EsperarFallo(int errorEsperado) {
-        EXPECT_EQ(LeerFlujo(salida), "");
+        EXPECT_EQ(LeerFlujo(salida), kGuardando);
         const std::string e = LeerFlujo(errores);
         EXPECT_EQ(e, std::string("\nzorvpath: could not save ZorvRay.ppm: ") + std::strerror(errorEsperado));
     }
@@ -56,7 +65,7 @@ TEST_F(Foto, OrdenDeLosBytes) {
     Buffer[799][599] = Pixel{11, 12, 13}; // end of the first row
     EscribirFichero("ZorvRay.ppm", std::string(2000000, 'x'));  // longer than a snapshot
 
-    HacerFoto();
+    Guardar();
 
     const std::string f = LeerFichero("ZorvRay.ppm");
     ASSERT_EQ(f.size(), 1440015u);
@@ -75,7 +84,7 @@ TEST_F(Foto, OrdenDeLosBytes) {
 TEST_F(Foto, ModoComoFopen) {
     for (mode_t mascara : {mode_t{022}, mode_t{027}, mode_t{0}}) {
         const mode_t previa = umask(mascara);
-        HacerFoto();
+        Guardar();
         umask(previa);
         struct stat st{};
         ASSERT_EQ(stat("ZorvRay.ppm", &st), 0);
@@ -90,7 +99,7 @@ TEST_F(Foto, CarpetaBorradaNoAnunciaNada) {
     std::filesystem::create_directory(dentro);
     std::filesystem::current_path(dentro);
     std::filesystem::remove(dentro);
-    HacerFoto();
+    Guardar();
     std::filesystem::current_path(carpeta.ruta);
     EsperarFallo(ENOENT);
     EXPECT_TRUE(carpeta.Contenido().empty());
@@ -109,15 +118,15 @@ TEST_F(Foto, DiscoLlenoGuardaLaFotoAnterior) {
         getrlimit(RLIMIT_FSIZE, &limite);
         const rlimit lleno{65536, limite.rlim_max};
         setrlimit(RLIMIT_FSIZE, &lleno);
-        HacerFoto();
+        Guardar();
         const bool viejoIntacto = LeerFichero("ZorvRay.ppm") == kViejo;
         const bool soloElViejo = carpeta.Contenido() == std::vector<std::string>{"ZorvRay.ppm"};
         const std::string s = LeerFlujo(salida), e = LeerFlujo(errores);
         setrlimit(RLIMIT_FSIZE, &limite);
-        HacerFoto();
+        Guardar();
         const bool nueva = LeerFichero("ZorvRay.ppm").size() == BYTES_FOTO;
         std::fflush(nullptr);
-        _exit((viejoIntacto ? 0 : 1) | (soloElViejo ? 0 : 2) | (s.empty() ? 0 : 4) |
+        _exit((viejoIntacto ? 0 : 1) | (soloElViejo ? 0 : 2) | (s == kGuardando ? 0 : 4) |
               (e == std::string("\nzorvpath: could not save ZorvRay.ppm: ") + std::strerror(EFBIG) ? 0 : 8) |
               (nueva ? 0 : 16));
     }
@@ -127,10 +136,10 @@ TEST_F(Foto, DiscoLlenoGuardaLaFotoAnterior) {
     const int fallos = WEXITSTATUS(estado);
     EXPECT_FALSE(fallos & 1) << "the old snapshot changed";
     EXPECT_FALSE(fallos & 2) << "a temporary file was left behind";
-    EXPECT_FALSE(fallos & 4) << "success was announced";
+    EXPECT_FALSE(fallos & 4) << "the save was not announced once";
     EXPECT_FALSE(fallos & 8) << "no single line naming the file and EFBIG";
     EXPECT_FALSE(fallos & 16) << "the next snapshot did not try again";
-    EXPECT_EQ(LeerFlujo(salida), "\nGuardando ZorvRay.ppm...");
+    EXPECT_EQ(LeerFlujo(salida), kGuardando + kGuardando) << "the failed save and the next";
 }
 
 // The last step, the rename, can fail too: here the name is taken by a
@@ -138,7 +147,7 @@ TEST_F(Foto, DiscoLlenoGuardaLaFotoAnterior) {
 TEST_F(Foto, RenombradoFallidoBorraElTemporal) {
     std::filesystem::create_directory("ZorvRay.ppm");
     EscribirFichero("ZorvRay.ppm/dentro", kViejo);
-    HacerFoto();
+    Guardar();
     EsperarFallo(EISDIR);
     EXPECT_EQ(carpeta.Contenido(), std::vector<std::string>{"ZorvRay.ppm"});
     EXPECT_EQ(LeerFichero("ZorvRay.ppm/dentro"), kViejo);

@@ -14,105 +14,12 @@
 #include <vector>
 
 #include "app/opciones.h"
-#include "carpeta_temporal.h"
-#include "consola_dialogo.h"
-#include "consola_render.h"
-
-namespace {
-
-struct Fin {
-    int estado = -1;  // as waitpid gives it
-    std::string salida, errores;
-};
-
-// The folder holds the console captures; the program runs in its "trabajo"
-// subfolder, so that holds only what the program itself leaves.
-struct Programa : ::testing::Test {
-    CarpetaTemporal carpeta;
-    std::filesystem::path trabajo = carpeta.ruta / "trabajo";
-    rlim_t limiteMemoria = 0;  // the child's address space in bytes; 0: no limit
-
-    void SetUp() override { std::filesystem::create_directory(trabajo); }
-
-    pid_t Lanzar(const std::vector<std::string>& argumentos, int entrada) {
-        std::vector<char*> argv{const_cast<char*>(ZORV_BINARY)};
-        for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const std::string salida = (carpeta.ruta / "salida").string();
-        const std::string errores = (carpeta.ruta / "errores").string();
-        const std::string dir = trabajo.string();
-        // Gone before the child starts, so nobody reads the last run's text.
-        std::filesystem::remove(salida);
-        std::filesystem::remove(errores);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (limiteMemoria > 0) {
-                const rlimit r{limiteMemoria, limiteMemoria};
-                setrlimit(RLIMIT_AS, &r);
-            }
-            dup2(entrada, 0);
-            dup2(open(salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(open(errores.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            if (chdir(dir.c_str()) == 0) execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return pid;
-    }
-
-    // Waits at most limite; a program still running then is killed, and the
-    // result says so (not exited normally).
-    Fin Esperar(pid_t pid, std::chrono::seconds limite = std::chrono::seconds(300)) {
-        Fin fin;
-        const auto hasta = std::chrono::steady_clock::now() + limite;
-        while (waitpid(pid, &fin.estado, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > hasta) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &fin.estado, 0);
-                ADD_FAILURE() << "still running after " << limite.count() << " s";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        fin.salida = LeerFichero(carpeta.ruta / "salida");
-        fin.errores = LeerFichero(carpeta.ruta / "errores");
-        return fin;
-    }
-
-    Fin Ejecutar(const std::vector<std::string>& argumentos, const std::string& respuestas) {
-        EscribirFichero(carpeta.ruta / "entrada", respuestas);
-        const int entrada = open((carpeta.ruta / "entrada").c_str(), O_RDONLY);
-        const pid_t pid = Lanzar(argumentos, entrada);
-        close(entrada);
-        return Esperar(pid);
-    }
-
-    void EsperarTexto(const std::string& texto) {
-        const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (LeerFichero(carpeta.ruta / "salida").find(texto) == std::string::npos) {
-            ASSERT_LT(std::chrono::steady_clock::now(), hasta) << "never printed " << texto;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-    std::string Foto() const { return LeerFichero(trabajo / "ZorvRay.ppm"); }
-    std::vector<std::string> Restos() const {
-        std::vector<std::string> nombres;
-        for (const auto& e : std::filesystem::directory_iterator(trabajo))
-            nombres.push_back(e.path().filename().string());
-        return nombres;
-    }
-};
-
-bool TerminoConCero(const Fin& fin) { return WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == 0; }
-
-}  // namespace
+#include "programa_prueba.h"
 
 TEST_F(Programa, NuevePasadasLargo) {
     const Fin fin = Ejecutar({"--headless", "--seed", "1", "--passes", "9"}, "1\n1\n1\n");
     EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    ASSERT_EQ(fin.salida.substr(0, kConsolaDialogo.size()), kConsolaDialogo);
-    EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kConsolaDialogo.size())), 9, {9}), "")
-        << fin.salida;
+    EXPECT_EQ(ComprobarPases(Progreso(fin), 9, {9}), "") << fin.salida;
     EXPECT_EQ(fin.errores, "");
     const std::string foto = Foto();
     EXPECT_EQ(foto.size(), 1440015u);
@@ -130,13 +37,6 @@ TEST_F(Programa, LaSemillaFijaLaImagenLargo) {
     ASSERT_EQ(una.size(), 1440015u);
     EXPECT_TRUE(una == imagen("1")) << "the same seed gave two pictures";
     EXPECT_FALSE(una == imagen("2")) << "two seeds gave one picture";
-}
-
-// FNV-1a, the same on every machine.
-uint64_t Huella(const std::string& bytes) {
-    uint64_t h = 0xcbf29ce484222325u;
-    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3u;
-    return h;
 }
 
 // The pictures of a seed, pinned: any change to the results of the search,
@@ -168,10 +68,7 @@ TEST_F(Programa, HilosNoCambianLaImagen) {
     auto imagen = [&](const char* hilos) {
         const Fin fin = Ejecutar({"--headless", "--seed", "4", "--passes", "1", "--threads", hilos}, "1\n1\n1\n");
         EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-        EXPECT_EQ(fin.salida.substr(0, kConsolaDialogo.size()), kConsolaDialogo);
-        EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kConsolaDialogo.size())), 1, {1}),
-                  "")
-            << fin.salida;
+        EXPECT_EQ(ComprobarPases(Progreso(fin), 1, {1}), "") << fin.salida;
         EXPECT_EQ(fin.errores, "");
         return Foto();
     };
@@ -206,18 +103,20 @@ TEST_F(Programa, UnPaseDejaSuImagen) {
     EscribirFichero(trabajo / "ZorvRay.ppm", "old");
     const Fin fin = Ejecutar({"--headless", "--seed", "3", "--passes", "1"}, "0\n1\n0\n");
     EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    ASSERT_EQ(fin.salida.substr(0, kConsolaDialogo.size()), kConsolaDialogo);
-    EXPECT_EQ(ComprobarPases(LeerConsola(std::string_view(fin.salida).substr(kConsolaDialogo.size())), 1, {1}), "")
-        << fin.salida;
+    EXPECT_EQ(ComprobarPases(Progreso(fin), 1, {1}), "") << fin.salida;
     EXPECT_EQ(Foto().size(), 1440015u);
     EXPECT_EQ(Restos(), std::vector<std::string>{"ZorvRay.ppm"});
 }
 
-TEST_F(Programa, AyudaEnLaSalida) {
-    const Fin fin = Ejecutar({"--help"}, "0\n1\n1\n");
-    EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    EXPECT_EQ(fin.salida, USO);
-    EXPECT_EQ(fin.errores, "");
+TEST_F(Programa, AyudaYVersionEnLaSalida) {
+    for (const auto& [opcion, texto] : {std::pair{"--help", USO}, {"--version", VERSION}}) {
+        const Fin fin = Ejecutar({opcion}, "0\n1\n1\n");
+        EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+        EXPECT_EQ(fin.salida, texto);
+        EXPECT_EQ(fin.errores, "");
+        EXPECT_TRUE(Restos().empty());
+    }
+    EXPECT_EQ(std::string(VERSION), std::string("zorvpath ") + ZORV_VERSION + "\n");
 }
 
 // Refused before the dialogue: nothing on stdout, no picture.
@@ -252,6 +151,7 @@ TEST_F(Programa, SenalTerminaConCero) {
         kill(pid, senal);
         const Fin fin = Esperar(pid, std::chrono::seconds(60));
         EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+        EXPECT_EQ(fin.salida.back(), '\n');
         for (const std::string& resto : Restos()) {
             EXPECT_EQ(resto, "ZorvRay.ppm");
             EXPECT_EQ(Foto().size(), 1440015u);
@@ -259,7 +159,8 @@ TEST_F(Programa, SenalTerminaConCero) {
     }
 }
 
-// Until the dialogue is over, Ctrl-C keeps its usual effect.
+// Until the dialogue is over, Ctrl-C keeps its usual effect, after ending
+// the console's line.
 TEST_F(Programa, SenalEnElDialogoLoInterrumpe) {
     int tubo[2];
     ASSERT_EQ(pipe(tubo), 0);
@@ -270,4 +171,5 @@ TEST_F(Programa, SenalEnElDialogoLoInterrumpe) {
     const Fin fin = Esperar(pid, std::chrono::seconds(60));
     close(tubo[1]);
     EXPECT_TRUE(WIFSIGNALED(fin.estado) && WTERMSIG(fin.estado) == SIGINT) << fin.estado;
+    EXPECT_EQ(fin.salida.substr(fin.salida.size() - 2), "\t\n") << "the question's line was not ended";
 }

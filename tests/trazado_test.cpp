@@ -9,6 +9,8 @@
 #include "platform/aleatorio.h"
 #include "render/consola.h"
 #include "render/foto.h"
+#include "render/pausa.h"
+#include "render/reloj.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -54,6 +56,8 @@ struct Render : ::testing::Test {
         generador = generadorGuardado;
         detenerRender = false;
         avisos = AvisosRender{};
+        relojMs = RelojReal;
+        fotoPedida = false;
         Llenar(Punto{0, 0, 0});
     }
     static void Llenar(Punto s) {
@@ -178,4 +182,38 @@ TEST_F(Render, ParadaDesdeOtroHiloDescartaElPaseAMedias) {
     EXPECT_EQ(terminados, 1);
     const std::string texto = LeerFlujo(salida);
     EXPECT_EQ(ComprobarParada(texto, completos), "") << texto;
+}
+
+// Every read of this clock is 1.9 s after the one before: the render reads
+// it twice per pass, so each pass lasts 1.9 s.
+std::atomic<int64_t> relojFalso{0};
+int64_t PasoDeReloj() { return relojFalso.fetch_add(1900) + 1900; }
+
+// Each pass reports its own truncated seconds; the total is the whole
+// seconds of the summed times, not the sum of the truncated ones, which
+// would say 10 after ten passes of 1.9 s.
+TEST_F(Render, ElTotalSumaLosMilisegundos) {
+    relojFalso = 0;
+    relojMs = PasoDeReloj;
+    LimitePases = 10;
+    fhRayTracing(nullptr);
+    const ConsolaLeida leida = LeerConsola(LeerFlujo(salida));
+    ASSERT_EQ(leida.pases.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(leida.pases[i].segundos, 1) << i + 1;
+        EXPECT_EQ(leida.pases[i].total, 19 * (i + 1) / 10) << i + 1;
+    }
+}
+
+// S asks for the snapshot after the pass in hand; the schedule goes on
+// unchanged, with its own snapshot after pass 9.
+TEST_F(Render, UnaFotoPedidaSaleTrasSuPase) {
+    avisos.repintar = [] {
+        if (++repintados == 3) PedirFoto();
+    };
+    LimitePases = 10;
+    fhRayTracing(nullptr);
+    const std::string texto = LeerFlujo(salida);
+    EXPECT_EQ(ComprobarPases(LeerConsola(texto), 10, {3, 9, 10}), "") << texto;
+    EXPECT_FALSE(fotoPedida.load());
 }

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "app/ventana.h"
+#include "platform/teclas.h"
 #include "render/buffers.h"
+#include "render/pausa.h"
 
 namespace {
 
@@ -123,6 +125,41 @@ TEST_F(VentanaPrevia, ElBucleSirveRepintadosHastaElCierre) {
     EXPECT_EQ(VerCliente(v).pixeles, nullptr);
     Mensaje m;
     EXPECT_EQ(ObtenerMensaje(m, v), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys as the window receives them, through its procedure.
+TEST_F(VentanaPrevia, LasTeclas) {
+    const bool pausado = EnPausa();
+    fotoPedida = false;
+    EXPECT_EQ(WndProc(v, TipoMensaje::Tecla, TeclaLetra('X'), 0), 0);  // not ours: nothing
+    EXPECT_FALSE(fotoPedida.load());
+    EXPECT_EQ(EnPausa(), pausado);
+
+    WndProc(v, TipoMensaje::Tecla, TeclaLetra('S'), 0);
+    EXPECT_TRUE(fotoPedida.exchange(false));
+    WndProc(v, TipoMensaje::Tecla, TECLA_ESPACIO, 0);
+    EXPECT_NE(EnPausa(), pausado);
+    WndProc(v, TipoMensaje::Tecla, TECLA_ESPACIO, 0);
+    EXPECT_EQ(EnPausa(), pausado);
+}
+
+// Escape and Q end the loop as a close does, with status 0.
+TEST_F(VentanaPrevia, EscapeYQCierranComoElCierre) {
+    for (uint32_t tecla : {TECLA_ESCAPE, TeclaLetra('Q')}) {
+        SCOPED_TRACE(tecla);
+        if (VerCliente(v).pixeles == nullptr) {
+            ASSERT_TRUE(RegistrarClaseVentana());
+            v = CrearVentanaPrevia();
+            GuardarVentana(v);
+        }
+        ASSERT_TRUE(PublicarMensaje(v, TipoMensaje::Tecla, tecla, 0));
+        EXPECT_EQ(BucleMensajes(v), 0u);
+        EXPECT_EQ(VerCliente(v).pixeles, nullptr) << "the window was not destroyed";
+    }
 }
 
 }  // namespace

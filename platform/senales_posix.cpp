@@ -1,11 +1,10 @@
-#include "app/senales.h"
-
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include "render/trazado.h"
+#include "platform/senales.h"
 
-std::atomic<AccionSenal> accionSenal{PedirParada};
+std::atomic<AccionSenal> accionSenal{nullptr};
 
 namespace {
 
@@ -27,7 +26,22 @@ void* AtenderSenales(void*) {
     return nullptr;
 }
 
+void AcabarLineaYSalir(int senal) {
+    const ssize_t escrito = write(STDOUT_FILENO, "\n", 1);
+    (void)escrito;
+    signal(senal, SIG_DFL);
+    raise(senal);
+}
+
 }  // namespace
+
+void AcabarLineaAlInterrumpir() {
+    struct sigaction accion{};
+    accion.sa_handler = AcabarLineaYSalir;
+    sigemptyset(&accion.sa_mask);
+    sigaction(SIGINT, &accion, nullptr);
+    sigaction(SIGTERM, &accion, nullptr);
+}
 
 void BloquearSenales() {
     const sigset_t senales = SenalesDeParada();

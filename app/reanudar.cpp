@@ -1,0 +1,57 @@
+#include "app/reanudar.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/aleatorio.h"
+#include "platform/fichero.h"
+#include "render/buffers.h"
+#include "render/trazado.h"
+#include "scene/ajustes.h"
+
+int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
+    const char* nombre = opciones.reanudar.c_str();
+    std::vector<unsigned char> bytes;
+    const int codigo = LeerFicheroEntero(opciones.reanudar, bytes);
+    std::string error;
+    if (codigo != 0)
+        error = TextoDeError(codigo);
+    else if (!LeerExr(bytes, estado, BufferA, error))
+        error = "cannot resume from it: " + error;
+    else if (estado.pases == INT32_MAX)
+        error = "cannot resume from it: it has every pass there can be";
+    if (!error.empty()) {
+        std::fprintf(stderr, "zorvpath: %s: %s\n", nombre, error.c_str());
+        return 1;
+    }
+    if (opciones.conSemilla && opciones.semilla != estado.semilla) {
+        std::fprintf(stderr, "zorvpath: --seed %u contradicts %s, rendered with seed %u\n", opciones.semilla,
+                     nombre, estado.semilla);
+        return 2;
+    }
+    if (opciones.hilos >= 0 && !estado.repartido) {
+        std::fprintf(stderr, "zorvpath: --threads contradicts %s, rendered by the single render thread\n", nombre);
+        return 2;
+    }
+    return 0;
+}
+
+void AnunciarReanudacion(std::ostream& salida, const std::string& nombre, const PuntoControl& e) {
+    salida << "\n\tResuming " << nombre << " after pass " << e.pases << ": seed " << e.semilla << ", answers "
+           << e.veces << ' ' << e.recu << ' ' << e.escena << ", "
+           << (e.repartido ? "rendered with --threads" : "one render thread") << std::flush;
+}
+
+void AplicarReanudacion(const PuntoControl& e) {
+    VECES = e.veces;
+    RECU = e.recu;
+    ESCENA = e.escena;
+    NSOM = 1;
+    SembrarAleatorio(e.semilla);
+    generador.estado = e.generador;
+    TOTAL = e.pases + 1;
+    inicioRender = InicioRender{e.pases + 1, e.milisegundos};
+    Volcar(Buffer, BufferA);  // the window shows the picture from its first paint
+}

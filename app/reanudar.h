@@ -1,0 +1,20 @@
+// --resume: the checkpoint read and checked before anything is asked or
+// written, and the render's state put back from it.
+#pragma once
+
+#include <ostream>
+
+#include "app/opciones.h"
+#include "render/punto_control.h"
+
+// Reads opciones.reanudar into estado and the sums into BufferA. Returns 0,
+// or the exit status after one line on stderr: 1 for a checkpoint that
+// cannot be trusted, 2 for an option that contradicts it.
+int CargarReanudacion(const Opciones& opciones, PuntoControl& estado);
+
+// In place of the questions: one line saying what goes on.
+void AnunciarReanudacion(std::ostream& salida, const std::string& nombre, const PuntoControl& estado);
+
+// The settings, the seed, the generator, the pass counter and the picture
+// as an uninterrupted run had them after the stored pass.
+void AplicarReanudacion(const PuntoControl& estado);

@@ -1,0 +1,35 @@
+// The writer thread: snapshots are encoded and written durably off the
+// render thread, from a copy, so rendering never waits for the disk. At most
+// one snapshot waits behind the one being written; a newer one replaces it,
+// since it would overwrite the same files a moment later.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "render/buffers.h"
+#include "render/formatos.h"
+#include "render/punto_control.h"
+
+struct Destino {
+    std::string nombre;
+    Formato formato;
+};
+
+// Starts the writer thread now rather than at the first snapshot, so that
+// it has its memory before the render workers take theirs. False if it
+// cannot: snapshots are then written by the render thread itself.
+bool IniciarEscritor();
+
+// Render thread: copies the picture (and the sums, when an EXR is among the
+// files) and returns at once.
+void EntregarFotos(const std::vector<Destino>& destinos, const Pixel (&imagen)[ANCHO][ALTO],
+                   const Punto (&suma)[ANCHO][ALTO], const PuntoControl& estado);
+
+// Waits until everything handed over is on disk, or has failed.
+void EsperarEscritor();
+
+// One line per file that could not be written since the last call, each
+// laid out like the progress lines; empty when all went well.
+std::vector<std::string> TomarFallos();

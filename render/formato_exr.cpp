@@ -1,0 +1,256 @@
+#include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfDoubleAttribute.h>
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfIO.h>
+#include <OpenEXR/ImfInputFile.h>
+#include <OpenEXR/ImfIntAttribute.h>
+#include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfStringAttribute.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <set>
+
+#include "render/punto_control.h"
+
+namespace {
+
+// Rows are stored top first, as the other formats store them: channel c of
+// file row f, column x, at [f][x].
+struct Planos {
+    std::unique_ptr<float[]> datos{new float[6u * ANCHO * ALTO]};
+    float* Plano(int c) { return datos.get() + static_cast<std::size_t>(c) * ANCHO * ALTO; }
+};
+
+const char* const CANALES[6] = {"R", "G", "B", "suma.R", "suma.G", "suma.B"};
+const char* const A_FORMATO = "zorvpath.formato";
+const char* const A_PASES = "zorvpath.pases";
+const char* const A_SEMILLA = "zorvpath.semilla";
+const char* const A_VECES = "zorvpath.veces";
+const char* const A_RECU = "zorvpath.recu";
+const char* const A_ESCENA = "zorvpath.escena";
+const char* const A_MODO = "zorvpath.modo";
+const char* const A_GENERADOR = "zorvpath.generador";
+const char* const A_MILISEGUNDOS = "zorvpath.milisegundos";
+const char* const A_HUELLA = "zorvpath.huella";
+const char* const MODO_UNO = "single";
+const char* const MODO_HILOS = "threads";
+
+// Uncompressed: float noise hardly compresses, and every byte then stands
+// where the checksum looks for it.
+constexpr Imf::Compression COMPRESION = Imf::NO_COMPRESSION;
+
+// FNV-1a over the state and all six channels: any changed byte shows.
+uint64_t Huella(const PuntoControl& e, const float* planos) {
+    uint64_t h = 0xcbf29ce484222325u;
+    auto mezclar = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3u;
+    };
+    const int64_t campos[] = {e.pases, e.semilla, e.veces, e.recu, e.escena, e.repartido, e.generador,
+                              e.milisegundos};
+    mezclar(campos, sizeof campos);
+    mezclar(planos, 6u * ANCHO * ALTO * sizeof(float));
+    return h;
+}
+
+std::string Hex(uint64_t h) {
+    char texto[17];
+    std::snprintf(texto, sizeof texto, "%016" PRIx64, h);
+    return texto;
+}
+
+class Salida : public Imf::OStream {
+public:
+    explicit Salida(std::vector<unsigned char>& b) : Imf::OStream("memory"), bytes(b) { bytes.clear(); }
+    void write(const char c[], int n) override {
+        if (pos + n > bytes.size()) bytes.resize(pos + n);
+        std::memcpy(bytes.data() + pos, c, static_cast<std::size_t>(n));
+        pos += static_cast<uint64_t>(n);
+    }
+    uint64_t tellp() override { return pos; }
+    void seekp(uint64_t p) override { pos = p; }
+
+private:
+    std::vector<unsigned char>& bytes;
+    uint64_t pos = 0;
+};
+
+class Entrada : public Imf::IStream {
+public:
+    explicit Entrada(const std::vector<unsigned char>& b) : Imf::IStream("checkpoint"), bytes(b) {}
+    bool read(char c[], int n) override {
+        if (n < 0 || pos > bytes.size() || bytes.size() - pos < static_cast<uint64_t>(n))
+            throw std::runtime_error("the file ends too early");
+        std::memcpy(c, bytes.data() + pos, static_cast<std::size_t>(n));
+        pos += static_cast<uint64_t>(n);
+        return pos < bytes.size();
+    }
+    uint64_t tellg() override { return pos; }
+    void seekg(uint64_t p) override { pos = p; }
+
+private:
+    const std::vector<unsigned char>& bytes;
+    uint64_t pos = 0;
+};
+
+Imf::Header Cabecera() {
+    Imf::Header h(ANCHO, ALTO, 1.0f, Imath::V2f(0, 0), 1.0f, Imf::INCREASING_Y, COMPRESION);
+    for (const char* c : CANALES) h.channels().insert(c, Imf::Channel(Imf::FLOAT));
+    return h;
+}
+
+Imf::FrameBuffer Marcos(Planos& p) {
+    Imf::FrameBuffer fb;
+    for (int c = 0; c < 6; ++c)
+        fb.insert(CANALES[c], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(p.Plano(c)), sizeof(float),
+                                         sizeof(float) * ANCHO));
+    return fb;
+}
+
+template <class T>
+const T* Atributo(const Imf::Header& h, const char* nombre) {
+    return h.findTypedAttribute<T>(nombre);
+}
+
+// The header as this program writes it, and nothing else in it.
+bool CabeceraEsperada(const Imf::Header& h, std::string& error) {
+    const Imath::Box2i caja(Imath::V2i(0, 0), Imath::V2i(ANCHO - 1, ALTO - 1));
+    if (h.dataWindow() != caja || h.displayWindow() != caja) {
+        const Imath::Box2i& d = h.dataWindow();
+        error = "the picture is " + std::to_string(d.max.x - d.min.x + 1) + " x " +
+                std::to_string(d.max.y - d.min.y + 1) + ", not 800 x 600";
+        return false;
+    }
+    const Imf::Header modelo = Cabecera();
+    bool igual = h.lineOrder() == modelo.lineOrder() && h.compression() == modelo.compression() &&
+                 h.pixelAspectRatio() == modelo.pixelAspectRatio() &&
+                 h.screenWindowWidth() == modelo.screenWindowWidth() &&
+                 h.screenWindowCenter() == modelo.screenWindowCenter() && h.channels() == modelo.channels();
+    const std::set<std::string> conocidos = {
+        "channels", "compression", "dataWindow", "displayWindow", "lineOrder", "pixelAspectRatio",
+        "screenWindowCenter", "screenWindowWidth", A_FORMATO, A_PASES, A_SEMILLA, A_VECES, A_RECU, A_ESCENA,
+        A_MODO, A_GENERADOR, A_MILISEGUNDOS, A_HUELLA};
+    std::size_t n = 0;
+    for (auto a = h.begin(); a != h.end(); ++a, ++n) igual = igual && conocidos.count(a.name()) == 1;
+    if (!igual || n != conocidos.size()) {
+        error = "its header is not the one zorvpath writes";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BytesExr(const PuntoControl& e, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
+              std::string& error, int32_t version) {
+    Planos p;
+    const float pases = static_cast<float>(e.pases);
+    for (int y = ALTO - 1, f = 0; y >= 0; --y, ++f)
+        for (int x = 0; x < ANCHO; ++x) {
+            const std::size_t i = static_cast<std::size_t>(f) * ANCHO + x;
+            const Punto s = suma[x][y];
+            p.Plano(0)[i] = s.x / pases;
+            p.Plano(1)[i] = s.y / pases;
+            p.Plano(2)[i] = s.z / pases;
+            p.Plano(3)[i] = s.x;
+            p.Plano(4)[i] = s.y;
+            p.Plano(5)[i] = s.z;
+        }
+    Imf::Header h = Cabecera();
+    h.insert(A_FORMATO, Imf::IntAttribute(version));
+    h.insert(A_PASES, Imf::IntAttribute(e.pases));
+    h.insert(A_SEMILLA, Imf::IntAttribute(static_cast<int32_t>(e.semilla)));
+    h.insert(A_VECES, Imf::IntAttribute(e.veces));
+    h.insert(A_RECU, Imf::IntAttribute(e.recu));
+    h.insert(A_ESCENA, Imf::IntAttribute(e.escena));
+    h.insert(A_MODO, Imf::StringAttribute(e.repartido ? MODO_HILOS : MODO_UNO));
+    h.insert(A_GENERADOR, Imf::IntAttribute(static_cast<int32_t>(e.generador)));
+    h.insert(A_MILISEGUNDOS, Imf::DoubleAttribute(static_cast<double>(e.milisegundos)));
+    h.insert(A_HUELLA, Imf::StringAttribute(Hex(Huella(e, p.datos.get()))));
+    try {
+        Salida salida(bytes);
+        Imf::OutputFile fichero(salida, h, 1);
+        fichero.setFrameBuffer(Marcos(p));
+        fichero.writePixels(ALTO);
+    } catch (const std::exception& ex) {
+        error = ex.what();
+        return false;
+    }
+    return true;
+}
+
+bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&suma)[ANCHO][ALTO],
+             std::string& error) {
+    Planos p;
+    PuntoControl leido;
+    try {
+        Entrada entrada(bytes);
+        Imf::InputFile fichero(entrada, 1);
+        const Imf::Header& h = fichero.header();
+        const auto* formato = Atributo<Imf::IntAttribute>(h, A_FORMATO);
+        if (formato == nullptr) {
+            error = "not a checkpoint written by zorvpath";
+            return false;
+        }
+        if (formato->value() > VERSION_PUNTO_CONTROL) {
+            error = "written by a later zorvpath (checkpoint format " + std::to_string(formato->value()) + ")";
+            return false;
+        }
+        if (!CabeceraEsperada(h, error)) return false;
+        const auto* pases = Atributo<Imf::IntAttribute>(h, A_PASES);
+        const auto* semilla = Atributo<Imf::IntAttribute>(h, A_SEMILLA);
+        const auto* veces = Atributo<Imf::IntAttribute>(h, A_VECES);
+        const auto* recu = Atributo<Imf::IntAttribute>(h, A_RECU);
+        const auto* escena = Atributo<Imf::IntAttribute>(h, A_ESCENA);
+        const auto* modo = Atributo<Imf::StringAttribute>(h, A_MODO);
+        const auto* generador = Atributo<Imf::IntAttribute>(h, A_GENERADOR);
+        const auto* ms = Atributo<Imf::DoubleAttribute>(h, A_MILISEGUNDOS);
+        const auto* huella = Atributo<Imf::StringAttribute>(h, A_HUELLA);
+        if (!pases || !semilla || !veces || !recu || !escena || !modo || !generador || !ms || !huella ||
+            (modo->value() != MODO_UNO && modo->value() != MODO_HILOS) || pases->value() < 1 ||
+            !(ms->value() >= 0 && ms->value() < 9.0e15)) {
+            error = "its render state is incomplete or out of range";
+            return false;
+        }
+        leido.pases = pases->value();
+        leido.semilla = static_cast<uint32_t>(semilla->value());
+        leido.veces = veces->value();
+        leido.recu = recu->value();
+        leido.escena = escena->value();
+        leido.repartido = modo->value() == MODO_HILOS;
+        leido.generador = static_cast<uint32_t>(generador->value());
+        leido.milisegundos = static_cast<int64_t>(ms->value());
+        fichero.setFrameBuffer(Marcos(p));
+        fichero.readPixels(0, ALTO - 1);
+        if (huella->value() != Hex(Huella(leido, p.datos.get()))) {
+            error = "its checksum does not match: the file is damaged";
+            return false;
+        }
+    } catch (const std::exception& ex) {
+        error = std::string("unreadable (") + ex.what() + ")";
+        return false;
+    }
+    auto sumas = std::make_unique<Punto[][ALTO]>(ANCHO);
+    for (int y = ALTO - 1, f = 0; y >= 0; --y, ++f)
+        for (int x = 0; x < ANCHO; ++x) {
+            const std::size_t i = static_cast<std::size_t>(f) * ANCHO + x;
+            sumas[x][y] = Punto{p.Plano(3)[i], p.Plano(4)[i], p.Plano(5)[i]};
+        }
+    // The reader repairs some damage by itself (a row offset, say). The
+    // writer is deterministic, so the file must be byte for byte what it
+    // writes for what was read.
+    std::vector<unsigned char> otra;
+    if (!BytesExr(leido, reinterpret_cast<const Punto(&)[ANCHO][ALTO]>(*sumas.get()), otra, error) ||
+        otra != bytes) {
+        error = "it is damaged: it differs from the file zorvpath writes for its contents";
+        return false;
+    }
+    std::memcpy(suma, sumas.get(), sizeof suma);
+    e = leido;
+    return true;
+}

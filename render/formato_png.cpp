@@ -1,0 +1,48 @@
+#include <png.h>
+
+#include "render/formatos.h"
+
+namespace {
+
+void Anadir(png_structp png, png_bytep datos, png_size_t n) {
+    auto* bytes = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), datos, datos + n);
+}
+
+}  // namespace
+
+bool BytesPng(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& bytes, std::string& error) {
+    bytes.clear();
+    // Rows in file order, top first, as libpng takes them.
+    std::vector<unsigned char> filas(static_cast<std::size_t>(ANCHO) * ALTO * 3);
+    for (int y = ALTO - 1, f = 0; y >= 0; --y, ++f)
+        for (int x = 0; x < ANCHO; ++x) {
+            unsigned char* p = &filas[(static_cast<std::size_t>(f) * ANCHO + x) * 3];
+            p[0] = imagen[x][y].r;
+            p[1] = imagen[x][y].g;
+            p[2] = imagen[x][y].b;
+        }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        error = "libpng failed";
+        return false;
+    }
+    png_set_write_fn(png, &bytes, Anadir, nullptr);
+    // Rendered noise hardly compresses further; the fastest level costs a
+    // fraction of the default's time for a file a few percent larger.
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, ANCHO, ALTO, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int f = 0; f < ALTO; ++f) png_write_row(png, &filas[static_cast<std::size_t>(f) * ANCHO * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}

@@ -1,0 +1,32 @@
+// The checkpoint: an OpenEXR file whose R, G and B hold the picture's mean
+// (the sums divided by the passes, what any EXR viewer shows) and which
+// carries everything a resume needs: the exact float sums as the channels
+// suma.R, suma.G and suma.B, and the render's state as attributes, with a
+// checksum over both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/buffers.h"
+
+constexpr int32_t VERSION_PUNTO_CONTROL = 1;
+
+// The render at the end of a whole pass.
+struct PuntoControl {
+    int32_t pases = 0;         // whole passes in the sums
+    uint32_t semilla = 0;
+    int32_t veces = 1, recu = 1, escena = 1;  // the three answers
+    bool repartido = false;    // --threads mode
+    uint32_t generador = 0;    // the one generator's state, default mode
+    int64_t milisegundos = 0;  // the summed pass times
+};
+
+bool BytesExr(const PuntoControl& estado, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
+              std::string& error, int32_t version = VERSION_PUNTO_CONTROL);
+
+// Reads a checkpoint and checks everything in it; false with one line of
+// reason when it cannot be trusted. suma is written only on success.
+bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& estado, Punto (&suma)[ANCHO][ALTO],
+             std::string& error);

@@ -1,0 +1,22 @@
+// The sums as they were at the end of the last whole pass, kept while a pass
+// adds to them, so that a stop in the middle of a pass can put them back and
+// the end of the program can save only whole passes. Off unless asked for:
+// it costs a copy of the sums per pass.
+#pragma once
+
+#include "render/buffers.h"
+
+// Set before the render thread starts.
+extern bool respaldoActivo;
+
+// Single render thread, before each pass: a copy of all the sums.
+void RespaldarTodo(const Punto (&acumulado)[ANCHO][ALTO]);
+
+// Shared-out passes: before each pass, and by the worker of row y just
+// before it adds that row (each row has one writer).
+void EmpezarRespaldoDeFilas();
+void RespaldarFila(const Punto (&acumulado)[ANCHO][ALTO], int y);
+
+// After an interrupted pass, once no thread adds any more: the sums of the
+// last whole pass again.
+void RestaurarRespaldo(Punto (&acumulado)[ANCHO][ALTO]);

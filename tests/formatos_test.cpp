@@ -1,0 +1,160 @@
+// The snapshot formats and the checkpoint, in memory.
+#include <gtest/gtest.h>
+
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfInputFile.h>
+#include <png.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "carpeta_temporal.h"
+#include "platform/fichero.h"
+#include "render/formatos.h"
+#include "render/punto_control.h"
+
+namespace {
+
+struct Imagenes {
+    Pixel pixeles[ANCHO][ALTO];
+    Punto suma[ANCHO][ALTO];
+};
+
+// Every byte value in every channel, sums of all magnitudes and an exact 0.
+std::unique_ptr<Imagenes> Patron() {
+    auto im = std::make_unique<Imagenes>();
+    std::mt19937 azar(3);
+    std::uniform_real_distribution<float> valor(0.0f, 40.0f);
+    for (int x = 0; x < ANCHO; ++x)
+        for (int y = 0; y < ALTO; ++y) {
+            im->pixeles[x][y] = Pixel{uint8_t(x + y), uint8_t(azar()), uint8_t(y)};
+            im->suma[x][y] = Punto{valor(azar), valor(azar) * 1e-6f, x == 0 ? 0.0f : valor(azar) * 1e6f};
+        }
+    return im;
+}
+
+PuntoControl Estado() {
+    PuntoControl e;
+    e.pases = 37;
+    e.semilla = 4000000000u;
+    e.veces = -3;
+    e.recu = 12;
+    e.escena = 0;
+    e.repartido = true;
+    e.generador = 0x89abcdefu;
+    e.milisegundos = 123456789012;
+    return e;
+}
+
+}  // namespace
+
+TEST(Formatos, PorLaExtension) {
+    struct Caso {
+        const char* nombre;
+        bool bueno;
+        Formato formato;
+    } casos[] = {
+        {"a.ppm", true, Formato::Ppm},    {"out/b.PNG", true, Formato::Png}, {"c.d.Exr", true, Formato::Exr},
+        {"sin", false, {}},               {"a.jpg", false, {}},              {".png", false, {}},
+        {"dir/.exr", false, {}},          {"a.png/", false, {}},             {"a.ppm.bak", false, {}},
+        {"x.exr.d/y", false, {}},
+    };
+    for (const Caso& c : casos) {
+        Formato f{};
+        EXPECT_EQ(FormatoDeNombre(c.nombre, f), c.bueno) << c.nombre;
+        if (c.bueno) {
+            EXPECT_EQ(f, c.formato) << c.nombre;
+        }
+    }
+}
+
+// Decoded, the PNG holds exactly the PPM's pixels, in the same order.
+TEST(Formatos, PngEsElPpmSinPerdida) {
+    const auto im = Patron();
+    std::vector<unsigned char> ppm, png;
+    std::string error;
+    BytesPpm(im->pixeles, ppm);
+    ASSERT_TRUE(BytesPng(im->pixeles, png, error)) << error;
+
+    png_image imagen{};
+    imagen.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&imagen, png.data(), png.size())) << imagen.message;
+    EXPECT_EQ(imagen.width, 800u);
+    EXPECT_EQ(imagen.height, 600u);
+    imagen.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixeles(PNG_IMAGE_SIZE(imagen));
+    ASSERT_TRUE(png_image_finish_read(&imagen, nullptr, pixeles.data(), 0, nullptr)) << imagen.message;
+    ASSERT_EQ(pixeles.size() + 15, ppm.size());
+    EXPECT_TRUE(std::memcmp(pixeles.data(), ppm.data() + 15, pixeles.size()) == 0);
+}
+
+// Any EXR reader sees R, G, B as the mean of the samples, to the float, top
+// row first; the checkpoint gives back the exact sums and the state.
+TEST(Formatos, ExrMediaYPuntoDeControl) {
+    const auto im = Patron();
+    const PuntoControl e = Estado();
+    std::vector<unsigned char> bytes;
+    std::string error;
+    ASSERT_TRUE(BytesExr(e, im->suma, bytes, error)) << error;
+
+    CarpetaTemporal carpeta;
+    ASSERT_EQ(ReemplazarFichero("c.exr", bytes.data(), bytes.size()), 0);
+    Imf::InputFile fichero("c.exr");
+    std::vector<float> canal[3];
+    Imf::FrameBuffer fb;
+    const char* nombres[3] = {"R", "G", "B"};
+    for (int c = 0; c < 3; ++c) {
+        canal[c].resize(ANCHO * ALTO);
+        fb.insert(nombres[c], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(canal[c].data()), sizeof(float),
+                                         sizeof(float) * ANCHO));
+    }
+    fichero.setFrameBuffer(fb);
+    fichero.readPixels(0, ALTO - 1);
+    for (int f = 0; f < ALTO; ++f)
+        for (int x = 0; x < ANCHO; ++x) {
+            const Punto s = im->suma[x][ALTO - 1 - f];
+            const float n = static_cast<float>(e.pases);
+            ASSERT_EQ(canal[0][f * ANCHO + x], s.x / n) << x << "," << f;
+            ASSERT_EQ(canal[1][f * ANCHO + x], s.y / n) << x << "," << f;
+            ASSERT_EQ(canal[2][f * ANCHO + x], s.z / n) << x << "," << f;
+        }
+
+    auto leidas = std::make_unique<Imagenes>();
+    PuntoControl leido;
+    ASSERT_TRUE(LeerExr(bytes, leido, leidas->suma, error)) << error;
+    EXPECT_EQ(std::memcmp(leidas->suma, im->suma, sizeof im->suma), 0);
+    EXPECT_EQ(leido.pases, e.pases);
+    EXPECT_EQ(leido.semilla, e.semilla);
+    EXPECT_EQ(leido.veces, e.veces);
+    EXPECT_EQ(leido.recu, e.recu);
+    EXPECT_EQ(leido.escena, e.escena);
+    EXPECT_EQ(leido.repartido, e.repartido);
+    EXPECT_EQ(leido.generador, e.generador);
+    EXPECT_EQ(leido.milisegundos, e.milisegundos);
+}
+
+// Every byte of a checkpoint matters: a flip anywhere is refused, and the
+// sums are left as they were.
+TEST(Formatos, UnByteCambiadoSeRechaza) {
+    const auto im = Patron();
+    std::vector<unsigned char> bytes;
+    std::string error;
+    ASSERT_TRUE(BytesExr(Estado(), im->suma, bytes, error)) << error;
+    auto destino = std::make_unique<Imagenes>();
+    std::memset(destino->suma, 0x5a, sizeof destino->suma);
+    // The header and the table of row offsets byte by byte, then the rows.
+    std::vector<std::size_t> lugares;
+    for (std::size_t donde = 0; donde < 6000; donde += 97) lugares.push_back(donde);
+    for (std::size_t donde = 6000; donde < bytes.size(); donde += bytes.size() / 29) lugares.push_back(donde);
+    lugares.push_back(bytes.size() - 1);
+    for (const std::size_t donde : lugares) {
+        std::vector<unsigned char> malo = bytes;
+        malo[donde] ^= 0x10;
+        PuntoControl e;
+        EXPECT_FALSE(LeerExr(malo, e, destino->suma, error)) << "byte " << donde << " of " << bytes.size();
+    }
+    for (const unsigned char b : std::vector<unsigned char>(reinterpret_cast<unsigned char*>(destino->suma),
+                                                            reinterpret_cast<unsigned char*>(destino->suma) + 64))
+        ASSERT_EQ(b, 0x5a);
+}

@@ -1,0 +1,132 @@
+// Space in the window: the render waits without using the CPU, and the
+// picture and the pass times are as if it had never paused.
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "consola_render.h"
+#include "carpeta_temporal.h"
+#include "platform/aleatorio.h"
+#include "render/consola.h"
+#include "render/pausa.h"
+#include "render/reloj.h"
+#include "render/reparto.h"
+#include "render/trazado.h"
+#include "scene/ajustes.h"
+#include "scene/escena.h"
+
+namespace {
+
+std::atomic<int64_t> ahora{0};
+int64_t RelojQuieto() { return ahora.load(); }
+std::atomic<int> pasesVistos{0};
+
+double SegundosDeCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// The diffuse scene ray-traced, three passes, with a clock that only moves
+// when the test moves it; every global is put back.
+struct Pausa : ::testing::TestWithParam<int32_t> {
+    CarpetaTemporal carpeta;
+    std::FILE* salida = std::tmpfile();
+    Objeto objetosGuardados[MAX_OBJETOS];
+    int32_t numObjGuardado = numObj, totalGuardado = TOTAL, vecesGuardado = VECES, limiteGuardado = LimitePases;
+    Generador generadorGuardado = generador;
+
+    void SetUp() override {
+        std::memcpy(objetosGuardados, objetos, sizeof objetos);
+        consola = salida;
+        IniciarObjetos();
+        VECES = 0;
+        LimitePases = 3;
+        ahora = 0;
+        relojMs = RelojQuieto;
+        pasesVistos = 0;
+        avisos.repintar = [] { pasesVistos.fetch_add(1); };
+        avisos.ceder = [] {};
+    }
+    void TearDown() override {
+        if (EnPausa()) AlternarPausa();
+        TerminarReparto();
+        consola = stdout;
+        std::fclose(salida);
+        std::memcpy(objetos, objetosGuardados, sizeof objetos);
+        numObj = numObjGuardado, TOTAL = totalGuardado, VECES = vecesGuardado, LimitePases = limiteGuardado;
+        PrepararObjetos();
+        generador = generadorGuardado;
+        relojMs = RelojReal;
+        detenerRender = false;
+        avisos = AvisosRender{};
+    }
+    void Empezar() {
+        SembrarAleatorio(5);
+        TOTAL = 1;
+        std::memset(BufferA, 0, sizeof BufferA);
+        if (GetParam() > 0) {
+            ASSERT_EQ(IniciarReparto(GetParam()), GetParam());
+        }
+    }
+};
+
+TEST_P(Pausa, NadaCambiaSalvoQueEspera) {
+    Empezar();
+    fhRayTracing(nullptr);
+    TerminarReparto();
+    auto sinPausa = std::make_unique<Punto[]>(ANCHO * ALTO);
+    std::memcpy(sinPausa.get(), BufferA, sizeof BufferA);
+    std::fclose(salida);
+    consola = salida = std::tmpfile();
+
+    Empezar();
+    pasesVistos = 0;
+    std::thread render([] { fhRayTracing(nullptr); });
+    while (pasesVistos.load() < 1) std::this_thread::yield();
+    // Inside the second pass, which takes longer than this even on all cores.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    AlternarPausa();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // time to reach a row's end
+    const int32_t total = TOTAL;
+    const double cpu = SegundosDeCpu();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LT(SegundosDeCpu() - cpu, 0.1) << "a paused render used the CPU";
+    EXPECT_EQ(TOTAL, total) << "a pass went on during the pause";
+    ahora += 5000;  // five seconds in the pause
+    AlternarPausa();
+    render.join();
+
+    EXPECT_EQ(std::memcmp(sinPausa.get(), BufferA, sizeof BufferA), 0) << "the pause changed the picture";
+    const std::string texto = LeerFlujo(salida);
+    const ConsolaLeida leida = LeerConsola(texto);
+    EXPECT_EQ(ComprobarPases(leida, 3, {3}), "") << texto;
+    for (const PaseLeido& p : leida.pases) EXPECT_EQ(p.total, 0) << "paused time counted: " << texto;
+}
+
+// A stop reaches a paused render at once; the pass in hand is dropped.
+TEST_P(Pausa, UnaParadaDespiertaALaPausa) {
+    Empezar();
+    LimitePases = 0;
+    std::thread render([] { fhRayTracing(nullptr); });
+    while (pasesVistos.load() < 1) std::this_thread::yield();
+    AlternarPausa();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PedirParada();
+    render.join();
+    const std::string texto = LeerFlujo(salida);
+    EXPECT_EQ(ComprobarParada(texto, TOTAL - 1), "") << texto;
+}
+
+std::string NombreDelCaso(const ::testing::TestParamInfo<int32_t>& caso) {
+    return caso.param == 0 ? std::string("UnHilo") : "Trabajadores" + std::to_string(caso.param);
+}
+INSTANTIATE_TEST_SUITE_P(Hilos, Pausa, ::testing::Values(0, 3), NombreDelCaso);
+
+}  // namespace

@@ -1,0 +1,323 @@
+// Renders that are never lost: --snapshot, --resume and the end of the
+// program, from outside, as a user runs them.
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfIntAttribute.h>
+#include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfRgbaFile.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "platform/fichero.h"
+#include "programa_prueba.h"
+#include "render/foto.h"
+#include "render/punto_control.h"
+
+namespace {
+
+struct Sumas {
+    Punto s[ANCHO][ALTO];
+};
+
+// The render stored in a checkpoint, or a failure of the test.
+struct Guardado {
+    PuntoControl estado;
+    std::unique_ptr<Sumas> sumas = std::make_unique<Sumas>();
+};
+
+Guardado Leer(const std::filesystem::path& ruta) {
+    Guardado g;
+    std::vector<unsigned char> bytes;
+    EXPECT_EQ(LeerFicheroEntero(ruta.string(), bytes), 0) << ruta;
+    std::string error;
+    EXPECT_TRUE(LeerExr(bytes, g.estado, g.sumas->s, error)) << ruta << ": " << error;
+    return g;
+}
+
+// The same render, whatever the time it took.
+void ComprobarMismoRender(const Guardado& a, const Guardado& b) {
+    EXPECT_EQ(a.estado.pases, b.estado.pases);
+    EXPECT_EQ(a.estado.semilla, b.estado.semilla);
+    EXPECT_EQ(a.estado.generador, b.estado.generador);
+    EXPECT_EQ(a.estado.repartido, b.estado.repartido);
+    EXPECT_EQ(std::memcmp(a.sumas->s, b.sumas->s, sizeof a.sumas->s), 0) << "the sums differ";
+}
+
+// The console of a resumed run: the banner and its one line, then passes.
+ConsolaLeida PasesReanudados(const Fin& fin) {
+    std::string_view t(fin.salida);
+    const std::size_t anuncio = t.find("\n\tResuming ");
+    EXPECT_NE(anuncio, std::string_view::npos) << fin.salida;
+    // The passes, or the snapshots of a batch that was already complete.
+    const std::size_t inicio = std::min(t.find("\n["), t.find("\nGuardando", anuncio));
+    EXPECT_EQ(t.find("Recursividad"), std::string_view::npos) << "a question was asked";
+    t.remove_prefix(std::min(inicio, t.size()));
+    EXPECT_TRUE(!t.empty() && t.back() == '\n');
+    if (!t.empty()) t.remove_suffix(1);
+    return LeerConsola(t);
+}
+
+std::map<std::string, std::string> Ficheros(const std::filesystem::path& carpeta) {
+    std::map<std::string, std::string> f;
+    for (const auto& e : std::filesystem::directory_iterator(carpeta))
+        f[e.path().filename().string()] = e.is_directory() ? "<folder>" : LeerFichero(e.path());
+    return f;
+}
+
+}  // namespace
+
+// Without --snapshot the described file alone; with it, only the files
+// named, each named after the snapshot, the PNG decoding to the PPM's
+// pixels (checked in memory elsewhere) and the EXR holding the render.
+TEST_F(Programa, LasFotosNombradasLargo) {
+    std::filesystem::create_directory(trabajo / "sub");
+    const Fin bien = Ejecutar({"--headless", "--seed", "2", "--passes", "10", "--snapshot", "a.png", "--snapshot",
+                               "sub/b.ppm", "--snapshot", "c.exr", "--snapshot", "a.png"},
+                              "0\n1\n1\n");
+    EXPECT_TRUE(TerminoConCero(bien)) << bien.estado << bien.errores;
+    EXPECT_EQ(bien.errores, "");
+    EXPECT_EQ(ComprobarPases(Progreso(bien), 10, {9, 10}, {"a.png", "sub/b.ppm", "c.exr"}), "") << bien.salida;
+    std::vector<std::string> restos = Restos();
+    std::sort(restos.begin(), restos.end());
+    EXPECT_EQ(restos, (std::vector<std::string>{"a.png", "c.exr", "sub"}));
+    EXPECT_EQ(LeerFichero(trabajo / "sub" / "b.ppm").size(), BYTES_FOTO);
+    EXPECT_EQ(Leer(trabajo / "c.exr").estado.pases, 10);
+}
+
+// The failed run above: each file that cannot be written is said once per
+// snapshot on stderr, the others are written, and the status stays 0.
+TEST_F(Programa, UnaFotoQueNoSePuedeEscribirLargo) {
+    const Fin fin = Ejecutar({"--headless", "--seed", "2", "--passes", "1", "--snapshot", "no/b.ppm", "--snapshot",
+                              "a.ppm"},
+                             "0\n1\n1\n");
+    EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
+    EXPECT_EQ(fin.errores, std::string("\nzorvpath: could not save no/b.ppm: ") + std::strerror(ENOENT));
+    EXPECT_EQ(Restos(), std::vector<std::string>{"a.ppm"});
+}
+
+// Each resumed render gives the very bytes of the uninterrupted one, in
+// both modes, with a snapshot pass inside or outside the resumed part, and
+// with a --passes already reached.
+TEST_F(Programa, ReanudarEsComoNoHaberParadoLargo) {
+    struct Caso {
+        const char* por_que;
+        std::vector<std::string> primero, despues;  // options of the first run and of the resume
+        const char* respuestas;
+        int32_t hasta, fin;  // the first run's last pass; the resumed run's --passes
+        std::vector<int> fotos;  // passes of the resumed run followed by a snapshot
+    } casos[] = {
+        {"pass 9 in the resumed part", {}, {}, "0\n1\n1\n", 5, 12, {9, 12}},
+        {"paths of 2, pass 9 before it", {}, {}, "1\n2\n1\n", 10, 11, {11}},
+        {"--passes already reached", {}, {}, "0\n1\n1\n", 12, 9, {}},
+        {"threads, resumed with others", {"--threads", "2"}, {"--threads", "3"}, "1\n1\n1\n", 5, 11, {9, 11}},
+        {"threads, resumed without --threads", {"--threads", "3"}, {}, "0\n1\n1\n", 10, 11, {11}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.por_que);
+        for (const auto& e : std::filesystem::directory_iterator(trabajo)) std::filesystem::remove_all(e.path());
+        std::vector<std::string> base{"--headless", "--seed", "9"};
+        base.insert(base.end(), c.primero.begin(), c.primero.end());
+
+        auto entero = base;
+        entero.insert(entero.end(), {"--passes", std::to_string(std::max(c.hasta, c.fin)), "--snapshot",
+                                     "entero.exr", "--snapshot", "entero.ppm"});
+        ASSERT_TRUE(TerminoConCero(Ejecutar(entero, c.respuestas)));
+        auto parte = base;
+        parte.insert(parte.end(), {"--passes", std::to_string(c.hasta), "--snapshot", "parte.exr"});
+        ASSERT_TRUE(TerminoConCero(Ejecutar(parte, c.respuestas)));
+
+        const int previos = static_cast<int>(Leer(trabajo / "parte.exr").estado.milisegundos / 1000);
+        std::vector<std::string> reanudar{"--headless", "--resume", "parte.exr", "--passes", std::to_string(c.fin),
+                                          "--snapshot", "parte.ppm"};
+        reanudar.insert(reanudar.end(), c.despues.begin(), c.despues.end());
+        const Fin fin = Ejecutar(reanudar, "");
+        ASSERT_TRUE(TerminoConCero(fin)) << fin.estado << fin.errores;
+        EXPECT_EQ(fin.errores, "");
+        const int reanudados = std::max(0, c.fin - c.hasta);
+        const ConsolaLeida leida = PasesReanudados(fin);
+        if (reanudados == 0) {
+            EXPECT_EQ(leida.resto, "\nGuardando parte.exr...\nGuardando parte.ppm...");
+        } else {
+            EXPECT_EQ(ComprobarPases(leida, reanudados, c.fotos, {"parte.exr", "parte.ppm"}, c.hasta + 1, previos), "")
+                << fin.salida;
+        }
+        EXPECT_TRUE(LeerFichero(trabajo / "parte.ppm") == LeerFichero(trabajo / "entero.ppm"))
+            << "the resumed picture differs";
+        ComprobarMismoRender(Leer(trabajo / "parte.exr"), Leer(trabajo / "entero.exr"));
+    }
+}
+
+// A checkpoint that cannot be trusted is refused with one line and status
+// 1, an option that contradicts it with status 2, and nothing is written.
+TEST_F(Programa, PuntosDeControlMalosLargo) {
+    ASSERT_TRUE(TerminoConCero(
+        Ejecutar({"--headless", "--seed", "4", "--passes", "2", "--snapshot", "bueno.exr"}, "0\n1\n1\n")));
+    const std::string bueno = LeerFichero(trabajo / "bueno.exr");
+    ASSERT_GT(bueno.size(), 10000u);
+    Guardado g = Leer(trabajo / "bueno.exr");
+    // Written by OpenEXR itself, with the header made as asked.
+    auto conCabecera = [&](auto cambiar, int ancho, int alto) {
+        Imf::Header h(ancho, alto);
+        cambiar(h);
+        Imf::RgbaOutputFile f((trabajo / "hecho.exr").c_str(), h, Imf::WRITE_RGB);
+        std::vector<Imf::Rgba> pixeles(static_cast<std::size_t>(ancho) * alto);
+        f.setFrameBuffer(pixeles.data(), 1, ancho);
+        f.writePixels(alto);
+    };
+    auto copiarAtributos = [&](Imf::Header& h) {
+        EscribirFichero(trabajo / "tmp.exr", bueno);
+        Imf::RgbaInputFile f((trabajo / "tmp.exr").c_str());
+        for (auto a = f.header().begin(); a != f.header().end(); ++a)
+            if (std::strncmp(a.name(), "zorvpath.", 9) == 0) h.insert(a.name(), a.attribute());
+        std::filesystem::remove(trabajo / "tmp.exr");
+    };
+    std::vector<unsigned char> posterior;
+    std::string error;
+    ASSERT_TRUE(BytesExr(g.estado, g.sumas->s, posterior, error, VERSION_PUNTO_CONTROL + 1));
+
+    struct Caso {
+        const char* por_que;
+        std::function<void()> preparar;  // leaves the file to resume from as x.exr
+        std::vector<std::string> opciones;
+        int estado;
+        const char* dice;  // part of the line on stderr
+    } casos[] = {
+        {"missing", [] {}, {}, 1, "No such file"},
+        {"a folder", [&] { std::filesystem::create_directory(trabajo / "x.exr"); }, {}, 1, "Is a directory"},
+        {"empty", [&] { EscribirFichero(trabajo / "x.exr", ""); }, {}, 1, "cannot resume"},
+        {"cut in its header", [&] { EscribirFichero(trabajo / "x.exr", bueno.substr(0, 300)); }, {}, 1, "cannot resume"},
+        {"cut in its rows", [&] { EscribirFichero(trabajo / "x.exr", bueno.substr(0, bueno.size() / 2)); }, {}, 1,
+         "cannot resume"},
+        {"one byte short", [&] { EscribirFichero(trabajo / "x.exr", bueno.substr(0, bueno.size() - 1)); }, {}, 1,
+         "cannot resume"},
+        {"a changed byte in a sum", [&] {
+             std::string b = bueno;
+             b[b.size() - 1000] ^= 1;
+             EscribirFichero(trabajo / "x.exr", b);
+         }, {}, 1, "checksum"},
+        {"a changed byte in a row offset", [&] {
+             std::string b = bueno;
+             b[bueno.find("zorvpath.semilla") + 600] ^= 4;
+             EscribirFichero(trabajo / "x.exr", b);
+         }, {}, 1, "cannot resume"},
+        {"another picture size", [&] {
+             conCabecera([&](Imf::Header& h) { copiarAtributos(h); }, 400, 300);
+             std::filesystem::rename(trabajo / "hecho.exr", trabajo / "x.exr");
+         }, {}, 1, "400 x 300"},
+        {"not written by zorvpath", [&] {
+             conCabecera([](Imf::Header&) {}, 800, 600);
+             std::filesystem::rename(trabajo / "hecho.exr", trabajo / "x.exr");
+         }, {}, 1, "not a checkpoint written by zorvpath"},
+        {"a later format", [&] {
+             EscribirFichero(trabajo / "x.exr", std::string(posterior.begin(), posterior.end()));
+         }, {}, 1, "later zorvpath"},
+        {"another seed", [&] { EscribirFichero(trabajo / "x.exr", bueno); }, {"--seed", "5"}, 2, "--seed 5"},
+        {"--threads for a single-thread render", [&] { EscribirFichero(trabajo / "x.exr", bueno); },
+         {"--threads", "2"}, 2, "--threads"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.por_que);
+        std::filesystem::remove_all(trabajo);
+        std::filesystem::create_directory(trabajo);
+        c.preparar();
+        EscribirFichero(trabajo / "viejo.png", "an older picture");
+        const auto antes = Ficheros(trabajo);
+        std::vector<std::string> opciones{"--headless", "--resume", "x.exr", "--snapshot", "viejo.png", "--passes", "9"};
+        opciones.insert(opciones.end(), c.opciones.begin(), c.opciones.end());
+        const Fin fin = Ejecutar(opciones, "");
+        EXPECT_TRUE(WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == c.estado) << fin.estado;
+        EXPECT_EQ(fin.salida, "");
+        EXPECT_EQ(std::count(fin.errores.begin(), fin.errores.end(), '\n'), 1) << fin.errores;
+        EXPECT_NE(fin.errores.find(c.dice), std::string::npos) << fin.errores;
+        EXPECT_TRUE(Ficheros(trabajo) == antes) << "a file was written or changed";
+    }
+
+    // The same seed contradicts nothing.
+    std::filesystem::remove_all(trabajo);
+    std::filesystem::create_directory(trabajo);
+    EscribirFichero(trabajo / "x.exr", bueno);
+    const Fin fin = Ejecutar({"--headless", "--resume", "x.exr", "--seed", "4", "--passes", "3"}, "");
+    EXPECT_TRUE(TerminoConCero(fin)) << fin.errores;
+    EXPECT_EQ(Leer(trabajo / "x.exr").estado.pases, 3);
+}
+
+// A close or a signal keeps every finished pass in the named files, and
+// only finished ones: the pass in hand is dropped, so the checkpoint is the
+// one an uninterrupted run has after the same number of passes.
+TEST_F(Programa, UnaSenalGuardaLosPasesAcabadosLargo) {
+    for (const std::vector<std::string>& hilos : {std::vector<std::string>{}, {"--threads", "2"}}) {
+        SCOPED_TRACE(testing::PrintToString(hilos));
+        for (const auto& e : std::filesystem::directory_iterator(trabajo)) std::filesystem::remove_all(e.path());
+        std::vector<std::string> opciones{"--headless", "--seed", "6", "--snapshot", "s.exr", "--snapshot", "s.ppm"};
+        opciones.insert(opciones.end(), hilos.begin(), hilos.end());
+        EscribirFichero(carpeta.ruta / "entrada", "1\n1\n1\n");
+        const int entrada = open((carpeta.ruta / "entrada").c_str(), O_RDONLY);
+        const pid_t pid = Lanzar(opciones, entrada);
+        close(entrada);
+        EsperarTexto("PaseN: 2 ");
+        kill(pid, SIGTERM);
+        const Fin fin = Esperar(pid, std::chrono::seconds(60));
+        ASSERT_TRUE(TerminoConCero(fin)) << fin.estado;
+        const Guardado s = Leer(trabajo / "s.exr");
+        const ConsolaLeida leida = Progreso(fin);
+        EXPECT_EQ(s.estado.pases, static_cast<int>(leida.pases.size())) << fin.salida;
+        const std::string_view resto = leida.resto;
+        EXPECT_EQ(resto.substr(resto.size() - 38), "\nGuardando s.exr...\nGuardando s.ppm...") << fin.salida;
+
+        auto entero = opciones;
+        entero.insert(entero.end(), {"--passes", std::to_string(s.estado.pases)});
+        entero[4] = "e.exr";
+        entero[6] = "e.ppm";
+        ASSERT_TRUE(TerminoConCero(Ejecutar(entero, "1\n1\n1\n")));
+        ComprobarMismoRender(s, Leer(trabajo / "e.exr"));
+        EXPECT_TRUE(LeerFichero(trabajo / "s.ppm") == LeerFichero(trabajo / "e.ppm"));
+    }
+}
+
+// SIGKILL at random moments of a threaded render, each time resumed from
+// what was left: the files are always whole, and the end is the
+// uninterrupted render's bytes.
+TEST_F(Programa, MatarYReanudarLargo) {
+    const std::vector<std::string> comun{"--headless", "--threads", "2", "--passes", "40"};
+    auto entero = comun;
+    entero.insert(entero.end(), {"--seed", "8", "--snapshot", "e.exr", "--snapshot", "e.ppm"});
+    ASSERT_TRUE(TerminoConCero(Ejecutar(entero, "0\n1\n1\n")));
+
+    std::mt19937 azar(12);
+    std::uniform_int_distribution<int> espera(200, 1500);
+    int reanudados = 0;
+    for (int vez = 0; vez < 6; ++vez) {
+        auto opciones = comun;
+        const bool hay = std::filesystem::exists(trabajo / "k.exr");
+        if (hay) {
+            opciones.insert(opciones.end(), {"--resume", "k.exr", "--snapshot", "k.ppm"});
+            ++reanudados;
+        } else {
+            opciones.insert(opciones.end(), {"--seed", "8", "--snapshot", "k.exr", "--snapshot", "k.ppm"});
+        }
+        EscribirFichero(carpeta.ruta / "entrada", "0\n1\n1\n");
+        const int entrada = open((carpeta.ruta / "entrada").c_str(), O_RDONLY);
+        const pid_t pid = Lanzar(opciones, entrada);
+        close(entrada);
+        std::this_thread::sleep_for(std::chrono::milliseconds(espera(azar)));
+        kill(pid, SIGKILL);
+        Esperar(pid, std::chrono::seconds(60));
+        if (std::filesystem::exists(trabajo / "k.ppm")) {
+            EXPECT_EQ(LeerFichero(trabajo / "k.ppm").size(), BYTES_FOTO);
+        }
+        if (std::filesystem::exists(trabajo / "k.exr")) Leer(trabajo / "k.exr");  // whole, or a failure here
+    }
+    auto ultimo = comun;
+    if (std::filesystem::exists(trabajo / "k.exr"))
+        ultimo.insert(ultimo.end(), {"--resume", "k.exr", "--snapshot", "k.ppm"});
+    else
+        ultimo.insert(ultimo.end(), {"--seed", "8", "--snapshot", "k.exr", "--snapshot", "k.ppm"});
+    const Fin fin = Ejecutar(ultimo, "0\n1\n1\n");
+    ASSERT_TRUE(TerminoConCero(fin)) << fin.errores;
+    EXPECT_TRUE(LeerFichero(trabajo / "k.ppm") == LeerFichero(trabajo / "e.ppm")) << "after " << reanudados << " resumes";
+    ComprobarMismoRender(Leer(trabajo / "k.exr"), Leer(trabajo / "e.exr"));
+    std::cout << "[ resumed " << reanudados << " times after a SIGKILL ]\n";
+}
