@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/teclas_win32.h"
+
 namespace {
 
 constexpr int MAX_NATIVAS = 8;
@@ -44,6 +46,12 @@ LRESULT CALLBACK ProcedimientoNativo(HWND hwnd, UINT mensaje, WPARAM wParam, LPA
             InvalidarVentana(v, &r, false);
             return 0;
         }
+        case WM_KEYDOWN:
+            // A held key repeats (bit 30: it was down already); one press is one message.
+            if ((lParam & (1 << 30)) == 0)
+                if (const uint32_t tecla = TeclaDeWin32(wParam))
+                    PublicarMensaje(v, TipoMensaje::Tecla, tecla, 0);
+            return 0;
         case WM_CLOSE:
             // The layer's default procedure destroys the window, as DefWindowProc would.
             PedirCierre(v);
