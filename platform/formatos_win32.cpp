@@ -22,16 +22,11 @@ void Anadir(void* destino, void* datos, int n) {
 
 bool BytesPng(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& bytes, std::string& error) {
     bytes.clear();
-    // Rows in file order, top first.
-    std::vector<unsigned char> filas(static_cast<std::size_t>(ANCHO) * ALTO * 3);
-    for (int y = ALTO - 1, f = 0; y >= 0; --y, ++f)
-        for (int x = 0; x < ANCHO; ++x) {
-            unsigned char* p = &filas[(static_cast<std::size_t>(f) * ANCHO + x) * 3];
-            p[0] = imagen[x][y].r;
-            p[1] = imagen[x][y].g;
-            p[2] = imagen[x][y].b;
-        }
-    if (stbi_write_png_to_func(Anadir, &bytes, ANCHO, ALTO, 3, filas.data(), ANCHO * 3) == 0) {
+    // The PPM's pixels are the rows in file order, top first, after its header.
+    std::vector<unsigned char> ppm;
+    BytesPpm(imagen, ppm);
+    const unsigned char* filas = ppm.data() + (ppm.size() - static_cast<std::size_t>(ANCHO) * ALTO * 3);
+    if (stbi_write_png_to_func(Anadir, &bytes, ANCHO, ALTO, 3, filas, ANCHO * 3) == 0) {
         bytes.clear();
         error = "the PNG could not be made";
         return false;

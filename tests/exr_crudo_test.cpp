@@ -5,47 +5,33 @@
 
 #include <cstring>
 #include <memory>
-#include <random>
+#include <limits>
 
+#include "imagenes_prueba.h"
 #include "render/exr_crudo.h"
 
 namespace {
 
 using Sumas = Punto[ANCHO][ALTO];
 
-// Sums of every magnitude, exact zeros and a not-a-number channel.
-std::unique_ptr<Punto[][ALTO]> Sumas1(uint32_t semilla) {
-    auto s = std::make_unique<Punto[][ALTO]>(ANCHO);
-    std::mt19937 azar(semilla);
-    std::uniform_real_distribution<float> valor(0.0f, 40.0f);
-    for (int x = 0; x < ANCHO; ++x)
-        for (int y = 0; y < ALTO; ++y)
-            s[x][y] = Punto{valor(azar), valor(azar) * 1e-6f, x == 0 ? 0.0f : valor(azar) * 1e6f};
-    s[5][7].y = std::numeric_limits<float>::quiet_NaN();
-    return s;
+// The format tests' picture, with a not-a-number channel too.
+std::unique_ptr<Imagenes> Muestra() {
+    auto im = Patron();
+    im->suma[5][7].y = std::numeric_limits<float>::quiet_NaN();
+    return im;
 }
 
-const Sumas& Ver(const std::unique_ptr<Punto[][ALTO]>& s) { return reinterpret_cast<const Sumas&>(*s.get()); }
-Sumas& Ver(std::unique_ptr<Punto[][ALTO]>& s) { return reinterpret_cast<Sumas&>(*s.get()); }
-
+// The format tests' state, the first pass of a default run, and the last
+// pass but one, with no time.
 std::vector<PuntoControl> Estados() {
-    PuntoControl a;
-    a.pases = 37;
-    a.semilla = 4000000000u;
-    a.veces = -3;
-    a.recu = 12;
-    a.escena = 0;
-    a.repartido = true;
-    a.generador = 0x89abcdefu;
-    a.milisegundos = 123456789012;
-    PuntoControl b;  // the first pass of a default run
+    PuntoControl b;
     b.pases = 1;
     b.generador = 12345;
-    PuntoControl c = a;
+    PuntoControl c = Estado();
     c.pases = INT32_MAX - 1;
     c.repartido = false;
     c.milisegundos = 0;
-    return {a, b, c};
+    return {Estado(), b, c};
 }
 
 bool MismasSumas(const Sumas& a, const Sumas& b) { return std::memcmp(a, b, sizeof(Sumas)) == 0; }
@@ -56,39 +42,32 @@ bool MismasSumas(const Sumas& a, const Sumas& b) { return std::memcmp(a, b, size
 #include "render/punto_control.h"
 
 TEST(ExrCrudo, LosMismosBytesQueOpenExrYSeLeenUnoAOtro) {
-    const auto suma = Sumas1(3);
+    const auto im = Muestra();
     for (const PuntoControl& e : Estados()) {
         std::vector<unsigned char> nuestros, deOpenExr;
         std::string error;
-        ASSERT_TRUE(BytesExrCrudo(e, Ver(suma), nuestros));
-        ASSERT_TRUE(BytesExr(e, Ver(suma), deOpenExr, error)) << error;
+        ASSERT_TRUE(BytesExrCrudo(e, im->suma, nuestros));
+        ASSERT_TRUE(BytesExr(e, im->suma, deOpenExr, error)) << error;
         ASSERT_EQ(nuestros.size(), deOpenExr.size());
         EXPECT_TRUE(nuestros == deOpenExr) << "pases " << e.pases;
 
-        auto leida = std::make_unique<Punto[][ALTO]>(ANCHO);
+        auto leida = std::make_unique<Imagenes>();
         PuntoControl l;
-        ASSERT_TRUE(LeerExrCrudo(deOpenExr, l, Ver(leida), error)) << error;
-        EXPECT_TRUE(MismasSumas(Ver(leida), Ver(suma)));
-        EXPECT_EQ(l.pases, e.pases);
-        EXPECT_EQ(l.semilla, e.semilla);
-        EXPECT_EQ(l.generador, e.generador);
-        EXPECT_EQ(l.repartido, e.repartido);
-        EXPECT_EQ(l.milisegundos, e.milisegundos);
-        EXPECT_EQ(l.veces, e.veces);
-        EXPECT_EQ(l.recu, e.recu);
-        EXPECT_EQ(l.escena, e.escena);
-        ASSERT_TRUE(LeerExr(nuestros, l, Ver(leida), error)) << error;
-        EXPECT_TRUE(MismasSumas(Ver(leida), Ver(suma)));
+        ASSERT_TRUE(LeerExrCrudo(deOpenExr, l, leida->suma, error)) << error;
+        EXPECT_TRUE(MismasSumas(leida->suma, im->suma));
+        EsperarMismoEstado(l, e);
+        ASSERT_TRUE(LeerExr(nuestros, l, leida->suma, error)) << error;
+        EXPECT_TRUE(MismasSumas(leida->suma, im->suma));
     }
 }
 
 // Every damage gets the verdict, and the words, that OpenEXR's reader gives
 // it, except where OpenEXR's own message for an unreadable file shows.
 TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
-    const auto suma = Sumas1(5);
+    const auto im = Muestra();
     const PuntoControl e = Estados()[0];
     std::vector<unsigned char> bueno;
-    ASSERT_TRUE(BytesExrCrudo(e, Ver(suma), bueno));
+    ASSERT_TRUE(BytesExrCrudo(e, im->suma, bueno));
     std::vector<std::vector<unsigned char>> malos;
     for (std::size_t donde = 0; donde < 6000; donde += 97) {
         malos.push_back(bueno);
@@ -100,22 +79,22 @@ TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
     }
     malos.emplace_back(bueno.begin(), bueno.end() - 1);  // cut short
     std::vector<unsigned char> despues;
-    ASSERT_TRUE(BytesExrCrudo(e, Ver(suma), despues, VERSION_PUNTO_CONTROL + 1));
+    ASSERT_TRUE(BytesExrCrudo(e, im->suma, despues, VERSION_PUNTO_CONTROL + 1));
     malos.push_back(despues);
-    auto destino = std::make_unique<Punto[][ALTO]>(ANCHO);
-    std::memset(destino.get(), 0x5a, sizeof(Sumas));
+    auto destino = std::make_unique<Imagenes>();
+    std::memset(destino->suma, 0x5a, sizeof(Sumas));
     for (std::size_t i = 0; i < malos.size(); ++i) {
         PuntoControl l;
         std::string nuestro, suyo;
-        const bool leeNuestro = LeerExrCrudo(malos[i], l, Ver(destino), nuestro);
-        const bool leeSuyo = LeerExr(malos[i], l, Ver(destino), suyo);
+        const bool leeNuestro = LeerExrCrudo(malos[i], l, destino->suma, nuestro);
+        const bool leeSuyo = LeerExr(malos[i], l, destino->suma, suyo);
         EXPECT_FALSE(leeNuestro) << "case " << i;
         EXPECT_FALSE(leeSuyo) << "case " << i;
         if (suyo.rfind("unreadable", 0) != 0) {
             EXPECT_EQ(nuestro, suyo) << "case " << i;
         }
     }
-    const auto* b = reinterpret_cast<const unsigned char*>(destino.get());
+    const auto* b = reinterpret_cast<const unsigned char*>(destino->suma);
     for (int i = 0; i < 64; ++i) ASSERT_EQ(b[i], 0x5a) << "a rejected file wrote the sums";
 }
 #endif
@@ -124,22 +103,20 @@ TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
 // file cut short, a later format or another file altogether is refused
 // without touching the sums.
 TEST(ExrCrudo, IdaYVueltaYRechazos) {
-    const auto suma = Sumas1(7);
+    const auto im = Muestra();
     for (const PuntoControl& e : Estados()) {
         std::vector<unsigned char> bytes;
-        ASSERT_TRUE(BytesExrCrudo(e, Ver(suma), bytes));
-        auto leida = std::make_unique<Punto[][ALTO]>(ANCHO);
+        ASSERT_TRUE(BytesExrCrudo(e, im->suma, bytes));
+        auto leida = std::make_unique<Imagenes>();
         PuntoControl l;
         std::string error;
-        ASSERT_TRUE(LeerExrCrudo(bytes, l, Ver(leida), error)) << error;
-        EXPECT_TRUE(MismasSumas(Ver(leida), Ver(suma)));
-        EXPECT_EQ(l.pases, e.pases);
-        EXPECT_EQ(l.generador, e.generador);
-        EXPECT_EQ(l.repartido, e.repartido);
+        ASSERT_TRUE(LeerExrCrudo(bytes, l, leida->suma, error)) << error;
+        EXPECT_TRUE(MismasSumas(leida->suma, im->suma));
+        EsperarMismoEstado(l, e);
     }
     std::vector<unsigned char> bueno, despues;
-    ASSERT_TRUE(BytesExrCrudo(Estados()[0], Ver(suma), bueno));
-    ASSERT_TRUE(BytesExrCrudo(Estados()[0], Ver(suma), despues, VERSION_PUNTO_CONTROL + 1));
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], im->suma, bueno));
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], im->suma, despues, VERSION_PUNTO_CONTROL + 1));
     struct Caso {
         std::vector<unsigned char> bytes;
         std::string error;
@@ -150,12 +127,12 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), "unreadable (the file ends too early)"},
         {despues, "written by a later zorvpath (checkpoint format 2)"},
     };
-    auto destino = std::make_unique<Punto[][ALTO]>(ANCHO);
-    std::memset(destino.get(), 0x5a, sizeof(Sumas));
+    auto destino = std::make_unique<Imagenes>();
+    std::memset(destino->suma, 0x5a, sizeof(Sumas));
     for (const Caso& c : casos) {
         PuntoControl l;
         std::string error;
-        EXPECT_FALSE(LeerExrCrudo(c.bytes, l, Ver(destino), error));
+        EXPECT_FALSE(LeerExrCrudo(c.bytes, l, destino->suma, error));
         EXPECT_EQ(error, c.error);
     }
     // The header and offsets byte by byte would be slow here; the comparison
@@ -165,8 +142,8 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         malo[donde] ^= 0x01;
         PuntoControl l;
         std::string error;
-        EXPECT_FALSE(LeerExrCrudo(malo, l, Ver(destino), error)) << "byte " << donde;
+        EXPECT_FALSE(LeerExrCrudo(malo, l, destino->suma, error)) << "byte " << donde;
     }
-    const auto* b = reinterpret_cast<const unsigned char*>(destino.get());
+    const auto* b = reinterpret_cast<const unsigned char*>(destino->suma);
     for (int i = 0; i < 64; ++i) ASSERT_EQ(b[i], 0x5a) << "a rejected file wrote the sums";
 }

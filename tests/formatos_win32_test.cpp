@@ -6,17 +6,12 @@
 #include <stb_image.h>
 
 #include <cstring>
-#include <memory>
-#include <random>
-
+#include "imagenes_prueba.h"
 #include "render/formatos.h"
 
 TEST(FormatosWin32, PngEsElPpmSinPerdida) {
-    auto imagen = std::make_unique<Pixel[][ALTO]>(ANCHO);
-    std::mt19937 azar(11);
-    for (int x = 0; x < ANCHO; ++x)
-        for (int y = 0; y < ALTO; ++y) imagen[x][y] = Pixel{uint8_t(x + y), uint8_t(azar()), uint8_t(y)};
-    const auto& im = reinterpret_cast<const Pixel(&)[ANCHO][ALTO]>(*imagen.get());
+    const auto patron = Patron();
+    const auto& im = patron->pixeles;
     std::vector<unsigned char> png, ppm;
     std::string error;
     ASSERT_TRUE(BytesPng(im, png, error)) << error;
