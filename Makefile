@@ -34,7 +34,7 @@ bench: setup
 	$(BUILD)-bench/zorv_bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(WINDOWS_BUILD) $(WINDOWS_BUILD)-escalar
 
 # Windows: cross-built with MinGW-w64, tested under Wine. The set-up installs
 # the cross compiler and Wine for these targets only.
