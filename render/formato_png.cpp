@@ -35,8 +35,9 @@ bool BytesPng(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& by
         return false;
     }
     png_set_write_fn(png, &bytes, Anadir, nullptr);
-    // Rendered noise hardly compresses further; the fastest level costs a
-    // fraction of the default's time for a file a few percent larger.
+    // The fastest level: snapshots come every ten passes, which on every
+    // core is several times a second, and rendered noise gains little
+    // from more effort.
     png_set_compression_level(png, 1);
     png_set_IHDR(png, info, ANCHO, ALTO, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
