@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -96,11 +97,20 @@ namespace {
 // durable replacement of the file (write, fsync, rename, fsync of the
 // folder). Argument: 0 PPM, 1 PNG, 2 EXR.
 void BM_EscribirFichero(benchmark::State& estado) {
-    for (int x = 0; x < ANCHO; ++x)
-        for (int y = 0; y < ALTO; ++y) {
-            BufferA[x][y] = Punto{x / 400.0f, y / 300.0f, 0.7f * static_cast<float>((x * 7 + y * 13) % 17)};
-            Buffer[x][y] = CrearPixel(BufferA[x][y].x, BufferA[x][y].y, BufferA[x][y].z / 12);
-        }
+    // A rendered picture: its noise is what the encoders meet.
+    IniciarObjetos();
+    VECES = 1;
+    RECU = 1;
+    NSOM = 1;
+    SembrarAleatorio(1);
+    TOTAL = 1;
+    std::memset(BufferA, 0, sizeof BufferA);
+    std::FILE* nada = std::fopen("/dev/null", "w");
+    consola = nada;
+    RayTracing(BufferA);
+    Volcar(Buffer, BufferA);
+    consola = stdout;
+    std::fclose(nada);
     char carpeta[] = "/tmp/zorv-bench-XXXXXX";
     if (mkdtemp(carpeta) == nullptr) {
         estado.SkipWithError("no temporary folder");
