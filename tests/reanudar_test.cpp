@@ -69,7 +69,7 @@ std::map<std::string, std::string> Ficheros(const std::filesystem::path& carpeta
 
 }  // namespace
 
-// Without --snapshot the described file alone; with it, only the files
+// Without --snapshot ZorvRay.ppm alone; with it, only the files
 // named, each named after the snapshot, the PNG decoding to the PPM's
 // pixels (checked in memory elsewhere) and the EXR holding the render.
 TEST_F(Programa, LasFotosNombradasLargo) {
