@@ -12,5 +12,6 @@
 // The new file gets the mode that creating it with fopen would give.
 int ReemplazarFichero(const std::string& ruta, const unsigned char* datos, std::size_t n);
 
-// The whole file; 0 or an errno (EISDIR for a folder).
-int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos);
+// The whole file; 0 or an errno (EISDIR for a folder, EFBIG for a file
+// longer than maximo bytes, which is not read).
+int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo);
