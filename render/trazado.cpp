@@ -8,6 +8,7 @@
 #include "render/consola.h"
 #include "render/foto.h"
 #include "render/reparto.h"
+#include "render/trazado_lotes.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
@@ -49,8 +50,10 @@ void Ceder() {
 
 bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]) {
     Escribir("\n[");
+    const bool enLotes = LotesPosibles();
     for (int y = 0; y < ALTO; ++y) {
-        for (int x = 0; x < ANCHO; ++x) {
+        if (enLotes && !FilaEnLotes(acumulado, y)) return false;
+        for (int x = 0; x < ANCHO && !enLotes; ++x) {
             Muestrear(acumulado, x, y);
             if (detenerRender.load(std::memory_order_relaxed)) return false;
         }

@@ -13,6 +13,10 @@ constexpr float ATENUACION_CUADRATICA = 0.0000001f;
 
 inline float AtenuacionLuz(float d) { return Atenuacion(d, 1.0f, 0.0f, ATENUACION_CUADRATICA); }
 
+// A random position in the cube of edge 30 around LuzPos, from the three
+// draws of a shadow sample.
+Punto MuestraDeLuz(double r1, double r2, double r3);
+
 // Fraction, 0 to 1, of NSOM random positions in a cube of edge 30 around
 // LuzPos whose ray towards P meets object i first. Makes 3 × NSOM draws.
 float sombras(Punto P, int32_t i);
