@@ -2,6 +2,7 @@
 // levels, and the local colour that combines them.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -52,10 +53,38 @@ inline double CosenoSinBrillo(float e) {
     return guardado.t;
 }
 
+// c^e narrowed to float, for c in (0, 1] and a whole e from 1 to 256, by
+// repeated squaring, where that is sure to narrow as pow's result does:
+// the products are within e - 1 roundings (2^-45 of c^e) and pow within an
+// ulp (2^-52), so where the product lies farther than 2^-40 of itself from
+// every midpoint between two floats, both round to the same float.
+// False where pow must decide.
+inline bool PotenciaPorProductos(double c, float e, float& r) {
+    if (!(e >= 1.0f && e <= 256.0f) || e != std::floor(e)) return false;
+    double p = 1.0, b = c;
+    for (uint32_t n = static_cast<uint32_t>(e);;) {
+        if (n & 1u) p *= b;
+        if ((n >>= 1) == 0) break;
+        b *= b;
+    }
+    const float f = static_cast<float>(p);
+    if (!(f > 0.0f) || !std::isfinite(f)) return false;
+    const uint32_t bits = std::bit_cast<uint32_t>(f);
+    // The midpoints to the floats on either side, exact in double.
+    const double abajo = (double(f) + std::bit_cast<float>(bits - 1)) / 2;
+    const double arriba = (double(f) + std::bit_cast<float>(bits + 1)) / 2;
+    const double margen = p * 0x1p-40;
+    if (!(p - abajo > margen && arriba - p > margen)) return false;
+    r = f;
+    return true;
+}
+
 // c (0 to 1, never a not-a-number) to the power e, as pow gives it in float,
-// without the call where the result is 0 anyway.
+// without the call where the result is 0 anyway or certain without it.
 inline float PotenciaDeBrillo(float c, float e) {
     if (e > 0.0f && (c == 0.0f || double(c) < CosenoSinBrillo(e))) return 0.0f;
+    float r;
+    if (c > 0.0f && PotenciaPorProductos(c, e, r)) return r;
     return static_cast<float>(std::pow(double(c), double(e)));
 }
 

@@ -166,7 +166,7 @@ TEST(NivelesDeLuz, ConModuloDeLaNormalSonLosMismos) {
 // rounding to 0, must give pow's bits. Exponents from under 1 (no float
 // cosine is small enough) to beyond any scene's, and ones that take pow.
 TEST(NivelesDeLuz, LaPotenciaSinLlamadaEsLaDePow) {
-    const float exponentes[] = {128, 64, 1, 3, 0.5f, 0.2f, 0.05f, 1000, 1e6f, 1e30f, 0, -2};
+    const float exponentes[] = {128, 64, 1, 3, 0.5f, 0.2f, 0.05f, 1000, 1e6f, 1e30f, 0, -2, 2, 7, 255, 256, 257, 128.5f};
     auto bits = [](float v) {
         uint32_t b;
         std::memcpy(&b, &v, sizeof b);
@@ -186,4 +186,8 @@ TEST(NivelesDeLuz, LaPotenciaSinLlamadaEsLaDePow) {
         for (int k = 0; k < 100000 && c <= 1.0f; ++k, c = std::nextafter(c, 2.0f)) comprobar(c, e);
         comprobar(std::nextafter(0.0f, 1.0f), e);
     }
+    // Just below 1 the squares of floats land within a hair of the midpoints
+    // between floats again and again: there the product alone cannot decide.
+    for (float e : {2.0f, 3.0f, 4.0f})
+        for (int k = 1; k <= 300000; ++k) comprobar(1.0f - k * 0x1p-24f, e);
 }
