@@ -46,8 +46,13 @@ struct Cinta {
     uint32_t estado[VENTANA * MAX_SORTEOS + 1];
     int32_t largo = 0;
     void Empezar(uint32_t e) { estado[0] = e, largo = 0; }
+    // Four steps at once from the fourth state on: four chains of
+    // multiplications run side by side instead of one.
     void Asegurar(int32_t n) {
-        for (; largo < n; ++largo) estado[largo + 1] = SiguienteEstado(estado[largo]);
+        constexpr uint32_t A = 1103515245u, C = 12345u;
+        constexpr uint32_t A4 = A * A * A * A, C4 = C * (A * A * A + A * A + A + 1u);
+        for (; largo < n && largo < 4; ++largo) estado[largo + 1] = SiguienteEstado(estado[largo]);
+        for (; largo < n; ++largo) estado[largo + 1] = A4 * estado[largo - 3] + C4;
     }
     double Valor(int32_t j) const { return SorteoDe(estado[j + 1]) / 32767.0; }
 };
@@ -107,9 +112,13 @@ int32_t Ordenar(Estado& e, int32_t i, int32_t sorteo, int32_t porNodo) {
     return sorteo;
 }
 
-int32_t NuevoNodo(Estado& e, int32_t pixel, int32_t objeto, int32_t nivel, Punto P, float peso, Punto O) {
+// The point that ray r of batch l found. Stored field by field: a Punto
+// passed whole goes through the stack and stalls the loads that follow.
+int32_t NuevoNodo(Estado& e, int32_t pixel, int32_t nivel, const LoteRayos& l, int32_t r, float peso, Punto O) {
     Nodo& d = e.nodos[e.nodos_];
-    d.pixel = pixel, d.objeto = objeto, d.nivel = nivel, d.P = P, d.peso = peso, d.O = O;
+    d.pixel = pixel, d.objeto = l.indice[r], d.nivel = nivel, d.peso = peso;
+    d.P.x = l.hx[r], d.P.y = l.hy[r], d.P.z = l.hz[r];
+    d.O.x = O.x, d.O.y = O.y, d.O.z = O.z;
     d.hijo[0] = d.hijo[1] = -1;
     return e.nodos_++;
 }
@@ -138,7 +147,7 @@ int32_t Arboles(Estado& e, int x, int y, int32_t n, const OrigenComun& foco, con
     IntersecLoteDesde(foco, l);
     e.nodos_ = 0;
     for (int32_t k = 0; k < n; ++k)
-        e.pixeles[k].raiz = l.indice[k] >= 0 ? NuevoNodo(e, k, l.indice[k], 0, l.Impacto(k), 1.0f, Foco) : -1;
+        e.pixeles[k].raiz = l.indice[k] >= 0 ? NuevoNodo(e, k, 0, l, k, 1.0f, Foco) : -1;
     // The secondary rays of one level together. A ray whose shading would
     // return black at once, before any draw, is not traced: it blends black
     // whatever it meets.
@@ -165,7 +174,7 @@ int32_t Arboles(Estado& e, int x, int y, int32_t n, const OrigenComun& foco, con
         for (int32_t r = 0; r < s.n; ++r) {
             if (s.indice[r] < 0) continue;
             const Nodo& d = e.nodos[e.dueno[r]];
-            const int32_t h = NuevoNodo(e, d.pixel, s.indice[r], d.nivel + 1, s.Impacto(r), e.peso[r], d.P);
+            const int32_t h = NuevoNodo(e, d.pixel, d.nivel + 1, s, r, e.peso[r], d.P);
             e.nodos[e.dueno[r]].hijo[e.clase[r]] = h;
         }
     }
