@@ -74,7 +74,8 @@ struct Nodo {
     Punto propio[MAX_TRAMOS];
     Punto sP, sN;  // where the next segment starts, its normal and object
     int32_t sObj;
-    float luzF;  // the segment in its light test: its factor, object and colour
+    Punto color;  // what its Sombrear call returns
+    float luzF;   // the segment in its light test: its factor, object and colour
     int32_t luzIndice;
     Punto luzColor;
 };
@@ -260,9 +261,10 @@ void Luces(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
     }
 }
 
-// The colour of point i, as Sombrear makes it from the same results.
-Punto ColorDe(const Estado& e, int32_t i, const Ajuste& a) {
-    const Nodo& d = e.nodos[i];
+// The colour of point i, as Sombrear makes it from the same results; the
+// colours of its secondary points are made already.
+void ColorDe(Estado& e, int32_t i, const Ajuste& a) {
+    Nodo& d = e.nodos[i];
     const Material& m = objetos[d.objeto].material;
     const float s = a.nsom > 0 ? static_cast<float>(double(d.vistas) / NSOM) : 0.0f;
     Punto I = NEGRO;
@@ -280,9 +282,9 @@ Punto ColorDe(const Estado& e, int32_t i, const Ajuste& a) {
     const Rumbo luz = RumboDe(LuzPos, d.P);
     const float f = static_cast<float>(double(s) * AtenuacionLuz(luz.distancia));
     Punto C = IluminacionConModulo(m.color1, luz.u, d.N, d.mN, 0.0f, m.brillo, f, I);
-    if (m.reflexion > 0.0f) C = Mezclar(C, d.hijo[0] >= 0 ? ColorDe(e, d.hijo[0], a) : NEGRO, m.reflexion);
-    if (m.refraccion > 0.0f) C = Mezclar(C, d.hijo[1] >= 0 ? ColorDe(e, d.hijo[1], a) : NEGRO, m.refraccion);
-    return Punto{Finito(C.x), Finito(C.y), Finito(C.z)};
+    if (m.reflexion > 0.0f) C = Mezclar(C, d.hijo[0] >= 0 ? e.nodos[d.hijo[0]].color : NEGRO, m.reflexion);
+    if (m.refraccion > 0.0f) C = Mezclar(C, d.hijo[1] >= 0 ? e.nodos[d.hijo[1]].color : NEGRO, m.refraccion);
+    d.color.x = Finito(C.x), d.color.y = Finito(C.y), d.color.z = Finito(C.z);
 }
 
 bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
@@ -315,9 +317,14 @@ bool FilaEnLotes(Punto (&acumulado)[ANCHO][ALTO], int y) {
             if (e.nodos[i].pixel < hechos && e.nodos[i].corta && (corto < 0 || e.nodos[i].pixel < corto))
                 corto = e.nodos[i].pixel;
         if (corto >= 0) hechos = corto;
+        // A point's secondary points come after it in the table, so from
+        // the last point back each colour finds those it blends made. One
+        // flat loop lets the points' long chains of roots and quotients overlap.
+        for (int32_t i = e.nodos_ - 1; i >= 0; --i)
+            if (e.nodos[i].pixel < hechos) ColorDe(e, i, a);
         for (int32_t k = 0; k < hechos; ++k) {
             const EnVuelo& p = e.pixeles[k];
-            if (p.raiz >= 0) SumarMuestra(acumulado[x + k][y], ColorDe(e, p.raiz, a));
+            if (p.raiz >= 0) SumarMuestra(acumulado[x + k][y], e.nodos[p.raiz].color);
             g.estado = e.cinta.estado[p.inicio + p.real];
             g.sorteos += p.real;
             if (Parar()) return false;

@@ -5,21 +5,6 @@
 #include "scene/escena.h"
 #include "shading/rayos.h"
 
-namespace {
-
-constexpr double ARISTA_CUBO = 30.0;
-constexpr double MEDIA_ARISTA = 15.0;
-
-float Desplazar(double r, float centro) {
-    return static_cast<float>(r * ARISTA_CUBO - MEDIA_ARISTA + centro);
-}
-
-}  // namespace
-
-Punto MuestraDeLuz(double r1, double r2, double r3) {
-    return Punto{Desplazar(r1, LuzPos.x), Desplazar(r2, LuzPos.y), Desplazar(r3, LuzPos.z)};
-}
-
 float sombras(Punto P, int32_t i) {
     // Fewer than one sample: nothing is drawn or traced, and the point counts
     // as unlit (0) rather than 0 / 0.

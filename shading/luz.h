@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "scene/escena.h"
 #include "scene/punto.h"
 
 // Distance attenuation of the light, 1 / (1 + 1e-7 d²), for direct light and
@@ -16,7 +17,11 @@ inline float AtenuacionLuz(float d) { return Atenuacion(d, 1.0f, 0.0f, ATENUACIO
 
 // A random position in the cube of edge 30 around LuzPos, from the three
 // draws of a shadow sample.
-Punto MuestraDeLuz(double r1, double r2, double r3);
+inline float DesplazarEnCubo(double r, float centro) { return static_cast<float>(r * 30.0 - 15.0 + centro); }
+
+inline Punto MuestraDeLuz(double r1, double r2, double r3) {
+    return Punto{DesplazarEnCubo(r1, LuzPos.x), DesplazarEnCubo(r2, LuzPos.y), DesplazarEnCubo(r3, LuzPos.z)};
+}
 
 // Fraction, 0 to 1, of NSOM random positions in a cube of edge 30 around
 // LuzPos whose ray towards P meets object i first. Makes 3 × NSOM draws.
