@@ -113,13 +113,16 @@ int32_t Ordenar(Estado& e, int32_t i, int32_t sorteo, int32_t porNodo) {
     return sorteo;
 }
 
-// The point that ray r of batch l found. Stored field by field: a Punto
-// passed whole goes through the stack and stalls the loads that follow.
+// Field by field: a Punto copied whole goes through the stack, and the
+// wide load that follows two narrow stores stalls.
+void Copiar(Punto& a, Punto b) { a.x = b.x, a.y = b.y, a.z = b.z; }
+
+// The point that ray r of batch l found.
 int32_t NuevoNodo(Estado& e, int32_t pixel, int32_t nivel, const LoteRayos& l, int32_t r, float peso, Punto O) {
     Nodo& d = e.nodos[e.nodos_];
     d.pixel = pixel, d.objeto = l.indice[r], d.nivel = nivel, d.peso = peso;
     d.P.x = l.hx[r], d.P.y = l.hy[r], d.P.z = l.hz[r];
-    d.O.x = O.x, d.O.y = O.y, d.O.z = O.z;
+    Copiar(d.O, O);
     d.hijo[0] = d.hijo[1] = -1;
     return e.nodos_++;
 }
@@ -158,8 +161,7 @@ int32_t Arboles(Estado& e, int x, int y, int32_t n, const OrigenComun& foco, con
         for (int32_t i = desde; i < hasta; ++i) {
             Nodo& d = e.nodos[i];
             const Objeto& o = objetos[d.objeto];
-            const Normal nn = NormalEn(o, d.objeto, d.P);
-            d.N = nn.unidad, d.mN = nn.modulo;
+            PonerNormal(o, d.objeto, d.P, d.N, d.mN);
             const Material& m = o.material;
             if (m.reflexion > 0.0f && SombreaAlgo(d.nivel + 1, d.peso * m.reflexion)) {
                 const int32_t r = s.Poner(d.P, ReflexionConModulo(d.P, d.N, d.mN, d.O), d.objeto);
@@ -243,8 +245,9 @@ void Luces(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
             const NormalTramo nt = NormalDelImpacto(*o, indice, H);
             d.luzF = FactorDesde(d.sP, H, nt);
             d.luzIndice = indice;
-            d.luzColor = o->material.color2;
-            d.sP = H, d.sN = nt.unidad, d.sObj = indice;
+            Copiar(d.luzColor, o->material.color2);
+            Copiar(d.sP, H), Copiar(d.sN, nt.unidad);
+            d.sObj = indice;
             e.duenoComun[l.Poner(LuzPos, H, -1)] = e.dueno[r];
         }
         IntersecLoteDesde(luz, l);

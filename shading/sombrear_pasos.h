@@ -39,5 +39,18 @@ inline Normal NormalEn(const Objeto& o, int32_t objeto, Punto impacto) {
     return Normal{u, ModuloVector(u)};
 }
 
+// The same, written field by field where the caller keeps it.
+inline void PonerNormal(const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad, float& modulo) {
+    if (o.tipo == TIPO_PLANO) {
+        const NormalGuardada& g = UnidadDelPlano(objeto, o.plano.normal);
+        unidad.x = g.unidad.x, unidad.y = g.unidad.y, unidad.z = g.unidad.z;
+        modulo = g.modulo;
+        return;
+    }
+    const Punto u = VectorDirector(o.esfera.centro, impacto);
+    unidad.x = u.x, unidad.y = u.y, unidad.z = u.z;
+    modulo = ModuloVector(u);
+}
+
 inline float Finito(float v) { return std::isfinite(v) ? v : 0.0f; }
 
