@@ -29,17 +29,8 @@ struct Normal {
     float modulo;
 };
 
-// The unit normal at a sphere or plane point, with its length.
-inline Normal NormalEn(const Objeto& o, int32_t objeto, Punto impacto) {
-    if (o.tipo == TIPO_PLANO) {
-        const NormalGuardada& g = UnidadDelPlano(objeto, o.plano.normal);
-        return Normal{g.unidad, g.modulo};
-    }
-    const Punto u = VectorDirector(o.esfera.centro, impacto);
-    return Normal{u, ModuloVector(u)};
-}
-
-// The same, written field by field where the caller keeps it.
+// The unit normal at a sphere or plane point and its length, written field
+// by field where the caller keeps them.
 inline void PonerNormal(const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad, float& modulo) {
     if (o.tipo == TIPO_PLANO) {
         const NormalGuardada& g = UnidadDelPlano(objeto, o.plano.normal);
@@ -50,6 +41,12 @@ inline void PonerNormal(const Objeto& o, int32_t objeto, Punto impacto, Punto& u
     const Punto u = VectorDirector(o.esfera.centro, impacto);
     unidad.x = u.x, unidad.y = u.y, unidad.z = u.z;
     modulo = ModuloVector(u);
+}
+
+inline Normal NormalEn(const Objeto& o, int32_t objeto, Punto impacto) {
+    Normal n;
+    PonerNormal(o, objeto, impacto, n.unidad, n.modulo);
+    return n;
 }
 
 inline float Finito(float v) { return std::isfinite(v) ? v : 0.0f; }
