@@ -11,6 +11,7 @@
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/luz.h"
+#include "shading/niveles_lote.h"
 #include "shading/sombrear_pasos.h"
 #include "shading/tramo.h"
 
@@ -23,6 +24,7 @@ constexpr int32_t MAX_NSOM = 3;
 constexpr int32_t MAX_TRAMOS = 8;
 constexpr int32_t MAX_SORTEOS = 2 + NODOS_PIXEL * 3 * (MAX_NSOM + MAX_TRAMOS);  // of one pixel
 static_assert(MAX_NODOS * (MAX_NSOM + 1) <= MAX_LOTE, "a stage's rays fit in one batch");
+static_assert(MAX_NODOS <= MAX_PUNTOS_LUZ, "a window's points fit in one table of light terms");
 constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
 
 struct Ajuste {
@@ -95,6 +97,8 @@ struct Estado {
     int32_t dueno[MAX_LOTE], duenoComun[MAX_LOTE];  // the point each ray of the two batches serves
     int8_t clase[MAX_LOTE];
     float peso[MAX_LOTE];
+    PuntosDeLuz luces;         // the light terms of the window's points
+    int32_t luzDe[MAX_PUNTOS_LUZ];  // the point of each entry
     int32_t previstos[ANCHO];  // each column's draws in the last row
     int32_t previstosPorNodo = -1;
     int32_t nodos_ = 0;
@@ -264,12 +268,13 @@ void Luces(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
     }
 }
 
-// The colour of point i, as Sombrear makes it from the same results; the
-// colours of its secondary points are made already.
-void ColorDe(Estado& e, int32_t i, const Ajuste& a) {
+// The colour of point i, as Sombrear makes it from the same results: its
+// light terms (entry k of the window's table) are made already, and so are
+// the colours of its secondary points.
+void ColorDe(Estado& e, int32_t i, int32_t k0, const Ajuste& a) {
     Nodo& d = e.nodos[i];
     const Material& m = objetos[d.objeto].material;
-    const float s = a.nsom > 0 ? static_cast<float>(double(d.vistas) / NSOM) : 0.0f;
+    const PuntosDeLuz& q = e.luces;
     Punto I = NEGRO;
     if (a.tramos > 0) {
         // The chain summed from its deepest segment back, then averaged over
@@ -282,9 +287,7 @@ void ColorDe(Estado& e, int32_t i, const Ajuste& a) {
         const Punto suma = SumaVectores(NEGRO, camino);
         I = Punto{suma.x * inv, suma.y * inv, suma.z * inv};
     }
-    const Rumbo luz = RumboDe(LuzPos, d.P);
-    const float f = static_cast<float>(double(s) * AtenuacionLuz(luz.distancia));
-    Punto C = IluminacionConModulo(m.color1, luz.u, d.N, d.mN, 0.0f, m.brillo, f, I);
+    Punto C = IluminacionDeNiveles(m.color1, q.difuso[k0], q.brillo[k0], 0.0f, m.brillo, q.f[k0], I);
     if (m.reflexion > 0.0f) C = Mezclar(C, d.hijo[0] >= 0 ? e.nodos[d.hijo[0]].color : NEGRO, m.reflexion);
     if (m.refraccion > 0.0f) C = Mezclar(C, d.hijo[1] >= 0 ? e.nodos[d.hijo[1]].color : NEGRO, m.refraccion);
     d.color.x = Finito(C.x), d.color.y = Finito(C.y), d.color.z = Finito(C.z);
@@ -320,11 +323,22 @@ bool FilaEnLotes(Punto (&acumulado)[ANCHO][ALTO], int y) {
             if (e.nodos[i].pixel < hechos && e.nodos[i].corta && (corto < 0 || e.nodos[i].pixel < corto))
                 corto = e.nodos[i].pixel;
         if (corto >= 0) hechos = corto;
-        // A point's secondary points come after it in the table, so from
-        // the last point back each colour finds those it blends made. One
-        // flat loop lets the points' long chains of roots and quotients overlap.
-        for (int32_t i = e.nodos_ - 1; i >= 0; --i)
-            if (e.nodos[i].pixel < hechos) ColorDe(e, i, a);
+        // The light terms of all the points together; then, since a point's
+        // secondary points come after it in the table, the colours from the
+        // last point back, each finding those it blends made.
+        PuntosDeLuz& q = e.luces;
+        q.n = 0;
+        for (int32_t i = 0; i < e.nodos_; ++i) {
+            const Nodo& d = e.nodos[i];
+            if (d.pixel >= hechos) continue;
+            const int32_t k = q.n++;
+            e.luzDe[k] = i;
+            q.px[k] = d.P.x, q.py[k] = d.P.y, q.pz[k] = d.P.z;
+            q.nx[k] = d.N.x, q.ny[k] = d.N.y, q.nz[k] = d.N.z, q.mN[k] = d.mN;
+            q.sombra[k] = a.nsom > 0 ? static_cast<float>(double(d.vistas) / NSOM) : 0.0f;
+        }
+        NivelesDeLuz(q);
+        for (int32_t k = q.n - 1; k >= 0; --k) ColorDe(e, e.luzDe[k], k, a);
         for (int32_t k = 0; k < hechos; ++k) {
             const EnVuelo& p = e.pixeles[k];
             if (p.raiz >= 0) SumarMuestra(acumulado[x + k][y], e.nodos[p.raiz].color);

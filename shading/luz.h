@@ -93,9 +93,11 @@ inline float PotenciaDeBrillo(float c, float e) {
     return static_cast<float>(std::pow(double(c), double(e)));
 }
 
+// The highlight's half-way vector: u + (0, 0, -1), the viewer fixed far along +z.
+inline Punto MedioDeBrillo(Punto u) { return Punto{u.x + 0.0f, u.y + 0.0f, u.z - 1.0f}; }
+
 inline float NivelEspecular(Punto u, Punto N, float mN, float e) {
-    const Punto H{u.x + 0.0f, u.y + 0.0f, u.z - 1.0f};
-    return PotenciaDeBrillo(IluConModulo(N, mN, H), e);
+    return PotenciaDeBrillo(IluConModulo(N, mN, MedioDeBrillo(u)), e);
 }
 
 inline float IluDifusa(Punto P, Punto L, Punto N) { return NivelDifuso(VectorDirector(L, P), N); }
@@ -109,12 +111,18 @@ inline float IluEspecular(Punto P, Punto L, Punto N, float e) {
 // u is the unit direction from the light towards the point, where the caller
 // has it already; Iluminacion makes it from L and P.
 // mN is the length of N, shared by both levels.
-inline Punto IluminacionConModulo(Punto K, Punto u, Punto N, float mN, float a, float e, float f, Punto I) {
-    const float D = static_cast<float>(double(NivelDifuso(u, N, mN)) * f + a);
-    const float S = NivelEspecular(u, N, mN, e) * f;
+// The same from the two cosines: the diffuse level and the highlight's
+// cosine before its power.
+inline Punto IluminacionDeNiveles(Punto K, float difuso, float cosenoBrillo, float a, float e, float f, Punto I) {
+    const float D = static_cast<float>(double(difuso) * f + a);
+    const float S = PotenciaDeBrillo(cosenoBrillo, e) * f;
     return Punto{static_cast<float>((double(I.x) + D) * K.x + S),
                  static_cast<float>((double(I.y) + D) * K.y + S),
                  static_cast<float>((double(I.z) + D) * K.z + S)};
+}
+
+inline Punto IluminacionConModulo(Punto K, Punto u, Punto N, float mN, float a, float e, float f, Punto I) {
+    return IluminacionDeNiveles(K, NivelDifuso(u, N, mN), IluConModulo(N, mN, MedioDeBrillo(u)), a, e, f, I);
 }
 
 inline Punto IluminacionDesde(Punto K, Punto u, Punto N, float a, float e, float f, Punto I) {
