@@ -25,12 +25,16 @@ inline void SembrarAleatorio(uint32_t semilla) {
     semillaInicial = semilla;
 }
 
+// One step of the generator, and the draw that the new state gives.
+inline uint32_t SiguienteEstado(uint32_t estado) { return estado * 1103515245u + 12345u; }
+inline int32_t SorteoDe(uint32_t estado) { return static_cast<int32_t>((estado / 65536u) % 32768u); }
+
 // An integer from 0 to 32767.
 inline int32_t Aleatorio() {
     Generador& g = *generadorActivo;
-    g.estado = g.estado * 1103515245u + 12345u;
+    g.estado = SiguienteEstado(g.estado);
     ++g.sorteos;
-    return static_cast<int32_t>((g.estado / 65536u) % 32768u);
+    return SorteoDe(g.estado);
 }
 
 // A value in [0, 1].

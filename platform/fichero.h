@@ -15,8 +15,10 @@
 // The new file gets the mode that creating it with fopen would give.
 int ReemplazarFichero(const std::string& ruta, const unsigned char* datos, std::size_t n);
 
-// The whole file; 0 or a code (EISDIR for a folder; Windows refuses access).
-int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos);
+// The whole file; 0 or a code (EISDIR for a folder, where Windows refuses
+// access; EFBIG, or Windows' ERROR_FILE_TOO_LARGE, for a file longer than
+// maximo bytes, which is not read).
+int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo);
 
 // The system's words for a code of these functions, without a line end.
 std::string TextoDeError(int codigo);

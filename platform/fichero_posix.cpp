@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -76,11 +77,16 @@ int ReemplazarFichero(const std::string& ruta, const unsigned char* datos, std::
     return SincronizarCarpeta(Carpeta(ruta));
 }
 
-int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos) {
+int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo) {
     const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     datos.clear();
     int error = 0;
+    struct stat st{};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maximo) {
+        close(fd);
+        return EFBIG;
+    }
     unsigned char trozo[1 << 16];
     for (;;) {
         const ssize_t leidos = read(fd, trozo, sizeof trozo);
@@ -90,6 +96,10 @@ int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos
             break;
         }
         if (leidos == 0) break;
+        if (datos.size() + static_cast<std::size_t>(leidos) > maximo) {
+            error = EFBIG;
+            break;
+        }
         datos.insert(datos.end(), trozo, trozo + leidos);
     }
     close(fd);

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/fichero.h"
@@ -66,7 +67,7 @@ int ReemplazarFichero(const std::string& ruta, const unsigned char* datos, std::
     return error;
 }
 
-int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos) {
+int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo) {
     const std::wstring nombre = Ancho(ruta);
     if (nombre.empty()) return ERROR_NO_UNICODE_TRANSLATION;
     const HANDLE h = CreateFileW(nombre.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -74,6 +75,11 @@ int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos
     if (h == INVALID_HANDLE_VALUE) return Codigo();
     datos.clear();
     int error = 0;
+    LARGE_INTEGER largo{};
+    if (GetFileSizeEx(h, &largo) && static_cast<uint64_t>(largo.QuadPart) > maximo) {
+        CloseHandle(h);
+        return ERROR_FILE_TOO_LARGE;
+    }
     unsigned char trozo[1 << 16];
     for (;;) {
         DWORD leidos = 0;
@@ -82,6 +88,10 @@ int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos
             break;
         }
         if (leidos == 0) break;
+        if (datos.size() + leidos > maximo) {
+            error = ERROR_FILE_TOO_LARGE;
+            break;
+        }
         datos.insert(datos.end(), trozo, trozo + leidos);
     }
     CloseHandle(h);

@@ -1,5 +1,5 @@
-// Key codes of the window layer's Tecla messages: the codes of the described
-// platform's virtual keys, so a Win32 back end hands its own on unchanged.
+// Key codes of the window layer's Tecla messages: Win32's virtual-key codes,
+// so a Win32 back end hands its own on unchanged.
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,7 @@ constexpr int MAX_NATIVAS = 8;
 struct Nativa {
     Ventana ventana = SinVentana;
     SDL_Window* ventanaSdl = nullptr;
+    bool retirada = false;  // destroyed for the layer, only hidden for X
 };
 
 Nativa nativas[MAX_NATIVAS];
@@ -27,12 +28,12 @@ Uint32 eventoDespertar = static_cast<Uint32>(-1);
 Nativa* PorNumero(int32_t nativa) {
     if (nativa < 1 || nativa > MAX_NATIVAS) return nullptr;
     Nativa& n = nativas[nativa - 1];
-    return n.ventanaSdl != nullptr ? &n : nullptr;
+    return n.ventanaSdl != nullptr && !n.retirada ? &n : nullptr;
 }
 
 Ventana PorIdSdl(Uint32 id) {
     for (const Nativa& n : nativas)
-        if (n.ventanaSdl != nullptr && SDL_GetWindowID(n.ventanaSdl) == id) return n.ventana;
+        if (n.ventanaSdl != nullptr && !n.retirada && SDL_GetWindowID(n.ventanaSdl) == id) return n.ventana;
     return SinVentana;
 }
 
@@ -146,7 +147,7 @@ int32_t SdlCrearVentana(Ventana ventana, const char* titulo, int32_t izquierda, 
                         int32_t ancho, int32_t alto) {
     for (int i = 0; i < MAX_NATIVAS; ++i) {
         Nativa& n = nativas[i];
-        if (n.ventanaSdl != nullptr) continue;
+        if (n.ventanaSdl != nullptr) continue;  // a hidden one keeps its place too
         n.ventana = ventana;
         n.ventanaSdl = SDL_CreateWindow(titulo, izquierda, arriba, ancho, alto, SDL_WINDOW_SHOWN);
         if (n.ventanaSdl == nullptr || SDL_GetWindowSurface(n.ventanaSdl) == nullptr) {
@@ -158,8 +159,15 @@ int32_t SdlCrearVentana(Ventana ventana, const char* titulo, int32_t izquierda, 
     return 0;
 }
 
+// Another thread's wake-up is an X event sent to the window, and the X
+// server may take it after a destruction that came just later: the error
+// then ends the process when SDL closes its display. So the window is only
+// hidden here, and destroyed with the back end, once no thread wakes it.
 void SdlDestruirVentana(int32_t nativa) {
-    if (Nativa* n = PorNumero(nativa)) Soltar(*n);
+    if (Nativa* n = PorNumero(nativa)) {
+        SDL_HideWindow(n->ventanaSdl);
+        n->retirada = true;
+    }
 }
 
 // Only the repainted part travels: the rest of the window already shows it.

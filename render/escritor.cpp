@@ -1,7 +1,5 @@
 #include "render/escritor.h"
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "platform/fichero.h"
+#include "platform/proceso.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ struct Escritor {
 // while the process exits. A child of fork() has no writer thread, so it
 // makes a writer of its own.
 Escritor* escritor = nullptr;
-pid_t pidDelEscritor = 0;
+int64_t pidDelEscritor = 0;
 std::mutex creacion;
 
 // Writes every file; returns a line for each that failed.
@@ -81,9 +80,9 @@ void Trabajar(Escritor* e) {
 // nullptr when no writer thread could be had.
 Escritor* ElEscritor() {
     std::lock_guard<std::mutex> l(creacion);
-    if (escritor == nullptr || pidDelEscritor != getpid()) {
+    if (escritor == nullptr || pidDelEscritor != IdDeProceso()) {
         escritor = nullptr;
-        pidDelEscritor = getpid();
+        pidDelEscritor = IdDeProceso();
         Escritor* nuevo = new (std::nothrow) Escritor;
         if (nuevo == nullptr) return nullptr;
         try {

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -58,17 +59,20 @@ inline std::unique_ptr<Punto[][ALTO]> SumasDePlanos(const Planos& p) {
     return sumas;
 }
 
-// FNV-1a over the state and all six channels: any changed byte shows.
+// FNV-1a over the state and all six channels, a 64-bit word at a time
+// (eight times fewer steps than byte by byte): any changed byte shows.
 inline uint64_t Huella(const PuntoControl& e, const float* planos) {
     uint64_t h = 0xcbf29ce484222325u;
-    auto mezclar = [&](const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3u;
-    };
+    auto mezclar = [&](uint64_t palabra) { h = (h ^ palabra) * 0x100000001b3u; };
     const int64_t campos[] = {e.pases, e.semilla, e.veces, e.recu, e.escena, e.repartido, e.generador,
                               e.milisegundos};
-    mezclar(campos, sizeof campos);
-    mezclar(planos, 6u * ANCHO * ALTO * sizeof(float));
+    for (int64_t c : campos) mezclar(static_cast<uint64_t>(c));
+    static_assert(6u * ANCHO * ALTO % 2 == 0);
+    for (std::size_t i = 0; i < 6u * ANCHO * ALTO; i += 2) {
+        uint64_t palabra;
+        std::memcpy(&palabra, planos + i, sizeof palabra);
+        mezclar(palabra);
+    }
     return h;
 }
 

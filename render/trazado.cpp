@@ -10,6 +10,7 @@
 #include "render/reloj.h"
 #include "render/reparto.h"
 #include "render/respaldo.h"
+#include "render/trazado_lotes.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
@@ -56,9 +57,11 @@ void Ceder() {
 
 bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]) {
     Escribir("\n[");
+    const bool enLotes = LotesPosibles();
     for (int y = 0; y < ALTO; ++y) {
         EsperarSiPausa();
-        for (int x = 0; x < ANCHO; ++x) {
+        if (enLotes && !FilaEnLotes(acumulado, y)) return false;
+        for (int x = 0; x < ANCHO && !enLotes; ++x) {
             Muestrear(acumulado, x, y);
             if (detenerRender.load(std::memory_order_relaxed)) return false;
         }

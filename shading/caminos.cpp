@@ -8,6 +8,7 @@
 #include "scene/escena.h"
 #include "shading/normales.h"
 #include "shading/rayos.h"
+#include "shading/tramo.h"
 
 namespace {
 
@@ -19,37 +20,6 @@ struct Tramo {
     Punto normal;  // unit normal there
     Punto propio;  // the light this segment sends back by itself
 };
-
-// The unit normal at H on o (object indice) and its length. A sphere's is
-// normalised from the float difference H - centre, not from the exact one
-// that surface shading uses: the two may differ in the last bit.
-struct NormalEn {
-    Punto unidad;
-    float modulo;
-};
-
-NormalEn NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
-    if (o.tipo == TIPO_PLANO) {
-        const NormalGuardada& g = UnidadDelPlano(indice, o.plano.normal);
-        return NormalEn{g.unidad, g.modulo};
-    }
-    const Punto u = NormalizarVector(RestaVectores(H, o.esfera.centro));
-    return NormalEn{u, ModuloVector(u)};
-}
-
-// The light the lit hit H (normal n) sends back towards P, per unit of colour.
-float FactorDesde(Punto P, Punto H, NormalEn n) {
-    const Rumbo luz = RumboDe(LuzPos, H);
-    const float c1 = IluConModulo(n.unidad, n.modulo, luz.u);
-    // A hit facing away from the light sends nothing: F is 0 (or the light
-    // distance's not-a-number) whatever the view term, so its root and
-    // divisions are skipped. A not-a-number P would make that term one too.
-    if (c1 == 0.0f && !std::isnan(P.x) && !std::isnan(P.y) && !std::isnan(P.z))
-        return FactorCamino(luz.distancia, 0.0f, 0.0f, 0.0f);
-    const Rumbo vista = RumboDe(P, H);
-    const float c2 = IluConModulo(n.unidad, n.modulo, vista.u);
-    return FactorCamino(luz.distancia, c1, c2, vista.distancia);
-}
 
 // One segment: its three draws first, then the ray, the light test and its
 // own term. False when the ray meets nothing: the path ends there, black.
@@ -63,7 +33,7 @@ bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
     const Objeto& o = objetos[indice];
     // No normal to bounce on: ends like a miss (the search never returns one).
     if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO) return false;
-    const NormalEn n = NormalDelImpacto(o, indice, H);
+    const NormalTramo n = NormalDelImpacto(o, indice, H);
     // Made before the light test, whose answer it does not need, so its roots
     // and divisions run while that search does.
     const float F = FactorDesde(P, H, n);
@@ -78,12 +48,6 @@ bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
     t.impacto = H;
     t.normal = n.unidad;
     return true;
-}
-
-// A parent's colour: the sum of its sub-paths times 1/VECES, added unchanged
-// to its own term (no colour, cosine or attenuation of the parent).
-Punto Continuar(Punto suma, float inv, Punto propio) {
-    return Punto{suma.x * inv + propio.x, suma.y * inv + propio.y, suma.z * inv + propio.z};
 }
 
 // VECES = 1: the chain is linear. The colour is summed from the deepest

@@ -5,17 +5,6 @@
 #include "scene/escena.h"
 #include "shading/rayos.h"
 
-namespace {
-
-constexpr double ARISTA_CUBO = 30.0;
-constexpr double MEDIA_ARISTA = 15.0;
-
-float Desplazar(double r, float centro) {
-    return static_cast<float>(r * ARISTA_CUBO - MEDIA_ARISTA + centro);
-}
-
-}  // namespace
-
 float sombras(Punto P, int32_t i) {
     // Fewer than one sample: nothing is drawn or traced, and the point counts
     // as unlit (0) rather than 0 / 0.
@@ -25,7 +14,7 @@ float sombras(Punto P, int32_t i) {
         const double r1 = AleatorioUnidad();  // the draw order is x, y, z
         const double r2 = AleatorioUnidad();
         const double r3 = AleatorioUnidad();
-        const Punto S{Desplazar(r1, LuzPos.x), Desplazar(r2, LuzPos.y), Desplazar(r3, LuzPos.z)};
+        const Punto S = MuestraDeLuz(r1, r2, r3);
         Punto impacto;
         // Only the index counts: the far side of a sphere is "seen" through its lit side.
         if (TrazarRayo(impacto, S, P, -1) == i) ++vistas;

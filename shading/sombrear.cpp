@@ -9,20 +9,11 @@
 #include "shading/luz.h"
 #include "shading/normales.h"
 #include "shading/rayos.h"
+#include "shading/sombrear_pasos.h"
 
 namespace {
 
-constexpr int32_t NIVEL_MAXIMO = 4;
-constexpr double PESO_MINIMO = 0.01;  // compared in double: the float nearest 0.01 is below it
 constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
-
-// C moved towards R, the colour of a secondary ray, by its weight k.
-Punto Mezclar(Punto C, Punto R, float k) {
-    const double resto = 1.0 - k;
-    return Punto{static_cast<float>(resto * C.x + double(k) * R.x),
-                 static_cast<float>(resto * C.y + double(k) * R.y),
-                 static_cast<float>(resto * C.z + double(k) * R.z)};
-}
 
 // The colour seen along the secondary ray from P (on object i) through T.
 Punto Secundario(int32_t i, int32_t nivel, Punto P, Punto T, float peso) {
@@ -31,27 +22,10 @@ Punto Secundario(int32_t i, int32_t nivel, Punto P, Punto T, float peso) {
     return j >= 0 ? Sombrear(j, nivel + 1, Q, peso, P) : NEGRO;
 }
 
-struct Normal {
-    Punto unidad;
-    float modulo;
-};
-
-// The unit normal at a sphere or plane point, with its length.
-Normal NormalEn(const Objeto& o, int32_t objeto, Punto impacto) {
-    if (o.tipo == TIPO_PLANO) {
-        const NormalGuardada& g = UnidadDelPlano(objeto, o.plano.normal);
-        return Normal{g.unidad, g.modulo};
-    }
-    const Punto u = VectorDirector(o.esfera.centro, impacto);
-    return Normal{u, ModuloVector(u)};
-}
-
-float Finito(float v) { return std::isfinite(v) ? v : 0.0f; }
-
 }  // namespace
 
 Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen) {
-    if (nivel >= NIVEL_MAXIMO || double(peso) < PESO_MINIMO) return NEGRO;
+    if (!SombreaAlgo(nivel, peso)) return NEGRO;
     const Objeto& o = objetos[objeto];
     // Only spheres and planes have a normal: any other kind is black, before
     // anything is drawn (the intersection search never returns one).

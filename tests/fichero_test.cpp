@@ -47,7 +47,7 @@ TEST(ReemplazarFichero, DejaSoloLosBytesNuevos) {
         ASSERT_EQ(codigo, 0) << TextoDeError(codigo);
         EXPECT_EQ(LeerFichero(ruta), c.nuevo);
         std::vector<unsigned char> leidos;
-        EXPECT_EQ(LeerFicheroEntero(Utf8(c.nombre), leidos), 0);
+        EXPECT_EQ(LeerFicheroEntero(Utf8(c.nombre), leidos, c.nuevo.size()), 0);
         EXPECT_EQ(std::string(leidos.begin(), leidos.end()), c.nuevo);
         EXPECT_EQ(Nombres(carpeta.ruta), std::vector<std::string>{Utf8(c.nombre)}) << "a temporary file was left";
     }
@@ -59,9 +59,9 @@ TEST(ReemplazarFichero, DejaSoloLosBytesNuevos) {
 // has the system's own code, and words for it on one line.
 TEST(ReemplazarFichero, UnFalloDejaLoQueHabiaYDiceElPorQue) {
 #ifdef _WIN32
-    const int esCarpeta = ERROR_ACCESS_DENIED, sinCarpeta = ERROR_PATH_NOT_FOUND;
+    const int esCarpeta = ERROR_ACCESS_DENIED, sinCarpeta = ERROR_PATH_NOT_FOUND, demasiado = ERROR_FILE_TOO_LARGE;
 #else
-    const int esCarpeta = EISDIR, sinCarpeta = ENOENT;
+    const int esCarpeta = EISDIR, sinCarpeta = ENOENT, demasiado = EFBIG;
 #endif
     CarpetaTemporal carpeta;
     std::filesystem::create_directory("ZorvRay.ppm");
@@ -73,8 +73,14 @@ TEST(ReemplazarFichero, UnFalloDejaLoQueHabiaYDiceElPorQue) {
     EXPECT_EQ(ReemplazarFichero("falta/ZorvRay.ppm", datos, sizeof datos), sinCarpeta);
     EXPECT_EQ(Nombres(carpeta.ruta), std::vector<std::string>{"ZorvRay.ppm"});
 
+    // A file longer than the reader allows is refused unread; one as long is read.
     std::vector<unsigned char> leidos;
-    EXPECT_NE(LeerFicheroEntero("falta/ZorvRay.ppm", leidos), 0);
+    EXPECT_NE(LeerFicheroEntero("falta/ZorvRay.ppm", leidos, 100), 0);
+    EscribirFichero("largo", std::string(101, 'x'));
+    EXPECT_EQ(LeerFicheroEntero("largo", leidos, 100), demasiado);
+    EXPECT_TRUE(leidos.empty());
+    EXPECT_EQ(LeerFicheroEntero("largo", leidos, 101), 0);
+    EXPECT_EQ(leidos.size(), 101u);
     for (const int codigo : {esCarpeta, sinCarpeta}) {
         const std::string texto = TextoDeError(codigo);
         EXPECT_FALSE(texto.empty());

@@ -12,6 +12,7 @@
 #include "scene/interseccion.h"
 #include "scene/interseccion_carriles.h"
 #include "scene/interseccion_grupo.h"
+#include "scene/interseccion_lote.h"
 #include "scene/interseccion_tabla.h"
 #include "tabla_prueba.h"
 
@@ -19,6 +20,47 @@ namespace {
 
 using Busqueda = int32_t (*)(Punto&, Punto, Punto, int32_t);
 using BusquedaEnGrupo = void (*)(const RayoSuelto*, int32_t, int32_t*, Punto*);
+
+LoteRayos lote;
+
+void Respuestas(int32_t n, const int32_t* posiciones, int32_t* indices, Punto* impactos) {
+    for (int32_t k = 0; k < n; ++k) {
+        indices[posiciones[k]] = lote.indice[k];
+        if (lote.indice[k] >= 0) impactos[posiciones[k]] = lote.Impacto(k);
+    }
+}
+
+// The loose rays as one batch.
+template <void (*buscar)(LoteRayos&)>
+void EnLote(const RayoSuelto* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+    int32_t posiciones[MAX_LOTE];
+    lote.n = 0;
+    for (int32_t k = 0; k < n; ++k) posiciones[lote.Poner(rayos[k].origen, rayos[k].objetivo, rayos[k].excluido)] = k;
+    buscar(lote);
+    Respuestas(n, posiciones, indices, impactos);
+}
+
+// The loose rays in one batch per origin (the same bits), each batch with
+// its origin's terms made beforehand.
+template <void (*buscar)(const OrigenComun&, LoteRayos&)>
+void DesdeOrigen(const RayoSuelto* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+    std::vector<bool> hecho(n, false);
+    for (int32_t a = 0; a < n; ++a) {
+        if (hecho[a]) continue;
+        const Punto origen = rayos[a].origen;
+        const OrigenComun o = PrepararOrigen(origen);
+        int32_t posiciones[MAX_LOTE];
+        lote.n = 0;
+        for (int32_t k = a; k < n; ++k)
+            if (!hecho[k] && std::memcmp(&rayos[k].origen, &origen, sizeof origen) == 0) {
+                hecho[k] = true;
+                // Another origin in the batch's own origin arrays shows a search that reads them.
+                posiciones[lote.Poner(Punto{-7.0f, 3.0f, 11.0f}, rayos[k].objetivo, rayos[k].excluido)] = k;
+            }
+        buscar(o, lote);
+        Respuestas(lote.n, posiciones, indices, impactos);
+    }
+}
 
 // A form searches one ray at a time, or many in the lanes of one search.
 struct Forma {
@@ -34,11 +76,17 @@ std::vector<Forma> Formas() {
                               {"group, generic build", nullptr, IntersecGrupoBase},
                               {"lanes of 1", nullptr, IntersecSueltos<1>},
                               {"lanes of 2", nullptr, IntersecSueltos<2>},
-                              {"lanes of 8", nullptr, IntersecSueltos<8>}};
+                              {"lanes of 8", nullptr, IntersecSueltos<8>},
+                              {"batch", nullptr, EnLote<IntersecLote>},
+                              {"batch, generic build", nullptr, EnLote<IntersecLoteBase>},
+                              {"batch from one origin", nullptr, DesdeOrigen<IntersecLoteDesde>},
+                              {"batch from one origin, generic build", nullptr, DesdeOrigen<IntersecLoteDesdeBase>}};
 #if ZORV_CON_AVX2
     if (HayAvx2()) {
         formas.push_back({"avx2", IntersecAvx2, nullptr});
         formas.push_back({"group, avx2 build", nullptr, IntersecGrupoAvx2});
+        formas.push_back({"batch, avx2 build", nullptr, EnLote<IntersecLoteAvx2>});
+        formas.push_back({"batch from one origin, avx2 build", nullptr, DesdeOrigen<IntersecLoteDesdeAvx2>});
     }
 #endif
     return formas;
@@ -61,8 +109,8 @@ std::string Texto(Punto p) {
 
 // The answers of a form for all the rays, each hit point starting as c.
 // Rays searched together are taken in a shuffled order, so that every kind
-// of ray shares its lanes with every other kind; the group call of 13 has a
-// short last group.
+// of ray shares its lanes with every other kind; the group calls take 1 to 16
+// rays in turn, so every way a call can end short of full lanes is met.
 void Buscar(const Forma& f, const std::vector<Rayo>& rayos, Punto c, std::vector<int32_t>& indices,
             std::vector<Punto>& impactos) {
     const size_t n = rayos.size();
@@ -79,8 +127,8 @@ void Buscar(const Forma& f, const std::vector<Rayo>& rayos, Punto c, std::vector
     for (size_t k = 0; k < n; ++k) sueltos[k] = {rayos[orden[k]].origen, rayos[orden[k]].objetivo, rayos[orden[k]].excluido};
     std::vector<int32_t> i(n, -7);
     std::vector<Punto> h(n, c);
-    for (size_t k0 = 0; k0 < n; k0 += 13)
-        f.buscarGrupo(&sueltos[k0], int32_t(std::min<size_t>(13, n - k0)), &i[k0], &h[k0]);
+    for (size_t k0 = 0, largo = 1; k0 < n; k0 += largo, largo = largo % 16 + 1)
+        f.buscarGrupo(&sueltos[k0], int32_t(std::min<size_t>(largo, n - k0)), &i[k0], &h[k0]);
     for (size_t k = 0; k < n; ++k) indices[orden[k]] = i[k], impactos[orden[k]] = h[k];
 }
 
@@ -88,6 +136,10 @@ void Buscar(const Forma& f, const std::vector<Rayo>& rayos, Punto c, std::vector
 // the hit point to the bit (the caller's point untouched on a miss). Counts
 // the disagreements and tells the first.
 void Comparar(const std::vector<Rayo>& rayos, const char* escena) {
+    std::vector<int32_t> literales(rayos.size());
+    std::vector<Punto> esperados(rayos.size(), kCentinela);
+    for (size_t k = 0; k < rayos.size(); ++k)
+        literales[k] = IntersecLiteral(esperados[k], rayos[k].origen, rayos[k].objetivo, rayos[k].excluido);
     for (const Forma& f : Formas()) {
         std::vector<int32_t> indices;
         std::vector<Punto> impactos;
@@ -96,8 +148,8 @@ void Comparar(const std::vector<Rayo>& rayos, const char* escena) {
         std::string primero;
         for (size_t k = 0; k < rayos.size(); ++k) {
             const Rayo& r = rayos[k];
-            Punto esperado = kCentinela;
-            const int32_t i = IntersecLiteral(esperado, r.origen, r.objetivo, r.excluido);
+            const Punto esperado = esperados[k];
+            const int32_t i = literales[k];
             const int32_t j = indices[k];
             const Punto real = impactos[k];
             if (i == j && MismosBits(esperado, real)) continue;

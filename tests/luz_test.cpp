@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "escena_prueba.h"
 #include "shading/luz.h"
+#include "shading/niveles_lote.h"
 #include "shading/rayos.h"
 
 using namespace prueba_sombreado;
@@ -166,7 +169,7 @@ TEST(NivelesDeLuz, ConModuloDeLaNormalSonLosMismos) {
 // rounding to 0, must give pow's bits. Exponents from under 1 (no float
 // cosine is small enough) to beyond any scene's, and ones that take pow.
 TEST(NivelesDeLuz, LaPotenciaSinLlamadaEsLaDePow) {
-    const float exponentes[] = {128, 64, 1, 3, 0.5f, 0.2f, 0.05f, 1000, 1e6f, 1e30f, 0, -2};
+    const float exponentes[] = {128, 64, 1, 3, 0.5f, 0.2f, 0.05f, 1000, 1e6f, 1e30f, 0, -2, 2, 7, 255, 256, 257, 128.5f};
     auto bits = [](float v) {
         uint32_t b;
         std::memcpy(&b, &v, sizeof b);
@@ -186,4 +189,55 @@ TEST(NivelesDeLuz, LaPotenciaSinLlamadaEsLaDePow) {
         for (int k = 0; k < 100000 && c <= 1.0f; ++k, c = std::nextafter(c, 2.0f)) comprobar(c, e);
         comprobar(std::nextafter(0.0f, 1.0f), e);
     }
+    // Just below 1 the squares of floats land within a hair of the midpoints
+    // between floats again and again: there the product alone cannot decide.
+    for (float e : {2.0f, 3.0f, 4.0f})
+        for (int k = 1; k <= 300000; ++k) comprobar(1.0f - k * 0x1p-24f, e);
+}
+
+// The light terms of a table of points, four to an instruction, against the
+// same helpers one point at a time: random points and normals, and the cases
+// where a length is zero or a coordinate is not a number.
+TEST(NivelesDeLuz, EnTablaComoUnoAUno) {
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    const Punto luz = LuzPos;
+    LuzPos = {0, 750, -2250};
+    std::mt19937 g(3);
+    std::uniform_real_distribution<float> u(-3000, 3000), s(-1.2f, 1.2f);
+    static PuntosDeLuz p;
+    p.n = 0;
+    const auto poner = [&](Punto P, Punto N, float sombra) {
+        const int32_t k = p.n++;
+        p.px[k] = P.x, p.py[k] = P.y, p.pz[k] = P.z;
+        const Punto unidad = NormalizarVector(N);
+        p.nx[k] = unidad.x, p.ny[k] = unidad.y, p.nz[k] = unidad.z, p.mN[k] = ModuloVector(unidad);
+        p.sombra[k] = sombra;
+    };
+    for (int k = 0; k < 240; ++k) poner({u(g), u(g), u(g)}, {s(g), s(g), s(g)}, float(k % 3) / 2);
+    poner(LuzPos, {0, 1, 0}, 1);                        // at the light: no direction
+    poner({0, -1000, 0}, {0, 0, 0}, 1);                 // a zero normal
+    poner({0, 750, -2000}, {0, 0, 1}, 1);               // the light straight along the view: no half-way vector
+    poner({NAN, 0, 0}, {0, 1, 0}, 1);
+    poner({0, 0, 0}, {0, 1, 0}, NAN);
+    poner({3e38f, -3e38f, 1}, {1, 1, 1}, 1);
+    ASSERT_LE(p.n, MAX_PUNTOS_LUZ);
+    ASSERT_NE(p.n % 4, 0);  // a short last group
+    static PuntosDeLuz una;
+    una = p;
+    NivelesDeLuzBase(una);
+    // The base build is the helpers themselves.
+    for (int32_t k = 0; k < p.n; ++k) {
+        const Punto P{p.px[k], p.py[k], p.pz[k]}, N{p.nx[k], p.ny[k], p.nz[k]};
+        const Rumbo r = RumboDe(LuzPos, P);
+        ASSERT_EQ(bits(una.difuso[k]), bits(NivelDifuso(r.u, N, p.mN[k]))) << k;
+        ASSERT_EQ(bits(una.brillo[k]), bits(IluConModulo(N, p.mN[k], MedioDeBrillo(r.u)))) << k;
+        ASSERT_EQ(bits(una.f[k]), bits(float(double(p.sombra[k]) * AtenuacionLuz(r.distancia)))) << k;
+    }
+    NivelesDeLuz(p);
+    for (int32_t k = 0; k < p.n; ++k) {
+        EXPECT_EQ(bits(p.f[k]), bits(una.f[k])) << k;
+        EXPECT_EQ(bits(p.difuso[k]), bits(una.difuso[k])) << k;
+        EXPECT_EQ(bits(p.brillo[k]), bits(una.brillo[k])) << k;
+    }
+    LuzPos = luz;
 }

@@ -94,11 +94,11 @@ TEST_P(Pausa, NadaCambiaSalvoQueEspera) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     AlternarPausa();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // time to reach a row's end
-    const int32_t total = TOTAL;
+    const int vistos = pasesVistos.load();  // TOTAL is the render thread's alone
     const double cpu = SegundosDeCpu();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_LT(SegundosDeCpu() - cpu, 0.1) << "a paused render used the CPU";
-    EXPECT_EQ(TOTAL, total) << "a pass went on during the pause";
+    EXPECT_EQ(pasesVistos.load(), vistos) << "a pass went on during the pause";
     ahora += 5000;  // five seconds in the pause
     AlternarPausa();
     render.join();

@@ -31,7 +31,7 @@ struct Guardado {
 Guardado Leer(const std::filesystem::path& ruta) {
     Guardado g;
     std::vector<unsigned char> bytes;
-    EXPECT_EQ(LeerFicheroEntero(ruta.string(), bytes), 0) << ruta;
+    EXPECT_EQ(LeerFicheroEntero(ruta.string(), bytes, 64u << 20), 0) << ruta;
     std::string error;
     EXPECT_TRUE(LeerExr(bytes, g.estado, g.sumas->s, error)) << ruta << ": " << error;
     return g;
@@ -69,7 +69,7 @@ std::map<std::string, std::string> Ficheros(const std::filesystem::path& carpeta
 
 }  // namespace
 
-// Without --snapshot the described file alone; with it, only the files
+// Without --snapshot ZorvRay.ppm alone; with it, only the files
 // named, each named after the snapshot, the PNG decoding to the PPM's
 // pixels (checked in memory elsewhere) and the EXR holding the render.
 TEST_F(Programa, LasFotosNombradasLargo) {
@@ -187,6 +187,10 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
     } casos[] = {
         {"missing", [] {}, {}, 1, "No such file"},
         {"a folder", [&] { std::filesystem::create_directory(trabajo / "x.exr"); }, {}, 1, "Is a directory"},
+        {"far larger than a checkpoint (not read)", [&] {
+             EscribirFichero(trabajo / "x.exr", "");
+             std::filesystem::resize_file(trabajo / "x.exr", std::uintmax_t{100} << 20);  // sparse
+         }, {}, 1, "too large"},
         {"empty", [&] { EscribirFichero(trabajo / "x.exr", ""); }, {}, 1, "cannot resume"},
         {"cut in its header", [&] { EscribirFichero(trabajo / "x.exr", bueno.substr(0, 300)); }, {}, 1, "cannot resume"},
         {"cut in its rows", [&] { EscribirFichero(trabajo / "x.exr", bueno.substr(0, bueno.size() / 2)); }, {}, 1,

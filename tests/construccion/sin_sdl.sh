@@ -29,7 +29,9 @@ fi
 grep -q "ZORV_VENTANA=OFF" "$trabajo/sin.txt" || { echo "the stop does not say how to build without the window:"; cat "$trabajo/sin.txt"; exit 1; }
 
 make -C "$fuente" BUILD="$trabajo/build" JOBS=2 build >"$trabajo/make.txt" 2>&1 || { cat "$trabajo/make.txt"; exit 1; }
-ldd "$trabajo/build/zorvpath" | grep -q 'libSDL2' || { echo "built without the window:"; cat "$trabajo/make.txt"; exit 1; }
+# Through a file: with pipefail, grep -q leaving early would fail the pipe.
+ldd "$trabajo/build/zorvpath" >"$trabajo/ldd.txt"
+grep -q 'libSDL2' "$trabajo/ldd.txt" || { echo "built without the window:"; cat "$trabajo/ldd.txt" "$trabajo/make.txt"; exit 1; }
 
 # Asked for, the windowless build is said at configure time.
 oculto cmake -S "$fuente" -B "$trabajo/sin-ventana" -DZORV_TESTS=OFF -DZORV_VENTANA=OFF >"$trabajo/off.txt" 2>&1 ||

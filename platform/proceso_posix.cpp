@@ -1,0 +1,5 @@
+#include <unistd.h>
+
+#include "platform/proceso.h"
+
+int64_t IdDeProceso() { return static_cast<int64_t>(getpid()); }

@@ -1,0 +1,24 @@
+// The single render thread's pass with several pixels in flight, the very
+// picture and draws of one pixel at a time.
+//
+// No search needs a random draw, and the draws a shaded point makes are
+// known once its pixel's tree of mirror and glass rays is known. So a row is
+// taken in windows of pixels: their primary rays (each pixel's first draw
+// guessed from the draw counts of the row below), their trees level by
+// level, then the shadow rays and path segments of every shaded point, and
+// the light tests, each stage's searches in one batch; then the colours in
+// the described order. Where a guess was wrong the window ends before the
+// first pixel it misled; a path that ends early (its ray meets nothing with
+// depth left) has its pixel done the plain way. Either way no bit changes.
+#pragma once
+
+#include "render/buffers.h"
+
+// Whether the settings are ones this form handles (otherwise the pass is
+// made one pixel at a time).
+bool LotesPosibles();
+
+// Row y, pixel by pixel into the accumulator, drawing from the active
+// generator. False when a stop came: then the pixels up to the one in hand
+// are done, and the generator is where one pixel at a time would leave it.
+bool FilaEnLotes(Punto (&acumulado)[ANCHO][ALTO], int y);

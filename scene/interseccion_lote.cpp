@@ -1,0 +1,62 @@
+#include "scene/interseccion_lote.h"
+
+#include "scene/interseccion.h"
+#include "scene/interseccion_tabla.h"
+
+OrigenComun PrepararOrigen(Punto origen) {
+    const TablaBusqueda& t = tablaBusqueda;
+    OrigenComun o{};
+    o.origen = origen;
+    o.n = t.n;
+    for (int32_t i = 0; i < t.n; ++i) {
+        const ObjetoBusqueda& b = t.objetos[i];
+        if (b.tipo == TIPO_PLANO) {
+            o.numerador[i] = (double(b.punto.x) - origen.x) * b.normal.x + (double(b.punto.y) - origen.y) * b.normal.y +
+                             (double(b.punto.z) - origen.z) * b.normal.z;
+        } else if (b.tipo == TIPO_ESFERA) {
+            o.ocx[i] = double(origen.x) - b.punto.x;
+            o.ocy[i] = double(origen.y) - b.punto.y;
+            o.ocz[i] = double(origen.z) - b.punto.z;
+            o.c[i] = o.ocx[i] * o.ocx[i] + o.ocy[i] * o.ocy[i] + o.ocz[i] * o.ocz[i] - b.radio2;
+        }
+    }
+    return o;
+}
+
+namespace {
+
+void Responder(LoteRayos& l, int32_t k, Punto origen) {
+    Punto h{};
+    l.indice[k] = IntersecEscalar(h, origen, Punto{l.tx[k], l.ty[k], l.tz[k]}, l.excluido[k]);
+    l.hx[k] = h.x, l.hy[k] = h.y, l.hz[k] = h.z;
+}
+
+}  // namespace
+
+void IntersecLoteBase(LoteRayos& l) {
+    for (int32_t k = 0; k < l.n; ++k) Responder(l, k, Punto{l.ox[k], l.oy[k], l.oz[k]});
+}
+
+void IntersecLoteDesdeBase(const OrigenComun& o, LoteRayos& l) {
+    for (int32_t k = 0; k < l.n; ++k) Responder(l, k, o.origen);
+}
+
+namespace {
+
+const bool conAvx2 = HayAvx2();
+
+}  // namespace
+
+void IntersecLote(LoteRayos& l) {
+#if ZORV_CON_AVX2
+    if (conAvx2) return IntersecLoteAvx2(l);
+#endif
+    IntersecLoteBase(l);
+}
+
+void IntersecLoteDesde(const OrigenComun& o, LoteRayos& l) {
+#if ZORV_CON_AVX2
+    if (conAvx2) return IntersecLoteDesdeAvx2(o, l);
+#endif
+    IntersecLoteDesdeBase(o, l);
+}

@@ -1,0 +1,28 @@
+#include "shading/niveles_lote.h"
+
+#include "scene/escena.h"
+#include "scene/interseccion_tabla.h"
+#include "shading/luz.h"
+
+void NivelesDeLuzBase(PuntosDeLuz& p) {
+    for (int32_t k = 0; k < p.n; ++k) {
+        const Punto P{p.px[k], p.py[k], p.pz[k]}, N{p.nx[k], p.ny[k], p.nz[k]};
+        const Rumbo luz = RumboDe(LuzPos, P);
+        p.f[k] = static_cast<float>(double(p.sombra[k]) * AtenuacionLuz(luz.distancia));
+        p.difuso[k] = NivelDifuso(luz.u, N, p.mN[k]);
+        p.brillo[k] = IluConModulo(N, p.mN[k], MedioDeBrillo(luz.u));
+    }
+}
+
+namespace {
+
+const bool conAvx2 = HayAvx2();
+
+}  // namespace
+
+void NivelesDeLuz(PuntosDeLuz& p) {
+#if ZORV_CON_AVX2
+    if (conAvx2) return NivelesDeLuzAvx2(p);
+#endif
+    NivelesDeLuzBase(p);
+}

@@ -1,0 +1,48 @@
+// The pieces of one path segment that the paths and the batched render share.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "scene/escena.h"
+#include "scene/punto.h"
+#include "shading/caminos.h"
+#include "shading/normales.h"
+
+// The unit normal at H on o (object indice) and its length. A sphere's is
+// normalised from the float difference H - centre, not from the exact one
+// that surface shading uses: the two may differ in the last bit.
+struct NormalTramo {
+    Punto unidad;
+    float modulo;
+};
+
+inline NormalTramo NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
+    if (o.tipo == TIPO_PLANO) {
+        const NormalGuardada& g = UnidadDelPlano(indice, o.plano.normal);
+        return NormalTramo{g.unidad, g.modulo};
+    }
+    const Punto u = NormalizarVector(RestaVectores(H, o.esfera.centro));
+    return NormalTramo{u, ModuloVector(u)};
+}
+
+// The light the lit hit H (normal n) sends back towards P, per unit of colour.
+inline float FactorDesde(Punto P, Punto H, NormalTramo n) {
+    const Rumbo luz = RumboDe(LuzPos, H);
+    const float c1 = IluConModulo(n.unidad, n.modulo, luz.u);
+    // A hit facing away from the light sends nothing: F is 0 (or the light
+    // distance's not-a-number) whatever the view term, so its root and
+    // divisions are skipped. A not-a-number P would make that term one too.
+    if (c1 == 0.0f && !std::isnan(P.x) && !std::isnan(P.y) && !std::isnan(P.z))
+        return FactorCamino(luz.distancia, 0.0f, 0.0f, 0.0f);
+    const Rumbo vista = RumboDe(P, H);
+    const float c2 = IluConModulo(n.unidad, n.modulo, vista.u);
+    return FactorCamino(luz.distancia, c1, c2, vista.distancia);
+}
+
+// A parent's colour: the sum of its sub-paths times 1/VECES, added unchanged
+// to its own term (no colour, cosine or attenuation of the parent).
+inline Punto Continuar(Punto suma, float inv, Punto propio) {
+    return Punto{suma.x * inv + propio.x, suma.y * inv + propio.y, suma.z * inv + propio.z};
+}
+

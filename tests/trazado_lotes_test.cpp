@@ -1,0 +1,138 @@
+// Rows with many pixels in flight against one pixel at a time: the same sums
+// in every cell, to the bit, and the generator left at the same draw.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "escena_prueba.h"
+#include "render/trazado.h"
+#include "render/trazado_lotes.h"
+
+using namespace prueba_sombreado;
+
+namespace {
+
+Punto porLotes[ANCHO][ALTO], porPixel[ANCHO][ALTO];
+
+struct FilasEnLotes : EscenaPrueba {
+    // An open scene: a floor, a mirror, a glass ball and a matt one under an
+    // empty sky. Primary rays, mirror rays and path segments all escape in
+    // places, so rows mix pixels without a hit, trees of every shape and paths
+    // that end at every depth.
+    static void EscenaAbierta() {
+        Poner({Horizontal(-1000, {0, 1, 0}, Mate({0.8f, 0.7f, 0.6f})),
+               Bola({-500, -600, -2000}, 400, Mate({1, 1, 1}, 0.7f, 0, 64)),
+               Bola({400, -500, -1500}, 450, Mate({0.9f, 0.9f, 1}, 0.2f, 0.6f, 128)),
+               Bola({200, 300, -3000}, 500, Mate({0.3f, 0.8f, 0.3f})), Frontal(-4000, {0, 0, 1}, Mate({0.5f, 0.5f, 0.9f}))});
+        Foco = {0, 0, 693};
+        LuzPos = {0, 750, -2250};
+    }
+    void TearDown() override {
+        detenerRender = false;
+        EscenaPrueba::TearDown();
+    }
+    // Both accumulators start from the same sums, not zero.
+    static void Llenar() {
+        for (int x = 0; x < ANCHO; ++x)
+            for (int y = 0; y < ALTO; ++y) porLotes[x][y] = porPixel[x][y] = Punto{0.25f * (x % 3), 0.0f, 1e-3f * y};
+    }
+    static void PixelAPixel(int y) {
+        for (int x = 0; x < ANCHO; ++x) {
+            Punto color;
+            if (MuestraDePixel(x, y, color)) SumarMuestra(porPixel[x][y], color);
+        }
+    }
+    // The cells of row y that differ, and the first of them.
+    static int Distintas(int y, std::string& primera) {
+        int n = 0;
+        for (int x = 0; x < ANCHO; ++x)
+            if (std::memcmp(&porLotes[x][y], &porPixel[x][y], sizeof(Punto)) != 0 && n++ == 0)
+                primera = std::to_string(x);
+        return n;
+    }
+};
+
+}  // namespace
+
+// Rows taken one after another, so each row's guesses come from the one
+// before; the settings change the draws of a point and the shape of its path.
+TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
+    const struct {
+        const char* nombre;
+        int32_t escena;  // 0 mirrors, 1 diffuse, 2 open
+        int32_t veces, recu, nsom;
+    } casos[] = {
+        {"open, paths of 3", 2, 1, 3, 1},         {"open, paths of 1", 2, 1, 1, 1},
+        {"open, paths of 8, 3 shadow samples", 2, 1, 8, 3}, {"open, ray tracing, no shadow samples", 2, 0, 1, 0},
+        {"open, no paths (negative answer)", 2, -1, 2, 2},  {"open, depth 0", 2, 1, 0, 1},
+        {"mirrors, paths of 2", 0, 1, 2, 1},      {"diffuse, paths of 3", 1, 1, 3, 1},
+        {"diffuse, ray tracing", 1, 0, 1, 1},
+    };
+    const int filas[] = {0, 1, 150, 299, 300, 420, 598, 599};
+    uint32_t semilla = 17;
+    for (const auto& c : casos) {
+        if (c.escena == 0)
+            IniciarObjetos2();
+        else if (c.escena == 1)
+            IniciarObjetos();
+        else
+            EscenaAbierta();
+        VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
+        ASSERT_TRUE(LotesPosibles()) << c.nombre;
+        Llenar();
+        SembrarAleatorio(semilla++);
+        const Generador inicio = generador;
+        for (int y : filas) ASSERT_TRUE(FilaEnLotes(porLotes, y)) << c.nombre;
+        const Generador lotes = generador;
+        generador = inicio;
+        for (int y : filas) PixelAPixel(y);
+        for (int y : filas) {
+            std::string primera;
+            EXPECT_EQ(Distintas(y, primera), 0) << c.nombre << ", row " << y << ": first at x = " << primera;
+        }
+        EXPECT_EQ(lotes.estado, generador.estado) << c.nombre;
+        EXPECT_EQ(lotes.sorteos, generador.sorteos) << c.nombre;
+    }
+}
+
+// Settings past the tables of the batched form keep the pixel loop.
+TEST_F(FilasEnLotes, AjustesFueraDeLasTablasVanPixelAPixel) {
+    const struct {
+        int32_t veces, recu, nsom;
+        bool enLotes;
+    } casos[] = {{1, 8, 3, true}, {1, 9, 1, false}, {1, 1, 4, false}, {2, 1, 1, false}, {0, 100, 3, true},
+                 {-5, 100, 1, true}};
+    for (const auto& c : casos) {
+        VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
+        EXPECT_EQ(LotesPosibles(), c.enLotes) << c.veces << " " << c.recu << " " << c.nsom;
+    }
+}
+
+// A stop is seen after the pixel in hand, even with the window's other
+// pixels searched already: the row's first pixel is added, and the generator
+// is where that one pixel leaves it.
+TEST_F(FilasEnLotes, UnaParadaDejaSoloElPixelEnCurso) {
+    for (int escena : {0, 2}) {
+        SCOPED_TRACE(escena);
+        escena == 0 ? IniciarObjetos2() : EscenaAbierta();
+        VECES = 1, RECU = 3, NSOM = 1;
+        const int y = 420;
+        Llenar();
+        SembrarAleatorio(99);
+        const Generador inicio = generador;
+        detenerRender = true;
+        EXPECT_FALSE(FilaEnLotes(porLotes, y));
+        detenerRender = false;
+        const Generador lotes = generador;
+        generador = inicio;
+        Punto color;
+        if (MuestraDePixel(0, y, color)) SumarMuestra(porPixel[0][y], color);
+        std::string primera;
+        EXPECT_EQ(Distintas(y, primera), 0) << "first at x = " << primera;
+        EXPECT_EQ(lotes.estado, generador.estado);
+        EXPECT_EQ(lotes.sorteos, generador.sorteos);
+        EXPECT_GT(lotes.sorteos - inicio.sorteos, 2u);  // the pixel had a tree to shade
+    }
+}
