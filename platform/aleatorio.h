@@ -13,7 +13,7 @@ struct Generador {
 // The one generator of the single-threaded render.
 inline Generador generador;
 
-// The seed given at start-up; the rows of a shared-out pass derive theirs from it.
+// The seed given at start-up; the samples of a shared-out pass derive theirs from it.
 inline uint32_t semillaInicial = 1;
 
 // Where this thread draws from: the one generator, unless a render worker
@@ -25,12 +25,17 @@ inline void SembrarAleatorio(uint32_t semilla) {
     semillaInicial = semilla;
 }
 
+// One step of the generator from state estado: an integer from 0 to 32767.
+inline int32_t PasoAleatorio(uint32_t& estado) {
+    estado = estado * 1103515245u + 12345u;
+    return static_cast<int32_t>((estado / 65536u) % 32768u);
+}
+
 // An integer from 0 to 32767.
 inline int32_t Aleatorio() {
     Generador& g = *generadorActivo;
-    g.estado = g.estado * 1103515245u + 12345u;
     ++g.sorteos;
-    return static_cast<int32_t>((g.estado / 65536u) % 32768u);
+    return PasoAleatorio(g.estado);
 }
 
 // A value in [0, 1].
@@ -42,13 +47,4 @@ inline uint64_t Mezclar64(uint64_t x) {
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
     return x ^ (x >> 31);
-}
-
-// The start state of one row of one pass when the rows are shared out among
-// threads: it depends on nothing else, so neither does the picture.
-inline uint32_t SemillaDeFila(uint32_t semilla, int32_t pase, int32_t fila) {
-    uint64_t h = Mezclar64(semilla);
-    h = Mezclar64(h ^ static_cast<uint32_t>(pase));
-    h = Mezclar64(h ^ static_cast<uint32_t>(fila));
-    return static_cast<uint32_t>(h >> 32);
 }

@@ -7,8 +7,11 @@
 #include <system_error>
 #include <thread>
 
+#include <memory>
+
 #include "platform/aleatorio.h"
 #include "render/consola.h"
+#include "render/oleada.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
 
@@ -17,9 +20,8 @@ namespace {
 struct Pase {
     Punto (*acumulado)[ANCHO][ALTO] = nullptr;
     Pixel (*imagen)[ANCHO][ALTO] = nullptr;
-    int32_t numero = 0;  // seeds the rows
-    uint32_t semilla = 0;
     double factor = 0.0;  // 1 / the divisor this pass ends with
+    PaseOleada oleada;    // keyed by the seed and the pass number
 };
 
 // The mutex orders each pass's start and end; the rows themselves are taken
@@ -34,20 +36,20 @@ std::atomic<int32_t> siguienteFila{0};
 std::atomic<int32_t> filasHechas{0};
 
 std::thread trabajadores[MAX_TRABAJADORES];
+std::unique_ptr<Taller> talleres[MAX_TRABAJADORES];
 int32_t numTrabajadores = 0;
 
 bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 
 // A row is added into the accumulator only once it is whole, so that
 // neighbouring rows, rendered by other workers, share no cache line while
-// they are being shaded.
-bool TrazarFila(const Pase& p, Generador& g, int y) {
-    g.estado = SemillaDeFila(p.semilla, p.numero, y);
+// they are being shaded. A stop is seen after every batch of samples.
+bool TrazarFila(const Pase& p, Taller& t, int y) {
     Punto fila[ANCHO];
     bool hay[ANCHO];
-    for (int x = 0; x < ANCHO; ++x) {
-        hay[x] = MuestraDePixel(x, y, fila[x]);
-        if (Parar()) return false;
+    for (int x = 0; x < ANCHO; x += LOTE) {
+        if (!TrazarLoteOleada(t, p.oleada, y, x, std::min<int32_t>(LOTE, ANCHO - x), fila + x, hay + x) || Parar())
+            return false;
     }
     Punto (&acumulado)[ANCHO][ALTO] = *p.acumulado;
     for (int x = 0; x < ANCHO; ++x)
@@ -57,9 +59,7 @@ bool TrazarFila(const Pase& p, Generador& g, int y) {
 }
 
 // vista: the last pass started before this worker, which it must not join.
-void Trabajar(uint64_t vista) {
-    Generador propio;
-    generadorActivo = &propio;
+void Trabajar(uint64_t vista, Taller* taller) {
     for (;;) {
         Pase p;
         {
@@ -71,7 +71,7 @@ void Trabajar(uint64_t vista) {
         }
         for (;;) {
             const int y = siguienteFila.fetch_add(1, std::memory_order_relaxed);
-            if (y >= ALTO || !TrazarFila(p, propio, y)) break;
+            if (y >= ALTO || !TrazarFila(p, *taller, y)) break;
             if ((filasHechas.fetch_add(1, std::memory_order_relaxed) + 1) % FILAS_POR_PUNTO == 0) Escribir(".");
         }
         {
@@ -93,8 +93,11 @@ int32_t IniciarReparto(int32_t n) {
         ultimo = generacion;
     }
     while (numTrabajadores < n) {
+        // Its workspace first: without memory for it a worker is refused like a thread.
+        if (!talleres[numTrabajadores]) talleres[numTrabajadores].reset(NuevoTaller());
+        if (!talleres[numTrabajadores]) break;
         try {
-            trabajadores[numTrabajadores] = std::thread(Trabajar, ultimo);
+            trabajadores[numTrabajadores] = std::thread(Trabajar, ultimo, talleres[numTrabajadores].get());
         } catch (const std::system_error&) {
             break;
         }
@@ -109,7 +112,10 @@ bool RayTracingRepartido(Punto (&acumulado)[ANCHO][ALTO], Pixel (&imagen)[ANCHO]
     Escribir("\n[");
     {
         std::lock_guard<std::mutex> l(candado);
-        pase = Pase{&acumulado, &imagen, TOTAL, semillaInicial, 1.0 / (double(TOTAL) + 1.0)};
+        pase.acumulado = &acumulado;
+        pase.imagen = &imagen;
+        pase.factor = 1.0 / (double(TOTAL) + 1.0);
+        PrepararPaseOleada(pase.oleada, semillaInicial, TOTAL);
         siguienteFila.store(0, std::memory_order_relaxed);
         filasHechas.store(0, std::memory_order_relaxed);
         acabados = 0;
