@@ -8,7 +8,7 @@
 #include "render/taller.h"
 
 // Rays per packet in the program.
-constexpr int32_t PAQUETE = 4;
+constexpr int32_t PAQUETE = 8;
 
 // The pass's inputs from the scene and the settings; the samples draw from
 // generators keyed by semilla and pase.
