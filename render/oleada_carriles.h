@@ -132,12 +132,14 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
             const int32_t k = i + std::min(l, m - 1);  // spare lanes repeat the last sample
             t.clavePixel[k] = ClaveDePixel(p.clave, y * ANCHO + x0 + k);
             uint32_t e = SemillaDeNodo(t.clavePixel[k], NODO_PRIMARIO);
-            u[l] = SorteoUnidad(e);
-            v[l] = SorteoUnidad(e);
+            u[l] = PasoAleatorio(e);
+            v[l] = PasoAleatorio(e);
             estado[l] = e;
             x[l] = x0 + k;
         }
-        const V U(u, simd::element_aligned), Vv(v, simd::element_aligned), X(x, simd::element_aligned);
+        // A draw's value is its integer over 32767, as AleatorioUnidad takes it.
+        const V U = V(u, simd::element_aligned) / 32767.0, Vv = V(v, simd::element_aligned) / 32767.0;
+        const V X(x, simd::element_aligned);
         const PuntoC<V> T{AFloat(((U - 0.5) + X) + double(p.esquina.x)),
                           AFloat(((Vv - 0.5) + double(y)) + double(p.esquina.y)), V(double(p.esquina.z))};
         const ChoquesEnCarriles<V> c = Buscar(Difundir<V>(p.foco), T, V(-1.0));
@@ -176,9 +178,9 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         for (int32_t s = 0; s < p.nsom; ++s) {
             alignas(64) double r[3][W<V>];
             for (int l = 0; l < W<V>; ++l)
-                for (int j = 0; j < 3; ++j) r[j][l] = l < m ? SorteoUnidad(N.estado[i + l]) : 0.5;  // x, y, z
+                for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(N.estado[i + l]) : 0;  // x, y, z
             const auto cubo = [&](int j, float centro) {
-                return AFloat((V(r[j], simd::element_aligned) * 30.0 - 15.0) + double(centro));
+                return AFloat(((V(r[j], simd::element_aligned) / 32767.0) * 30.0 - 15.0) + double(centro));
             };
             const PuntoC<V> S{cubo(0, p.luz.x), cubo(1, p.luz.y), cubo(2, p.luz.z)};
             // Only the index counts: the far side of a sphere is seen through its lit side.
@@ -266,10 +268,10 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         // A segment: its three draws, its ray, then the light test of its hit.
         alignas(64) double r[3][W<V>];
         for (int l = 0; l < W<V>; ++l)
-            for (int j = 0; j < 3; ++j) r[j][l] = activo[l] ? SorteoUnidad(estado[l]) : 0.5;
+            for (int j = 0; j < 3; ++j) r[j][l] = activo[l] ? PasoAleatorio(estado[l]) : 0;
         const PuntoC<V> P = Cargar<V>(px, py, pz);
-        const PuntoC<V> D = DireccionCaminoC(Cargar<V>(nx, ny, nz), V(r[0], simd::element_aligned),
-                                             V(r[1], simd::element_aligned), V(r[2], simd::element_aligned));
+        const auto sorteo = [&](int j) { return V(r[j], simd::element_aligned) / 32767.0; };
+        const PuntoC<V> D = DireccionCaminoC(Cargar<V>(nx, ny, nz), sorteo(0), sorteo(1), sorteo(2));
         const ChoquesEnCarriles<V> c = Buscar(P, SumaC(P, D), Entero<V>(obj));
         int32_t indice[W<V>], cualquiera[W<V>];
         Indices(c.indice, indice);

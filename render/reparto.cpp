@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-#include <memory>
 
 #include "platform/aleatorio.h"
 #include "render/consola.h"
@@ -41,20 +40,38 @@ int32_t numTrabajadores = 0;
 
 bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 
-// A row is added into the accumulator only once it is whole, so that
-// neighbouring rows, rendered by other workers, share no cache line while
-// they are being shaded. A stop is seen after every batch of samples.
+// A row's samples wait here until its whole band of rows is traced; the
+// worker that finishes a band adds it into the accumulator and converts it,
+// column by column. Bands are whole cache lines of the [x][y] buffers but for
+// their edges, so workers on neighbouring rows never write the same lines,
+// and a band's cells are read together.
+constexpr int FILAS_POR_FRANJA = 16;
+constexpr int FRANJAS = (ALTO + FILAS_POR_FRANJA - 1) / FILAS_POR_FRANJA;
+Punto muestrasDeFila[ALTO][ANCHO];
+bool hayDeFila[ALTO][ANCHO];
+std::atomic<int32_t> filasDeFranja[FRANJAS];
+
+void SumarFranja(const Pase& p, int franja) {
+    const int y0 = franja * FILAS_POR_FRANJA, y1 = std::min(ALTO, y0 + FILAS_POR_FRANJA);
+    Punto (&acumulado)[ANCHO][ALTO] = *p.acumulado;
+    for (int x = 0; x < ANCHO; ++x)
+        for (int y = y0; y < y1; ++y)
+            if (hayDeFila[y][x]) SumarMuestra(acumulado[x][y], muestrasDeFila[y][x]);
+    VolcarFilas(*p.imagen, acumulado, y0, y1, p.factor);
+}
+
+// A stop is seen after every batch of samples.
 bool TrazarFila(const Pase& p, Taller& t, int y) {
-    Punto fila[ANCHO];
-    bool hay[ANCHO];
+    Punto* fila = muestrasDeFila[y];
+    bool* hay = hayDeFila[y];
     for (int x = 0; x < ANCHO; x += LOTE) {
         if (!TrazarLoteOleada(t, p.oleada, y, x, std::min<int32_t>(LOTE, ANCHO - x), fila + x, hay + x) || Parar())
             return false;
     }
-    Punto (&acumulado)[ANCHO][ALTO] = *p.acumulado;
-    for (int x = 0; x < ANCHO; ++x)
-        if (hay[x]) SumarMuestra(acumulado[x][y], fila[x]);
-    VolcarFila(*p.imagen, acumulado, y, p.factor);
+    // The last row of a band to finish, whichever it is, sees all its rows.
+    const int franja = y / FILAS_POR_FRANJA;
+    const int filas = std::min(ALTO, (franja + 1) * FILAS_POR_FRANJA) - franja * FILAS_POR_FRANJA;
+    if (filasDeFranja[franja].fetch_add(1, std::memory_order_acq_rel) + 1 == filas) SumarFranja(p, franja);
     return true;
 }
 
@@ -117,6 +134,7 @@ bool RayTracingRepartido(Punto (&acumulado)[ANCHO][ALTO], Pixel (&imagen)[ANCHO]
         pase.factor = 1.0 / (double(TOTAL) + 1.0);
         PrepararPaseOleada(pase.oleada, semillaInicial, TOTAL);
         siguienteFila.store(0, std::memory_order_relaxed);
+        for (std::atomic<int32_t>& f : filasDeFranja) f.store(0, std::memory_order_relaxed);
         filasHechas.store(0, std::memory_order_relaxed);
         acabados = 0;
         ++generacion;
