@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     avisos.terminado = CerrarPrevia;
     accionSenal.store(CerrarPrevia);
 
+    muestreoRepartido = opciones.aleatorio ? Muestreo::aleatorio : Muestreo::sobol;
     // Started before the render thread, once for every pass.
     const int32_t pedidos = opciones.hilos >= 0 ? TrabajadoresPedidos(opciones.hilos) : 0;
     int32_t iniciados = pedidos > 0 ? IniciarReparto(pedidos) : 0;

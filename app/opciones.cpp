@@ -9,11 +9,13 @@
 #include "render/reparto.h"
 
 const char* const USO =
-    "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--headless] [--help]\n"
+    "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--sampler S] [--headless] [--help]\n"
     "  --passes N   end after pass N (1 to 2147483647), leaving its picture in ZorvRay.ppm\n"
     "  --seed N     seed the random generator with N (0 to 4294967295) instead of the time\n"
     "  --threads N  render with N threads (1 to 256; 0: one per core); the picture then\n"
     "               depends on the seed alone, not on N\n"
+    "  --sampler S  where --threads passes draw: sobol (scrambled Sobol points, less noise;\n"
+    "               the default) or random (independent draws)\n"
     "  --headless   render without a preview window\n"
     "  --help       show this help\n";
 
@@ -65,6 +67,17 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
                 r.opciones.conSemilla = true;
                 r.opciones.semilla = static_cast<uint32_t>(valor);
             }
+        } else if (std::strcmp(opcion, "--sampler") == 0) {
+            if (i + 1 >= argc) {
+                r.error = std::string("zorvpath: missing value for ") + opcion;
+                return r;
+            }
+            const char* texto = argv[++i];
+            if (std::strcmp(texto, "sobol") != 0 && std::strcmp(texto, "random") != 0) {
+                r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto;
+                return r;
+            }
+            r.opciones.aleatorio = std::strcmp(texto, "random") == 0;
         } else if (std::strcmp(opcion, "--headless") == 0) {
             r.opciones.sinVentana = true;
         } else if (std::strcmp(opcion, "--help") == 0) {

@@ -9,8 +9,11 @@
 #include "scene/interseccion_tabla.h"
 #include "shading/luz.h"
 
-void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase) {
+void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, Muestreo muestreo) {
     p.clave = ClaveDePase(semilla, pase);
+    p.muestreo = muestreo;
+    p.claveSobol = ClaveSobol(semilla);
+    p.punto = static_cast<uint32_t>(pase) - 1u;
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
     for (int32_t i = 0; i < MAX_OBJETOS; ++i) {

@@ -15,6 +15,7 @@
 #include <experimental/simd>
 
 #include "platform/aleatorio.h"
+#include "render/sobol.h"
 #include "render/sorteos.h"
 #include "render/taller.h"
 #include "render/trazado.h"
@@ -107,6 +108,22 @@ template <class V>
     for (int l = 0; l < W<V>; ++l) i[l] = static_cast<int32_t>(d[l]);
 }
 
+// The Sobol draws of group grupo of each lane's point (clave, nodo, k per
+// lane), as integers from 0 to 32767.
+template <class V>
+[[gnu::always_inline]] inline void SorteosSobolC(const PaseOleada& p, const uint32_t* clave, const uint32_t* nodo,
+                                                 uint32_t grupo, const uint32_t* k, int dims, double (*r)[W<V>]) {
+    using U = simd::rebind_simd_t<uint32_t, V>;
+    U s[DIMENSIONES_SOBOL];
+    SorteosSobol(U(clave, simd::element_aligned), U(nodo, simd::element_aligned), grupo,
+                 U(k, simd::element_aligned), p.punto, dims, s);
+    for (int d = 0; d < dims; ++d) {
+        alignas(64) uint32_t t[W<V>];
+        s[d].copy_to(t, simd::element_aligned);
+        for (int l = 0; l < W<V>; ++l) r[d][l] = t[l];
+    }
+}
+
 inline int32_t NuevoNodo(Nodos& N, int32_t objeto, Punto P, Punto O, float peso, int32_t muestra, int32_t padre,
                          uint8_t rama, uint8_t nodo, uint32_t estado) {
     const int32_t k = N.n++;
@@ -126,19 +143,23 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
     Nodos& N = t.nodos;
     for (int32_t i = 0; i < n; i += W<V>) {
         const int m = std::min(W<V>, n - i);
-        alignas(64) double u[W<V>], v[W<V>], x[W<V>];
+        alignas(64) double r[2][W<V>], x[W<V>];
+        alignas(64) uint32_t clave[W<V>], nodo[W<V>], cero[W<V>];
         uint32_t estado[W<V>];
         for (int l = 0; l < W<V>; ++l) {
             const int32_t k = i + std::min(l, m - 1);  // spare lanes repeat the last sample
             t.clavePixel[k] = ClaveDePixel(p.clave, y * ANCHO + x0 + k);
             uint32_t e = SemillaDeNodo(t.clavePixel[k], NODO_PRIMARIO);
-            u[l] = PasoAleatorio(e);
-            v[l] = PasoAleatorio(e);
+            r[0][l] = PasoAleatorio(e);
+            r[1][l] = PasoAleatorio(e);
             estado[l] = e;
             x[l] = x0 + k;
+            t.claveSobolPixel[k] = clave[l] = ClaveSobolDePixel(p.claveSobol, y * ANCHO + x0 + k);
+            nodo[l] = NODO_PRIMARIO, cero[l] = 0;
         }
+        if (p.muestreo == Muestreo::sobol) SorteosSobolC<V>(p, clave, nodo, GRUPO_JITTER, cero, 2, r);
         // A draw's value is its integer over 32767, as AleatorioUnidad takes it.
-        const V U = V(u, simd::element_aligned) / 32767.0, Vv = V(v, simd::element_aligned) / 32767.0;
+        const V U = V(r[0], simd::element_aligned) / 32767.0, Vv = V(r[1], simd::element_aligned) / 32767.0;
         const V X(x, simd::element_aligned);
         const PuntoC<V> T{AFloat(((U - 0.5) + X) + double(p.esquina.x)),
                           AFloat(((Vv - 0.5) + double(y)) + double(p.esquina.y)), V(double(p.esquina.z))};
@@ -175,10 +196,19 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
 
         V vistas = 0.0;
         const V objeto = Entero<V>(obj);
+        alignas(64) uint32_t clave[W<V>] = {}, nodo[W<V>] = {}, muestra[W<V>] = {};
+        if (p.muestreo == Muestreo::sobol)
+            for (int l = 0; l < W<V>; ++l)
+                clave[l] = t.claveSobolPixel[N.muestra[i + std::min(l, m - 1)]], nodo[l] = N.nodo[i + l];
         for (int32_t s = 0; s < p.nsom; ++s) {
             alignas(64) double r[3][W<V>];
-            for (int l = 0; l < W<V>; ++l)
-                for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(N.estado[i + l]) : 0;  // x, y, z
+            if (p.muestreo == Muestreo::sobol) {
+                for (int l = 0; l < W<V>; ++l) muestra[l] = static_cast<uint32_t>(s);
+                SorteosSobolC<V>(p, clave, nodo, GRUPO_SOMBRA, muestra, 3, r);
+            } else {
+                for (int l = 0; l < W<V>; ++l)
+                    for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(N.estado[i + l]) : 0;  // x, y, z
+            }
             const auto cubo = [&](int j, float centro) {
                 return AFloat(((V(r[j], simd::element_aligned) / 32767.0) * 30.0 - 15.0) + double(centro));
             };
@@ -267,8 +297,18 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         if (activos == 0) return true;
         // A segment: its three draws, its ray, then the light test of its hit.
         alignas(64) double r[3][W<V>];
-        for (int l = 0; l < W<V>; ++l)
-            for (int j = 0; j < 3; ++j) r[j][l] = activo[l] ? PasoAleatorio(estado[l]) : 0;
+        if (p.muestreo == Muestreo::sobol) {
+            alignas(64) uint32_t clave[W<V>], nodoDe[W<V>], tramo[W<V>];
+            for (int l = 0; l < W<V>; ++l) {
+                clave[l] = t.claveSobolPixel[N.muestra[nodo[l]]];
+                nodoDe[l] = N.nodo[nodo[l]];
+                tramo[l] = static_cast<uint32_t>(cuenta[l]);
+            }
+            SorteosSobolC<V>(p, clave, nodoDe, GRUPO_TRAMO, tramo, 3, r);
+        } else {
+            for (int l = 0; l < W<V>; ++l)
+                for (int j = 0; j < 3; ++j) r[j][l] = activo[l] ? PasoAleatorio(estado[l]) : 0;
+        }
         const PuntoC<V> P = Cargar<V>(px, py, pz);
         const auto sorteo = [&](int j) { return V(r[j], simd::element_aligned) / 32767.0; };
         const PuntoC<V> D = DireccionCaminoC(Cargar<V>(nx, ny, nz), sorteo(0), sorteo(1), sorteo(2));

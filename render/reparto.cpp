@@ -101,6 +101,8 @@ void Trabajar(uint64_t vista, Taller* taller) {
 
 }  // namespace
 
+Muestreo muestreoRepartido = Muestreo::sobol;
+
 int32_t IniciarReparto(int32_t n) {
     n = std::clamp<int32_t>(n, 0, MAX_TRABAJADORES);
     uint64_t ultimo;
@@ -132,7 +134,7 @@ bool RayTracingRepartido(Punto (&acumulado)[ANCHO][ALTO], Pixel (&imagen)[ANCHO]
         pase.acumulado = &acumulado;
         pase.imagen = &imagen;
         pase.factor = 1.0 / (double(TOTAL) + 1.0);
-        PrepararPaseOleada(pase.oleada, semillaInicial, TOTAL);
+        PrepararPaseOleada(pase.oleada, semillaInicial, TOTAL, muestreoRepartido);
         siguienteFila.store(0, std::memory_order_relaxed);
         for (std::atomic<int32_t>& f : filasDeFranja) f.store(0, std::memory_order_relaxed);
         filasHechas.store(0, std::memory_order_relaxed);

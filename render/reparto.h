@@ -8,8 +8,12 @@
 #include <cstdint>
 
 #include "render/buffers.h"
+#include "render/taller.h"
 
 constexpr int32_t MAX_TRABAJADORES = 256;
+
+// Where the samples draw from; set before the workers start.
+extern Muestreo muestreoRepartido;
 
 // Starts the workers once, for every pass to come; at most MAX_TRABAJADORES.
 // Returns how many started: fewer than asked when the system refuses more

@@ -31,5 +31,13 @@ inline uint32_t SemillaDeNodo(uint64_t clavePixel, uint32_t nodo) {
     return static_cast<uint32_t>(Mezclar64(clavePixel ^ (uint64_t{nodo} << 32)) >> 32);
 }
 
+// The scrambled Sobol points (sobol.h) of a pixel are keyed by the seed and
+// the pixel alone: the pass is the point's index.
+inline uint64_t ClaveSobol(uint32_t semilla) { return Mezclar64(Mezclar64(semilla) ^ (uint64_t{1} << 40)); }
+
+inline uint32_t ClaveSobolDePixel(uint64_t claveSobol, int32_t pixel) {
+    return static_cast<uint32_t>(ClaveDePixel(claveSobol, pixel) >> 32);
+}
+
 // One draw in [0, 1], as AleatorioUnidad makes it.
 inline double SorteoUnidad(uint32_t& estado) { return PasoAleatorio(estado) / 32767.0; }

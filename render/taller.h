@@ -30,9 +30,16 @@ struct ObjetoSombreado {
     double sinBrillo;     // CosenoSinBrillo(brillo)
 };
 
+// Where the samples of a shared-out pass draw from: each shaded point's own
+// generator, or scrambled Sobol points.
+enum class Muestreo { aleatorio, sobol };
+
 // A pass's inputs, the same for every worker.
 struct PaseOleada {
     uint64_t clave;  // ClaveDePase(seed, pass)
+    Muestreo muestreo;
+    uint64_t claveSobol;  // ClaveSobol(seed)
+    uint32_t punto;       // the Sobol points' index: the pass, counted from 0
     int32_t veces, recu, nsom;
     Punto foco, esquina, luz;
     ObjetoSombreado objetos[MAX_OBJETOS];
@@ -71,6 +78,7 @@ struct Taller {
     Nodos nodos;
     Rayos rayos;
     alignas(64) uint64_t clavePixel[LOTE];
+    alignas(64) uint32_t claveSobolPixel[LOTE];
     // The own terms of the paths in flight, one chain per lane, summed from
     // the deepest back once the chain ends (never read before written).
     Punto propios[MAX_CARRILES][PROFUNDIDAD_MAXIMA];

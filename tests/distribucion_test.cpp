@@ -52,8 +52,9 @@ Punto muestras[ANCHO][ALTO];
 
 // kPases passes, each into a cleared accumulator so that it holds that
 // pass's samples alone.
-Momentos Renderizar(bool repartido, uint32_t primeraSemilla) {
+Momentos Renderizar(bool repartido, uint32_t primeraSemilla, Muestreo muestreo = Muestreo::aleatorio) {
     Momentos m;
+    muestreoRepartido = muestreo;
     if (repartido) IniciarReparto(4);
     for (uint32_t semilla = primeraSemilla; semilla < primeraSemilla + 2; ++semilla) {
         SembrarAleatorio(semilla);
@@ -119,6 +120,7 @@ struct Distribucion : prueba_sombreado::EscenaPrueba {
         detenerRender = false;
     }
     void TearDown() override {
+        muestreoRepartido = Muestreo::sobol;
         consola = stdout;
         std::fclose(nada);
         TOTAL = total;
@@ -144,16 +146,21 @@ TEST_F(Distribucion, LosPasesRepartidosDanLaMismaImagenLargo) {
         c.escena != 0 ? IniciarObjetos() : IniciarObjetos2();
         VECES = c.veces, RECU = c.recu, NSOM = 1;
         const Momentos unHilo = Renderizar(false, 101);
-        const Momentos repartido = Renderizar(true, 201);
-        const Momentos otro = Renderizar(true, 301);
-        const Veredicto control = Comparar(repartido, otro);
-        const Veredicto v = Comparar(unHilo, repartido);
-        std::printf("%s: share of |t| > 3: %.4f (independent seeds: %.4f); largest %.2f (%.2f)\n", c.nombre,
-                    v.parteGrande, control.parteGrande, v.mayor, control.mayor);
-        // Normal statistics give 0.27 %; the spreads come from six samples
-        // a pixel, so the tails are somewhat heavier.
-        EXPECT_LT(control.parteGrande, 0.015) << c.nombre << ": the control itself is off";
-        EXPECT_LT(v.parteGrande, 0.015) << c.nombre;
-        EXPECT_LT(v.parteGrande, 3 * control.parteGrande + 0.005) << c.nombre;
+        for (const Muestreo muestreo : {Muestreo::aleatorio, Muestreo::sobol}) {
+            const char* nombre = muestreo == Muestreo::sobol ? "Sobol points" : "independent draws";
+            const Momentos repartido = Renderizar(true, 201, muestreo);
+            const Momentos otro = Renderizar(true, 301, muestreo);
+            const Veredicto control = Comparar(repartido, otro);
+            const Veredicto v = Comparar(unHilo, repartido);
+            std::printf("%s, %s: share of |t| > 3: %.4f (independent seeds: %.4f); largest %.2f (%.2f)\n",
+                        c.nombre, nombre, v.parteGrande, control.parteGrande, v.mayor, control.mayor);
+            // Normal statistics give 0.27 %; the spreads come from six
+            // samples a pixel, so the tails are somewhat heavier. (Sobol
+            // points spread less than their sample spread says: that errs
+            // on the safe side.)
+            EXPECT_LT(control.parteGrande, 0.015) << c.nombre << ", " << nombre << ": the control itself is off";
+            EXPECT_LT(v.parteGrande, 0.015) << c.nombre << ", " << nombre;
+            EXPECT_LT(v.parteGrande, 3 * control.parteGrande + 0.005) << c.nombre << ", " << nombre;
+        }
     }
 }

@@ -210,3 +210,38 @@ TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
         Comparar(c.nombre, c.filas);
     }
 }
+
+// Sobol points have no one-ray counterpart; every width and build must
+// still give the same colours as one ray per packet.
+TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
+    const struct {
+        const char* nombre;
+        void (*escena)();
+        int32_t veces, recu, nsom;
+        int32_t pase;
+    } casos[] = {
+        {"mirrors, paths of 1, first pass", Espejos, 1, 1, 1, 1},
+        {"open, paths of 6, 2 shadow samples", Abierta, 1, 6, 2, 5},
+        {"diffuse, ray tracing, pass 70000", Difusa, 0, 1, 1, 70000},
+    };
+    for (const auto& c : casos) {
+        c.escena();
+        VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
+        PaseOleada p;
+        PrepararPaseOleada(p, 9, c.pase, Muestreo::sobol);
+        for (int y : {220, 300, 390}) {
+            Punto referencia[LOTE];
+            bool hayReferencia[LOTE];
+            ASSERT_TRUE(TrazarLoteBase(1, *taller, p, y, 300, LOTE, referencia, hayReferencia));
+            for (const Trazado& t : Trazados()) {
+                Punto colores[LOTE];
+                bool hay[LOTE];
+                ASSERT_TRUE(t.trazar(t.carriles, *taller, p, y, 300, LOTE, colores, hay));
+                int fallos = 0;
+                for (int k = 0; k < LOTE; ++k)
+                    fallos += hay[k] != hayReferencia[k] || (hay[k] && !MismosBits(colores[k], referencia[k]));
+                EXPECT_EQ(fallos, 0) << c.nombre << ", row " << y << ", " << t.nombre << ", " << t.carriles << " lanes";
+            }
+        }
+    }
+}
