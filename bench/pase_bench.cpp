@@ -18,6 +18,7 @@ namespace {
 
 struct Ajuste {
     int32_t escena, veces, recu;
+    Muestreo muestreo = Muestreo::sobol;  // of the shared-out passes
 };
 
 constexpr Ajuste DIFUSA_PT1{1, 1, 1}, DIFUSA_PT3{1, 1, 3}, ESPEJOS_PT1{0, 1, 1}, DIFUSA_RT{1, 0, 1};
@@ -60,6 +61,7 @@ double SegundosLiteral(Ajuste a) {
 void BM_Pase(benchmark::State& estado, Ajuste a) {
     const double literal = SegundosLiteral(a);
     Preparar(a);
+    muestreoRepartido = a.muestreo;
     const int32_t hilos = static_cast<int32_t>(estado.range(0));
     if (hilos > 0 && IniciarReparto(hilos) != hilos) {
         estado.SkipWithError("cannot start the workers");
@@ -79,6 +81,7 @@ void BM_Pase(benchmark::State& estado, Ajuste a) {
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     TerminarReparto();
+    muestreoRepartido = Muestreo::sobol;
     consola = stdout;
     std::fclose(nada);
     estado.SetItemsProcessed(estado.iterations() * ANCHO * ALTO);
@@ -140,6 +143,13 @@ BENCHMARK_CAPTURE(BM_Pase, espejos_PT_RECU1, ESPEJOS_PT1)->Apply(Hilos);
 BENCHMARK_CAPTURE(BM_Pase, difusa_RT, DIFUSA_RT)->Apply(Hilos);
 
 BENCHMARK(BM_PaseVacio)->Apply(SoloRepartidos);
+
+// The same passes drawing independent draws instead of Sobol points: what the sampler costs.
+constexpr Ajuste DIFUSA_PT1_ALEATORIO{1, 1, 1, Muestreo::aleatorio}, ESPEJOS_PT1_ALEATORIO{0, 1, 1, Muestreo::aleatorio},
+    DIFUSA_RT_ALEATORIO{1, 0, 1, Muestreo::aleatorio};
+BENCHMARK_CAPTURE(BM_Pase, difusa_PT_RECU1_aleatorio, DIFUSA_PT1_ALEATORIO)->Apply(Hilos);
+BENCHMARK_CAPTURE(BM_Pase, espejos_PT_RECU1_aleatorio, ESPEJOS_PT1_ALEATORIO)->Apply(Hilos);
+BENCHMARK_CAPTURE(BM_Pase, difusa_RT_aleatorio, DIFUSA_RT_ALEATORIO)->Apply(Hilos);
 
 BENCHMARK_CAPTURE(BM_PaseLiteral, difusa_PT_RECU1, DIFUSA_PT1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PaseLiteral, difusa_PT_RECU3, DIFUSA_PT3)->Unit(benchmark::kMillisecond)->UseRealTime();

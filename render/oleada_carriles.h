@@ -144,20 +144,26 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
     for (int32_t i = 0; i < n; i += W<V>) {
         const int m = std::min(W<V>, n - i);
         alignas(64) double r[2][W<V>], x[W<V>];
-        alignas(64) uint32_t clave[W<V>], nodo[W<V>], cero[W<V>];
+        alignas(64) uint32_t clave[W<V>] = {}, nodo[W<V>] = {}, cero[W<V>] = {};
         uint32_t estado[W<V>];
+        const bool sobol = p.muestreo == Muestreo::sobol;
         for (int l = 0; l < W<V>; ++l) {
             const int32_t k = i + std::min(l, m - 1);  // spare lanes repeat the last sample
-            t.clavePixel[k] = ClaveDePixel(p.clave, y * ANCHO + x0 + k);
+            const int32_t pixel = y * ANCHO + x0 + k;
+            x[l] = x0 + k;
+            estado[l] = 0;
+            if (sobol) {
+                t.claveSobolPixel[k] = clave[l] = ClaveSobolDePixel(p.claveSobol, pixel);
+                nodo[l] = NODO_PRIMARIO, cero[l] = 0;
+                continue;
+            }
+            t.clavePixel[k] = ClaveDePixel(p.clave, pixel);
             uint32_t e = SemillaDeNodo(t.clavePixel[k], NODO_PRIMARIO);
             r[0][l] = PasoAleatorio(e);
             r[1][l] = PasoAleatorio(e);
             estado[l] = e;
-            x[l] = x0 + k;
-            t.claveSobolPixel[k] = clave[l] = ClaveSobolDePixel(p.claveSobol, y * ANCHO + x0 + k);
-            nodo[l] = NODO_PRIMARIO, cero[l] = 0;
         }
-        if (p.muestreo == Muestreo::sobol) SorteosSobolC<V>(p, clave, nodo, GRUPO_JITTER, cero, 2, r);
+        if (sobol) SorteosSobolC<V>(p, clave, nodo, GRUPO_JITTER, cero, 2, r);
         // A draw's value is its integer over 32767, as AleatorioUnidad takes it.
         const V U = V(r[0], simd::element_aligned) / 32767.0, Vv = V(r[1], simd::element_aligned) / 32767.0;
         const V X(x, simd::element_aligned);
@@ -421,9 +427,10 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
 
 // The secondary rays' searches; each hit becomes a point of the next level.
 template <class V>
-void Secundarios(Taller& t) {
+void Secundarios(Taller& t, const PaseOleada& p) {
     Nodos& N = t.nodos;
     const Rayos& R = t.rayos;
+    const bool sobol = p.muestreo == Muestreo::sobol;
     for (int32_t i = 0; i < R.n; i += W<V>) {
         const int m = std::min(W<V>, R.n - i);
         alignas(64) double excluido[W<V>];
@@ -441,8 +448,10 @@ void Secundarios(Taller& t) {
             const int32_t muestra = N.muestra[padre];
             const uint8_t nodo = static_cast<uint8_t>(R.rama[k] == 0 ? NodoReflejado(N.nodo[padre])
                                                                        : NodoRefractado(N.nodo[padre]));
+            // Sobol points need no generator.
+            const uint32_t estado = sobol ? 0u : SemillaDeNodo(t.clavePixel[muestra], nodo);
             NuevoNodo(N, indice[l], Punto{hx[l], hy[l], hz[l]}, Punto{R.ox[k], R.oy[k], R.oz[k]}, R.peso[k], muestra,
-                      padre, R.rama[k], nodo, SemillaDeNodo(t.clavePixel[muestra], nodo));
+                      padre, R.rama[k], nodo, estado);
         }
     }
 }
@@ -498,7 +507,7 @@ bool TrazarLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n
         Sombras<V>(t, p, a, b);
         if (!Caminos<V>(t, p, a, b)) return false;
         Locales<V>(t, p, a, b, nivel);
-        Secundarios<V>(t);
+        Secundarios<V>(t, p);
     }
     Combinar<V>(t, p, nivel, colores);
     return true;

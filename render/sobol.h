@@ -40,6 +40,19 @@ constexpr MatrizSobol HacerMatrizSobol() {
 
 inline constexpr MatrizSobol MATRIZ_SOBOL = HacerMatrizSobol();
 
+// The same columns with their 16 bits reversed.
+constexpr MatrizSobol RevertirMatriz(MatrizSobol m) {
+    for (auto& dim : m.columna)
+        for (uint32_t& c : dim) {
+            uint32_t r = 0;
+            for (int i = 0; i < 16; ++i) r |= ((c >> i) & 1u) << (15 - i);
+            c = r;
+        }
+    return m;
+}
+
+inline constexpr MatrizSobol MATRIZ_SOBOL_REVERTIDA = RevertirMatriz(MATRIZ_SOBOL);
+
 inline namespace ZORV_ISA {
 
 namespace sobol {
@@ -63,25 +76,23 @@ template <class U>
     return ((x >> 8) & 0x00ffu) | ((x & 0x00ffu) << 8);
 }
 
-// A permutation of 16-bit values in which bit i of the result depends only
-// on bits i to 15 of x and on the seed: an Owen scramble, each aligned block
-// of 2^i values onto another. (The Laine-Karras hash on the reversed bits.)
+// The Laine-Karras hash: bit i of the result depends only on bits 0 to i of
+// x and on the seed. On reversed bits it is an Owen scramble, which sends
+// each aligned block of 2^i values onto another.
 template <class U>
-[[gnu::always_inline]] inline U Owen16(U x, U semilla) {
-    x = Revertir16(x);
+[[gnu::always_inline]] inline U LaineKarras(U x, U semilla) {
     x += semilla;
     x ^= x * 0x6c50b47cu;
     x ^= x * 0xb82f1e52u;
     x ^= x * 0xc7afe638u;
     x ^= x * 0x8d22f6e6u;
-    return Revertir16(x & 0xffffu);
+    return x & 0xffffu;
 }
 
+// The Owen scramble of the 16-bit value whose reversed bits are r.
 template <class U>
-[[gnu::always_inline]] inline U Sobol16(U indice, int dim) {
-    U x = U(0u);
-    for (int b = 0; b < 16; ++b) x ^= U(MATRIZ_SOBOL.columna[dim][b]) & (U(0u) - ((indice >> b) & 1u));
-    return x;
+[[gnu::always_inline]] inline U Owen16Revertido(U r, U semilla) {
+    return Revertir16(LaineKarras(r, semilla));
 }
 
 }  // namespace sobol
@@ -96,9 +107,20 @@ template <class U>
     using namespace sobol;
     const U g = Mezclar32(clave ^ Mezclar32(nodo * 0x9e3779b9u + U(grupo * 0x85ebca6bu + (pase >> 16) * 0x27d4eb2fu) +
                                             k * 0xc2b2ae35u));
-    const U indice = Owen16(U(pase & 0xffffu), Mezclar32(g + 0x68e31da4u));
+    // The shuffled index i = Owen16(pase) is ri reversed: bit b of i is bit
+    // 15 - b of ri. The scramble takes each coordinate reversed: the first
+    // (van der Corput, i reversed) is i itself; the others are the sums of
+    // the reversed matrix columns of the bits of i.
+    const U ri = LaineKarras(Revertir16(U(pase & 0xffffu)), Mezclar32(g + 0x68e31da4u));
+    U r[DIMENSIONES_SOBOL] = {Revertir16(ri), U(0u), U(0u)};
+    if (dims > 1)
+        for (int b = 0; b < 16; ++b) {
+            const U bit = U(0u) - ((ri >> (15 - b)) & 1u);
+            r[1] ^= U(MATRIZ_SOBOL_REVERTIDA.columna[1][b]) & bit;
+            r[2] ^= U(MATRIZ_SOBOL_REVERTIDA.columna[2][b]) & bit;
+        }
     for (int d = 0; d < dims; ++d)
-        sorteos[d] = Owen16(Sobol16(indice, d), Mezclar32(g + U(0x1b873593u * uint32_t(d + 2)))) >> 1;
+        sorteos[d] = Owen16Revertido(r[d], Mezclar32(g + U(0x1b873593u * uint32_t(d + 2)))) >> 1;
 }
 
 }  // inline namespace ZORV_ISA
