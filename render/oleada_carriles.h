@@ -264,7 +264,10 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         Generador* antes = generadorActivo;
         generadorActivo = &g;
         for (int32_t k = a; k < b; ++k) {
-            g.estado = N.estado[k];
+            // With Sobol points the point has no generator of its own yet.
+            g.estado = p.muestreo == Muestreo::sobol
+                           ? SemillaDeNodo(uint64_t{t.claveSobolPixel[N.muestra[k]]} << 32 | p.punto, N.nodo[k])
+                           : N.estado[k];
             const Punto I = recupath(Punto{N.px[k], N.py[k], N.pz[k]}, Punto{N.nx[k], N.ny[k], N.nz[k]},
                                      N.objeto[k], p.recu);
             N.ix[k] = I.x, N.iy[k] = I.y, N.iz[k] = I.z;

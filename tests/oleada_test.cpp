@@ -223,6 +223,7 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
         {"mirrors, paths of 1, first pass", Espejos, 1, 1, 1, 1},
         {"open, paths of 6, 2 shadow samples", Abierta, 1, 6, 2, 5},
         {"diffuse, ray tracing, pass 70000", Difusa, 0, 1, 1, 70000},
+        {"mirrors, paths of 2, branching in two", Espejos, 2, 2, 1, 3},
     };
     for (const auto& c : casos) {
         c.escena();
@@ -243,5 +244,21 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
                 EXPECT_EQ(fallos, 0) << c.nombre << ", row " << y << ", " << t.nombre << ", " << t.carriles << " lanes";
             }
         }
+        // Another pass draws other samples (of the lit ones: a sample in
+        // full shadow is black in every pass).
+        PaseOleada otro;
+        PrepararPaseOleada(otro, 9, c.pase + 1, Muestreo::sobol);
+        int claras = 0, iguales = 0;
+        for (int y : {150, 420})
+            for (int x0 = 0; x0 < ANCHO; x0 += LOTE) {
+                Punto a[LOTE], b[LOTE];
+                bool hayA[LOTE], hayB[LOTE];
+                ASSERT_TRUE(TrazarLoteBase(4, *taller, p, y, x0, LOTE, a, hayA));
+                ASSERT_TRUE(TrazarLoteBase(4, *taller, otro, y, x0, LOTE, b, hayB));
+                for (int k = 0; k < LOTE; ++k)
+                    if (hayA[k] && a[k].x > 0.0f) ++claras, iguales += hayB[k] && MismosBits(a[k], b[k]);
+            }
+        EXPECT_GT(claras, ANCHO / 2) << c.nombre;
+        EXPECT_LT(iguales, claras / 10) << c.nombre << ": passes " << c.pase << " and " << c.pase + 1;
     }
 }
