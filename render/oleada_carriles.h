@@ -193,10 +193,14 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         const PuntoC<V> P = Cargar<V>(N.px + i, N.py + i, N.pz + i);
         // Never turned towards the arriving ray.
         const auto plano = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.tipo; }) == double(TIPO_PLANO);
-        PuntoC<V> n = VectorDirectorC(RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.centro; }), P);
-        V mn = ModuloC(n);
-        Elegir(plano, n, RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.unidad; }));
-        simd::where(plano, mn) = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
+        PuntoC<V> n = RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.unidad; });
+        V mn = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
+        if (!simd::all_of(plano)) {
+            const PuntoC<V> u =
+                VectorDirectorC(RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.centro; }), P);
+            Elegir(!plano, n, u);
+            simd::where(!plano, mn) = ModuloC(u);
+        }
         Guardar(n, N.nx + i, N.ny + i, N.nz + i, m);
         Guardar(mn, N.mn + i, m);
 
@@ -328,11 +332,15 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         const PuntoC<V> H{c.hx, c.hy, c.hz};
         const auto plano =
             Recoger<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.tipo; }) == double(TIPO_PLANO);
-        // A sphere's normal from the float difference H - centre.
-        PuntoC<V> n = NormalizarC(RestaC(H, RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.centro; })));
-        V mn = ModuloC(n);
-        Elegir(plano, n, RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.unidad; }));
-        simd::where(plano, mn) = Recoger<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
+        PuntoC<V> n = RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.unidad; });
+        V mn = Recoger<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
+        if (!simd::all_of(plano)) {
+            // A sphere's normal from the float difference H - centre.
+            const PuntoC<V> u = NormalizarC(
+                RestaC(H, RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.centro; })));
+            Elegir(!plano, n, u);
+            simd::where(!plano, mn) = ModuloC(u);
+        }
         const V F = FactorDesdeC(luz, P, H, n, mn);
         // Lit when the first object from the light towards H is the one hit.
         const auto lit = Buscar(luz, H, V(-1.0)).indice == c.indice;
