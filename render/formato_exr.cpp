@@ -39,6 +39,7 @@ const char* const A_MILISEGUNDOS = "zorvpath.milisegundos";
 const char* const A_HUELLA = "zorvpath.huella";
 const char* const MODO_UNO = "single";
 const char* const MODO_HILOS = "threads";
+const char* const MODO_HILOS_ALEATORIO = "threads-random";
 
 // Uncompressed: float noise hardly compresses, and every byte then stands
 // where the checksum looks for it.
@@ -49,7 +50,7 @@ constexpr Imf::Compression COMPRESION = Imf::NO_COMPRESSION;
 uint64_t Huella(const PuntoControl& e, const float* planos) {
     uint64_t h = 0xcbf29ce484222325u;
     auto mezclar = [&](uint64_t palabra) { h = (h ^ palabra) * 0x100000001b3u; };
-    const int64_t campos[] = {e.pases, e.semilla, e.veces, e.recu, e.escena, e.repartido, e.generador,
+    const int64_t campos[] = {e.pases, e.semilla, e.veces, e.recu, e.escena, e.repartido, e.aleatorio, e.generador,
                               e.milisegundos};
     for (int64_t c : campos) mezclar(static_cast<uint64_t>(c));
     static_assert(6u * ANCHO * ALTO % 2 == 0);
@@ -171,7 +172,7 @@ bool BytesExr(const PuntoControl& e, const Punto (&suma)[ANCHO][ALTO], std::vect
     h.insert(A_VECES, Imf::IntAttribute(e.veces));
     h.insert(A_RECU, Imf::IntAttribute(e.recu));
     h.insert(A_ESCENA, Imf::IntAttribute(e.escena));
-    h.insert(A_MODO, Imf::StringAttribute(e.repartido ? MODO_HILOS : MODO_UNO));
+    h.insert(A_MODO, Imf::StringAttribute(!e.repartido ? MODO_UNO : e.aleatorio ? MODO_HILOS_ALEATORIO : MODO_HILOS));
     h.insert(A_GENERADOR, Imf::IntAttribute(static_cast<int32_t>(e.generador)));
     h.insert(A_MILISEGUNDOS, Imf::DoubleAttribute(static_cast<double>(e.milisegundos)));
     h.insert(A_HUELLA, Imf::StringAttribute(Hex(Huella(e, p.datos.get()))));
@@ -215,7 +216,7 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&s
         const auto* ms = Atributo<Imf::DoubleAttribute>(h, A_MILISEGUNDOS);
         const auto* huella = Atributo<Imf::StringAttribute>(h, A_HUELLA);
         if (!pases || !semilla || !veces || !recu || !escena || !modo || !generador || !ms || !huella ||
-            (modo->value() != MODO_UNO && modo->value() != MODO_HILOS) || pases->value() < 1 ||
+            (modo->value() != MODO_UNO && modo->value() != MODO_HILOS && modo->value() != MODO_HILOS_ALEATORIO) || pases->value() < 1 ||
             !(ms->value() >= 0 && ms->value() < 9.0e15)) {
             error = "its render state is incomplete or out of range";
             return false;
@@ -225,7 +226,8 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&s
         leido.veces = veces->value();
         leido.recu = recu->value();
         leido.escena = escena->value();
-        leido.repartido = modo->value() == MODO_HILOS;
+        leido.repartido = modo->value() != MODO_UNO;
+        leido.aleatorio = modo->value() == MODO_HILOS_ALEATORIO;
         leido.generador = static_cast<uint32_t>(generador->value());
         leido.milisegundos = static_cast<int64_t>(ms->value());
         fichero.setFrameBuffer(Marcos(p));
