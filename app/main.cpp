@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
     accionSenal.store(CerrarPrevia);
 
     IniciarFotos();  // before the workers, so its memory is there first
+    // A resumed render draws as it was started.
+    muestreoRepartido = (reanuda ? reanudado.aleatorio : opciones.aleatorio) ? Muestreo::aleatorio : Muestreo::sobol;
     // Started before the render thread, once for every pass.
     const int32_t pedidos = hilos >= 0 ? TrabajadoresPedidos(hilos) : 0;
     int32_t iniciados = pedidos > 0 ? IniciarReparto(pedidos) : 0;

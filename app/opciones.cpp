@@ -9,12 +9,14 @@
 #include "render/reparto.h"
 
 const char* const USO =
-    "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--headless]\n"
+    "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--sampler S] [--headless]\n"
     "                [--snapshot FILE]... [--resume FILE.exr] [--version] [--help]\n"
     "  --passes N       end after pass N (1 to 2147483647), leaving its picture in the snapshots\n"
     "  --seed N         seed the random generator with N (0 to 4294967295) instead of the time\n"
     "  --threads N      render with N threads (1 to 256; 0: one per core); the picture then\n"
     "                   depends on the seed alone, not on N\n"
+    "  --sampler S      where --threads passes draw: sobol (scrambled Sobol points, less noise;\n"
+    "                   the default) or random (independent draws)\n"
     "  --headless       render without a preview window\n"
     "  --snapshot FILE  write the snapshots to FILE instead of ZorvRay.ppm; repeatable; by its\n"
     "                   extension: .ppm, .png (8-bit), .exr (linear floats and a checkpoint)\n"
@@ -94,6 +96,18 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
             } else if (std::find(r.opciones.fotos.begin(), r.opciones.fotos.end(), nombre) == r.opciones.fotos.end()) {
                 r.opciones.fotos.push_back(nombre);
             }
+        } else if (std::strcmp(opcion, "--sampler") == 0) {
+            if (i + 1 >= argc) {
+                r.error = std::string("zorvpath: missing value for ") + opcion;
+                return r;
+            }
+            const char* texto = argv[++i];
+            if (std::strcmp(texto, "sobol") != 0 && std::strcmp(texto, "random") != 0) {
+                r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto;
+                return r;
+            }
+            r.opciones.conMuestreo = true;
+            r.opciones.aleatorio = std::strcmp(texto, "random") == 0;
         } else if (std::strcmp(opcion, "--headless") == 0) {
             r.opciones.sinVentana = true;
         } else if (std::strcmp(opcion, "--help") == 0) {

@@ -10,6 +10,8 @@ struct Opciones {
     bool conSemilla = false;   // --seed given: semilla replaces the calendar time
     uint32_t semilla = 0;
     int32_t hilos = -1;        // --threads: render workers, 0 = every core; -1: the single render thread
+    bool conMuestreo = false;  // --sampler given
+    bool aleatorio = false;    // --sampler random: independent draws in --threads passes, not Sobol points
     bool sinVentana = false;   // --headless
     bool ayuda = false;        // --help
     bool version = false;      // --version

@@ -37,13 +37,20 @@ int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
         std::fprintf(stderr, "zorvpath: --threads contradicts %s, rendered by the single render thread\n", nombre);
         return 2;
     }
+    if (opciones.conMuestreo && (!estado.repartido || opciones.aleatorio != estado.aleatorio)) {
+        std::fprintf(stderr, "zorvpath: --sampler contradicts %s, rendered %s\n", nombre,
+                     !estado.repartido ? "by the single render thread"
+                     : estado.aleatorio ? "with --sampler random"
+                                        : "with --sampler sobol");
+        return 2;
+    }
     return 0;
 }
 
 void AnunciarReanudacion(std::ostream& salida, const std::string& nombre, const PuntoControl& e) {
     salida << "\n\tResuming " << nombre << " after pass " << e.pases << ": seed " << e.semilla << ", answers "
            << e.veces << ' ' << e.recu << ' ' << e.escena << ", "
-           << (e.repartido ? "rendered with --threads" : "one render thread") << std::flush;
+           << (!e.repartido ? "one render thread" : e.aleatorio ? "rendered with --threads, --sampler random" : "rendered with --threads") << std::flush;
 }
 
 void AplicarReanudacion(const PuntoControl& e) {

@@ -18,7 +18,10 @@ namespace {
 
 struct Ajuste {
     int32_t escena, veces, recu;
+    Muestreo muestreo = Muestreo::sobol;  // of the shared-out passes
 };
+
+constexpr Ajuste DIFUSA_PT1{1, 1, 1}, DIFUSA_PT3{1, 1, 3}, ESPEJOS_PT1{0, 1, 1}, DIFUSA_RT{1, 0, 1};
 
 void Preparar(Ajuste a) {
     if (a.escena == 1)
@@ -58,6 +61,7 @@ double SegundosLiteral(Ajuste a) {
 void BM_Pase(benchmark::State& estado, Ajuste a) {
     const double literal = SegundosLiteral(a);
     Preparar(a);
+    muestreoRepartido = a.muestreo;
     const int32_t hilos = static_cast<int32_t>(estado.range(0));
     if (hilos > 0 && IniciarReparto(hilos) != hilos) {
         estado.SkipWithError("cannot start the workers");
@@ -77,10 +81,35 @@ void BM_Pase(benchmark::State& estado, Ajuste a) {
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     TerminarReparto();
+    muestreoRepartido = Muestreo::sobol;
     consola = stdout;
     std::fclose(nada);
     estado.SetItemsProcessed(estado.iterations() * ANCHO * ALTO);
     estado.counters["x_literal"] = literal * double(estado.iterations()) / segundos;
+}
+
+// What a shared-out pass costs beyond its samples: with no objects every
+// ray misses at once, and what remains is waking the workers, handing out
+// and converting the 600 rows, and gathering the workers at the end.
+void BM_PaseVacio(benchmark::State& estado) {
+    Preparar(DIFUSA_RT);
+    const int32_t guardado = numObj;
+    numObj = 0;
+    PrepararObjetos();
+    const int32_t hilos = static_cast<int32_t>(estado.range(0));
+    if (IniciarReparto(hilos) != hilos) {
+        estado.SkipWithError("cannot start the workers");
+        TerminarReparto();
+        return;
+    }
+    std::FILE* nada = std::fopen("/dev/null", "w");
+    consola = nada;
+    for (auto _ : estado) RayTracingRepartido(BufferA, Buffer);
+    TerminarReparto();
+    consola = stdout;
+    std::fclose(nada);
+    numObj = guardado;
+    PrepararObjetos();
 }
 
 // The plain renderer's pass, the baseline.
@@ -98,7 +127,13 @@ void Hilos(benchmark::internal::Benchmark* b) {
     if (todos != 1 && todos != 2 && todos != 4 && todos != 8) b->Arg(todos);
 }
 
-constexpr Ajuste DIFUSA_PT1{1, 1, 1}, DIFUSA_PT3{1, 1, 3}, ESPEJOS_PT1{0, 1, 1}, DIFUSA_RT{1, 0, 1};
+void SoloRepartidos(benchmark::internal::Benchmark* b) {
+    b->ArgName("hilos")->Unit(benchmark::kMicrosecond)->UseRealTime();
+    const int32_t todos = TrabajadoresPedidos(0);
+    for (int32_t n : {1, 2, 4, 8})
+        if (n <= todos) b->Arg(n);
+    if (todos != 1 && todos != 2 && todos != 4 && todos != 8) b->Arg(todos);
+}
 
 }  // namespace
 
@@ -106,6 +141,15 @@ BENCHMARK_CAPTURE(BM_Pase, difusa_PT_RECU1, DIFUSA_PT1)->Apply(Hilos);
 BENCHMARK_CAPTURE(BM_Pase, difusa_PT_RECU3, DIFUSA_PT3)->Apply(Hilos);
 BENCHMARK_CAPTURE(BM_Pase, espejos_PT_RECU1, ESPEJOS_PT1)->Apply(Hilos);
 BENCHMARK_CAPTURE(BM_Pase, difusa_RT, DIFUSA_RT)->Apply(Hilos);
+
+BENCHMARK(BM_PaseVacio)->Apply(SoloRepartidos);
+
+// The same passes drawing independent draws instead of Sobol points: what the sampler costs.
+constexpr Ajuste DIFUSA_PT1_ALEATORIO{1, 1, 1, Muestreo::aleatorio}, ESPEJOS_PT1_ALEATORIO{0, 1, 1, Muestreo::aleatorio},
+    DIFUSA_RT_ALEATORIO{1, 0, 1, Muestreo::aleatorio};
+BENCHMARK_CAPTURE(BM_Pase, difusa_PT_RECU1_aleatorio, DIFUSA_PT1_ALEATORIO)->Apply(Hilos);
+BENCHMARK_CAPTURE(BM_Pase, espejos_PT_RECU1_aleatorio, ESPEJOS_PT1_ALEATORIO)->Apply(Hilos);
+BENCHMARK_CAPTURE(BM_Pase, difusa_RT_aleatorio, DIFUSA_RT_ALEATORIO)->Apply(Hilos);
 
 BENCHMARK_CAPTURE(BM_PaseLiteral, difusa_PT_RECU1, DIFUSA_PT1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PaseLiteral, difusa_PT_RECU3, DIFUSA_PT3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,7 +13,7 @@ struct Generador {
 // The one generator of the single-threaded render.
 inline Generador generador;
 
-// The seed given at start-up; the rows of a shared-out pass derive theirs from it.
+// The seed given at start-up; the samples of a shared-out pass derive theirs from it.
 inline uint32_t semillaInicial = 1;
 
 // Where this thread draws from: the one generator, unless a render worker
@@ -28,13 +28,16 @@ inline void SembrarAleatorio(uint32_t semilla) {
 // One step of the generator, and the draw that the new state gives.
 inline uint32_t SiguienteEstado(uint32_t estado) { return estado * 1103515245u + 12345u; }
 inline int32_t SorteoDe(uint32_t estado) { return static_cast<int32_t>((estado / 65536u) % 32768u); }
+inline int32_t PasoAleatorio(uint32_t& estado) {
+    estado = SiguienteEstado(estado);
+    return SorteoDe(estado);
+}
 
 // An integer from 0 to 32767.
 inline int32_t Aleatorio() {
     Generador& g = *generadorActivo;
-    g.estado = SiguienteEstado(g.estado);
     ++g.sorteos;
-    return SorteoDe(g.estado);
+    return PasoAleatorio(g.estado);
 }
 
 // A value in [0, 1].
@@ -46,13 +49,4 @@ inline uint64_t Mezclar64(uint64_t x) {
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
     return x ^ (x >> 31);
-}
-
-// The start state of one row of one pass when the rows are shared out among
-// threads: it depends on nothing else, so neither does the picture.
-inline uint32_t SemillaDeFila(uint32_t semilla, int32_t pase, int32_t fila) {
-    uint64_t h = Mezclar64(semilla);
-    h = Mezclar64(h ^ static_cast<uint32_t>(pase));
-    h = Mezclar64(h ^ static_cast<uint32_t>(fila));
-    return static_cast<uint32_t>(h >> 32);
 }

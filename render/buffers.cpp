@@ -50,8 +50,8 @@ void VolcarFranja(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][
 
 }  // namespace
 
-void VolcarFila(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int y, double factor) {
-    VolcarFranja(imagen, acumulado, y, y + 1, factor);
+void VolcarFilas(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int y0, int y1, double factor) {
+    VolcarFranja(imagen, acumulado, y0, y1, factor);
 }
 
 void Volcar(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO]) {

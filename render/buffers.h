@@ -21,8 +21,8 @@ Pixel CrearPixel(float r, float g, float b);
 // Divides every sum by TOTAL into the image and into BufferW.
 void Volcar(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO]);
 
-// Row y alone, each sum times factor (1 / the divisor).
-void VolcarFila(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int y, double factor);
+// Rows y0 .. y1 - 1 alone, each sum times factor (1 / the divisor).
+void VolcarFilas(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int y0, int y1, double factor);
 
 // [x][y], row 0 at the bottom; written only by the render thread.
 extern Punto BufferA[ANCHO][ALTO];

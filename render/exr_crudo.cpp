@@ -81,7 +81,7 @@ std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> Atribu
         {A_VECES, {"int", Valores(e.veces)}},
         {A_RECU, {"int", Valores(e.recu)}},
         {A_ESCENA, {"int", Valores(e.escena)}},
-        {A_MODO, {"string", Cadena(e.repartido ? MODO_HILOS : MODO_UNO)}},
+        {A_MODO, {"string", Cadena(NombreDeModo(e))}},
         {A_GENERADOR, {"int", Valores(static_cast<int32_t>(e.generador))}},
         {A_MILISEGUNDOS, {"double", Valores(static_cast<double>(e.milisegundos))}},
         {A_HUELLA, {"string", Cadena(huella)}},
@@ -198,14 +198,15 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Punt
     const std::string textoModo(modo.second.begin(), modo.second.end());
     if (!entero(A_PASES, leido.pases) || !entero(A_SEMILLA, semilla) || !entero(A_VECES, leido.veces) ||
         !entero(A_RECU, leido.recu) || !entero(A_ESCENA, leido.escena) || !entero(A_GENERADOR, generador) ||
-        modo.first != "string" || huella.first != "string" || (textoModo != MODO_UNO && textoModo != MODO_HILOS) ||
+        modo.first != "string" || huella.first != "string" || (textoModo != MODO_UNO && textoModo != MODO_HILOS && textoModo != MODO_HILOS_ALEATORIO) ||
         leido.pases < 1 || !(ms >= 0 && ms < 9.0e15)) {
         error = "its render state is incomplete or out of range";
         return false;
     }
     leido.semilla = static_cast<uint32_t>(semilla);
     leido.generador = static_cast<uint32_t>(generador);
-    leido.repartido = textoModo == MODO_HILOS;
+    leido.repartido = textoModo != MODO_UNO;
+    leido.aleatorio = textoModo == MODO_HILOS_ALEATORIO;
     leido.milisegundos = static_cast<int64_t>(ms);
     // The rows where this program puts them; anything else fails the comparison below.
     const std::size_t filas = pos + ALTO * sizeof(uint64_t);

@@ -116,7 +116,7 @@ bool BytesExr(const PuntoControl& e, const Punto (&suma)[ANCHO][ALTO], std::vect
     h.insert(A_VECES, Imf::IntAttribute(e.veces));
     h.insert(A_RECU, Imf::IntAttribute(e.recu));
     h.insert(A_ESCENA, Imf::IntAttribute(e.escena));
-    h.insert(A_MODO, Imf::StringAttribute(e.repartido ? MODO_HILOS : MODO_UNO));
+    h.insert(A_MODO, Imf::StringAttribute(!e.repartido ? MODO_UNO : e.aleatorio ? MODO_HILOS_ALEATORIO : MODO_HILOS));
     h.insert(A_GENERADOR, Imf::IntAttribute(static_cast<int32_t>(e.generador)));
     h.insert(A_MILISEGUNDOS, Imf::DoubleAttribute(static_cast<double>(e.milisegundos)));
     h.insert(A_HUELLA, Imf::StringAttribute(Hex(Huella(e, p.datos.get()))));
@@ -160,7 +160,7 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&s
         const auto* ms = Atributo<Imf::DoubleAttribute>(h, A_MILISEGUNDOS);
         const auto* huella = Atributo<Imf::StringAttribute>(h, A_HUELLA);
         if (!pases || !semilla || !veces || !recu || !escena || !modo || !generador || !ms || !huella ||
-            (modo->value() != MODO_UNO && modo->value() != MODO_HILOS) || pases->value() < 1 ||
+            (modo->value() != MODO_UNO && modo->value() != MODO_HILOS && modo->value() != MODO_HILOS_ALEATORIO) || pases->value() < 1 ||
             !(ms->value() >= 0 && ms->value() < 9.0e15)) {
             error = "its render state is incomplete or out of range";
             return false;
@@ -170,7 +170,8 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&s
         leido.veces = veces->value();
         leido.recu = recu->value();
         leido.escena = escena->value();
-        leido.repartido = modo->value() == MODO_HILOS;
+        leido.repartido = modo->value() != MODO_UNO;
+        leido.aleatorio = modo->value() == MODO_HILOS_ALEATORIO;
         leido.generador = static_cast<uint32_t>(generador->value());
         leido.milisegundos = static_cast<int64_t>(ms->value());
         fichero.setFrameBuffer(Marcos(p));

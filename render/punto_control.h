@@ -19,6 +19,7 @@ struct PuntoControl {
     uint32_t semilla = 0;
     int32_t veces = 1, recu = 1, escena = 1;  // the three answers
     bool repartido = false;    // --threads mode
+    bool aleatorio = false;    // --threads with independent draws (--sampler random), not Sobol points
     uint32_t generador = 0;    // the one generator's state, default mode
     int64_t milisegundos = 0;  // the summed pass times
 };

@@ -33,6 +33,12 @@ inline const char* const A_MILISEGUNDOS = "zorvpath.milisegundos";
 inline const char* const A_HUELLA = "zorvpath.huella";
 inline const char* const MODO_UNO = "single";
 inline const char* const MODO_HILOS = "threads";
+inline const char* const MODO_HILOS_ALEATORIO = "threads-random";
+
+// The render's mode as the file names it.
+inline const char* NombreDeModo(const PuntoControl& e) {
+    return !e.repartido ? MODO_UNO : e.aleatorio ? MODO_HILOS_ALEATORIO : MODO_HILOS;
+}
 
 inline void LlenarPlanos(int32_t pasesHechos, const Punto (&suma)[ANCHO][ALTO], Planos& p) {
     const float pases = static_cast<float>(pasesHechos);
@@ -64,8 +70,8 @@ inline std::unique_ptr<Punto[][ALTO]> SumasDePlanos(const Planos& p) {
 inline uint64_t Huella(const PuntoControl& e, const float* planos) {
     uint64_t h = 0xcbf29ce484222325u;
     auto mezclar = [&](uint64_t palabra) { h = (h ^ palabra) * 0x100000001b3u; };
-    const int64_t campos[] = {e.pases, e.semilla, e.veces, e.recu, e.escena, e.repartido, e.generador,
-                              e.milisegundos};
+    const int64_t campos[] = {e.pases,     e.semilla,   e.veces,     e.recu,        e.escena,
+                              e.repartido, e.aleatorio, e.generador, e.milisegundos};
     for (int64_t c : campos) mezclar(static_cast<uint64_t>(c));
     static_assert(6u * ANCHO * ALTO % 2 == 0);
     for (std::size_t i = 0; i < 6u * ANCHO * ALTO; i += 2) {

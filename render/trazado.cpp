@@ -85,6 +85,7 @@ PuntoControl EstadoTrasPase(int32_t pase, int64_t milisegundos, bool repartido) 
     e.recu = RECU;
     e.escena = ESCENA;
     e.repartido = repartido;
+    e.aleatorio = repartido && muestreoRepartido == Muestreo::aleatorio;
     e.generador = generador.estado;
     e.milisegundos = milisegundos;
     return e;

@@ -21,8 +21,8 @@ std::unique_ptr<Imagenes> Muestra() {
     return im;
 }
 
-// The format tests' state, the first pass of a default run, and the last
-// pass but one, with no time.
+// The format tests' state, the first pass of a default run, the last pass
+// but one with no time, and threads with independent draws.
 std::vector<PuntoControl> Estados() {
     PuntoControl b;
     b.pases = 1;
@@ -31,7 +31,9 @@ std::vector<PuntoControl> Estados() {
     c.pases = INT32_MAX - 1;
     c.repartido = false;
     c.milisegundos = 0;
-    return {Estado(), b, c};
+    PuntoControl d = Estado();  // threads with independent draws
+    d.aleatorio = true;
+    return {Estado(), b, c, d};
 }
 
 bool MismasSumas(const Sumas& a, const Sumas& b) { return std::memcmp(a, b, sizeof(Sumas)) == 0; }

@@ -51,6 +51,7 @@ inline void EsperarMismoEstado(const PuntoControl& leido, const PuntoControl& e)
     EXPECT_EQ(leido.recu, e.recu);
     EXPECT_EQ(leido.escena, e.escena);
     EXPECT_EQ(leido.repartido, e.repartido);
+    EXPECT_EQ(leido.aleatorio, e.aleatorio);
     EXPECT_EQ(leido.generador, e.generador);
     EXPECT_EQ(leido.milisegundos, e.milisegundos);
 }

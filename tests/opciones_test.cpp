@@ -30,6 +30,7 @@ TEST(Opciones, Buenas) {
         uint32_t semilla;
         bool sinVentana, ayuda;
         int32_t hilos = -1;  // no option: the single render thread
+        bool aleatorio = false;  // Sobol points unless asked otherwise
     } casos[] = {
         {{}, 0, false, 0, false, false},  // no arguments: the program as it always was
         {{"--passes", "9"}, 9, false, 0, false, false},
@@ -45,6 +46,8 @@ TEST(Opciones, Buenas) {
         {{"--threads", "0"}, 0, false, 0, false, false, 0},  // every core
         {{"--threads", "1"}, 0, false, 0, false, false, 1},
         {{"--threads", "256"}, 0, false, 0, false, false, 256},
+        {{"--threads", "2", "--sampler", "random"}, 0, false, 0, false, false, 2, true},
+        {{"--sampler", "random", "--sampler", "sobol"}, 0, false, 0, false, false, -1, false},
     };
     for (const Caso& c : casos) {
         const LecturaOpciones r = Leer(c.argumentos);
@@ -56,6 +59,7 @@ TEST(Opciones, Buenas) {
         EXPECT_EQ(r.opciones.sinVentana, c.sinVentana);
         EXPECT_EQ(r.opciones.ayuda, c.ayuda);
         EXPECT_EQ(r.opciones.hilos, c.hilos);
+        EXPECT_EQ(r.opciones.aleatorio, c.aleatorio);
     }
 }
 
@@ -101,6 +105,9 @@ TEST(Opciones, Malas) {
         {{"--threads", "-1"}, "--threads"},
         {{"--threads", "two"}, "two"},
         {{"--threads"}, "--threads"},
+        {{"--sampler", "Sobol"}, "Sobol"},
+        {{"--sampler", ""}, "--sampler"},
+        {{"--sampler"}, "--sampler"},
     };
     for (const Caso& c : casos) {
         const LecturaOpciones r = Leer(c.argumentos);

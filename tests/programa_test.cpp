@@ -51,7 +51,8 @@ TEST_F(Programa, LaImagenDeUnaSemillaNoCambia) {
         {{}, "0\n1\n1\n", 0xf19e86b21b41883au},                       // diffuse, ray tracing
         {{}, "1\n3\n1\n", 0x97bacc561454da89u},                       // diffuse, paths of 3
         {{}, "1\n1\n0\n", 0x54da50daebef9c2bu},                       // mirrors and glass, paths
-        {{"--threads", "3"}, "1\n1\n1\n", 0x0815ad98649d8177u},        // rows shared out
+        {{"--threads", "3"}, "1\n1\n1\n", 0x4dd7f900110c12a1u},        // samples shared out, Sobol points
+        {{"--threads", "3", "--sampler", "random"}, "1\n1\n1\n", 0x51d205e056a1c19fu},  // independent draws
     };
     for (const Caso& c : casos) {
         std::vector<std::string> argumentos{"--headless", "--seed", "7", "--passes", "1"};
@@ -95,7 +96,7 @@ TEST_F(Programa, SinHilosBastantesLaMismaImagen) {
     EXPECT_TRUE(TerminoConCero(fin)) << fin.estado << fin.errores;
     EXPECT_NE(fin.errores.find(" of 200 render threads\n"), std::string::npos) << fin.errores;
     EXPECT_EQ(std::count(fin.errores.begin(), fin.errores.end(), '\n'), 1) << fin.errores;
-    EXPECT_EQ(Huella(Foto()), 0x0815ad98649d8177u);
+    EXPECT_EQ(Huella(Foto()), 0x4dd7f900110c12a1u);
 }
 
 // A batch run leaves its last picture even when no tenth pass came.

@@ -114,6 +114,8 @@ TEST_F(Programa, ReanudarEsComoNoHaberParadoLargo) {
         {"--passes already reached", {}, {}, "0\n1\n1\n", 12, 9, {}},
         {"threads, resumed with others", {"--threads", "2"}, {"--threads", "3"}, "1\n1\n1\n", 5, 11, {9, 11}},
         {"threads, resumed without --threads", {"--threads", "3"}, {}, "0\n1\n1\n", 10, 11, {11}},
+        {"threads with independent draws, resumed without --sampler", {"--threads", "2", "--sampler", "random"},
+         {"--threads", "4"}, "1\n1\n0\n", 5, 7, {7}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.por_que);
@@ -221,6 +223,16 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
         {"another seed", [&] { EscribirFichero(trabajo / "x.exr", bueno); }, {"--seed", "5"}, 2, "--seed 5"},
         {"--threads for a single-thread render", [&] { EscribirFichero(trabajo / "x.exr", bueno); },
          {"--threads", "2"}, 2, "--threads"},
+        {"--sampler for a single-thread render", [&] { EscribirFichero(trabajo / "x.exr", bueno); },
+         {"--sampler", "sobol"}, 2, "--sampler"},
+        {"another sampler for a threaded render", [&] {
+             PuntoControl repartido = g.estado;
+             repartido.repartido = true;
+             std::vector<unsigned char> b;
+             std::string e;
+             ASSERT_TRUE(BytesExr(repartido, g.sumas->s, b, e));
+             EscribirFichero(trabajo / "x.exr", std::string(b.begin(), b.end()));
+         }, {"--sampler", "random"}, 2, "--sampler sobol"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.por_que);

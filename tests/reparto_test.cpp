@@ -126,13 +126,6 @@ TEST_F(Reparto, CadaPaseTieneSusPropiasMuestras) {
     EXPECT_LT(iguales, claros / 10);
 }
 
-TEST(SemillaDeFila, CadaFilaYPaseLaSuya) {
-    std::set<uint32_t> vistas;
-    for (uint32_t semilla : {0u, 1u})
-        for (int32_t pase = 1; pase <= 10; ++pase)
-            for (int32_t fila = 0; fila < ALTO; ++fila) vistas.insert(SemillaDeFila(semilla, pase, fila));
-    EXPECT_EQ(vistas.size(), 2u * 10 * ALTO);
-}
 
 // A stop already asked for is seen after each worker's first pixel; the
 // pass is not counted and prints only its opening bracket.

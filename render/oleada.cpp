@@ -1,0 +1,59 @@
+#include "render/oleada.h"
+
+#include <cstring>
+#include <new>
+
+#include "render/sorteos.h"
+#include "scene/ajustes.h"
+#include "scene/escena.h"
+#include "scene/interseccion_tabla.h"
+#include "shading/luz.h"
+
+void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, Muestreo muestreo) {
+    p.clave = ClaveDePase(semilla, pase);
+    p.muestreo = muestreo;
+    p.claveSobol = ClaveSobol(semilla);
+    p.punto = static_cast<uint32_t>(pase) - 1u;
+    p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
+    p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
+    for (int32_t i = 0; i < MAX_OBJETOS; ++i) {
+        const Objeto& o = objetos[i];
+        ObjetoSombreado& s = p.objetos[i];
+        s = ObjetoSombreado{};
+        s.tipo = o.tipo;
+        // Only the member that tipo selects holds anything.
+        if (o.tipo == TIPO_ESFERA) s.centro = o.esfera.centro;
+        if (o.tipo == TIPO_PLANO) {
+            s.unidad = NormalizarVector(o.plano.normal);
+            s.moduloUnidad = ModuloVector(s.unidad);
+        }
+        s.color1 = o.material.color1, s.color2 = o.material.color2;
+        s.reflexion = o.material.reflexion, s.refraccion = o.material.refraccion, s.brillo = o.material.brillo;
+        s.sinBrillo = CosenoSinBrillo(s.brillo);
+    }
+}
+
+Taller* NuevoTaller() {
+    Taller* t = new (std::nothrow) Taller;
+    if (t == nullptr) return nullptr;
+    // Spare lanes read past the points and rays in use: they must hold
+    // numbers (and object indices) from the start. The paths' own terms are
+    // always written before they are read.
+    std::memset(&t->nodos, 0, sizeof t->nodos);
+    std::memset(&t->rayos, 0, sizeof t->rayos);
+    return t;
+}
+
+namespace {
+
+const auto trazar =
+#if ZORV_CON_AVX2
+    HayAvx2() ? TrazarLoteAvx2 :
+#endif
+              TrazarLoteBase;
+
+}  // namespace
+
+bool TrazarLoteOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, Punto* colores, bool* hay) {
+    return trazar(PAQUETE, t, p, y, x0, n, colores, hay);
+}

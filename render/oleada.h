@@ -1,0 +1,34 @@
+// The samples of a shared-out pass traced many at once (oleada_carriles.h),
+// in packets of PAQUETE rays, with AVX2 where the CPU has it; the generic
+// build performs the very same operations, so the colours are the same bits.
+#pragma once
+
+#include <cstdint>
+
+#include "render/taller.h"
+
+// Rays per packet in the program.
+constexpr int32_t PAQUETE = 8;
+
+// The pass's inputs from the scene and the settings; the samples draw from
+// generators keyed by semilla and pase, or from the Sobol points of index
+// pase - 1 keyed by semilla.
+void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, Muestreo muestreo = Muestreo::aleatorio);
+
+// The workspace of one worker, with its tables cleared; nullptr when there
+// is no memory for it.
+Taller* NuevoTaller();
+
+// Samples x0 .. x0 + n - 1 (n <= LOTE) of row y, packets of PAQUETE rays:
+// hay[k] tells whether the primary ray of sample k met anything, and then
+// colores[k] is its colour. False when a stop came first.
+bool TrazarLoteOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, Punto* colores, bool* hay);
+
+// The same with packets of carriles rays (1, 2, 4 or 8), in one build or
+// the other; the choice changes no bit.
+bool TrazarLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
+                    Punto* colores, bool* hay);
+#if ZORV_CON_AVX2
+bool TrazarLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
+                    Punto* colores, bool* hay);
+#endif

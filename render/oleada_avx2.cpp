@@ -1,0 +1,10 @@
+// Built with AVX2 but without FMA or contraction, so each lane makes the
+// operations of the generic build, rounded the same way.
+#include "render/oleada.h"
+#include "render/oleada_carriles.h"
+#include "render/oleada_anchos.h"
+
+bool TrazarLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
+                    Punto* colores, bool* hay) {
+    return TrazarLoteDeAncho(carriles, t, p, y, x0, n, colores, hay);
+}

@@ -1,0 +1,8 @@
+#include "render/oleada.h"
+#include "render/oleada_carriles.h"
+#include "render/oleada_anchos.h"
+
+bool TrazarLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
+                    Punto* colores, bool* hay) {
+    return TrazarLoteDeAncho(carriles, t, p, y, x0, n, colores, hay);
+}

@@ -1,0 +1,527 @@
+// One batch of samples traced stage by stage, every stage over packets of
+// rays in the lanes of a SIMD vector of doubles (any width): the primary
+// rays; then, level by level of the shading, the points' normals and shadow
+// rays, their paths, their local colours with the reflected and refracted
+// rays; and at last the colours blended from the deepest level up. Between
+// stages the rays and points are kept in tables, so packets stay full however
+// materials differ and paths end. Each lane does what the one-ray shading
+// (Sombrear and what it calls) does for its ray, with the draws of its own
+// point's generator (sorteos.h), so a sample's colour is the same whatever
+// shares its packets. Instruction set: see interseccion_carriles.h.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <experimental/simd>
+
+#include "platform/aleatorio.h"
+#include "render/sobol.h"
+#include "render/sorteos.h"
+#include "render/taller.h"
+#include "render/trazado.h"
+#include "scene/interseccion_carriles.h"
+#include "shading/caminos.h"
+#include "shading/direcciones.h"
+#include "shading/sombreado_carriles.h"
+
+inline namespace ZORV_ISA {
+
+namespace oleada {
+
+template <class V>
+constexpr int W = static_cast<int>(V::size());
+
+template <class V>
+[[gnu::always_inline]] inline V Cargar(const float* p) {
+    using F = simd::rebind_simd_t<float, V>;
+    return simd::static_simd_cast<V>(F(p, simd::element_aligned));
+}
+
+template <class V>
+[[gnu::always_inline]] inline PuntoC<V> Cargar(const float* x, const float* y, const float* z) {
+    return PuntoC<V>{Cargar<V>(x), Cargar<V>(y), Cargar<V>(z)};
+}
+
+// The first n lanes (of float values) into p.
+template <class V>
+[[gnu::always_inline]] inline void Guardar(const V& v, float* p, int n) {
+    using F = simd::rebind_simd_t<float, V>;
+    const F f = simd::static_simd_cast<F>(v);
+    if (n == W<V>) {
+        f.copy_to(p, simd::element_aligned);
+        return;
+    }
+    alignas(64) float t[W<V>];
+    f.copy_to(t, simd::element_aligned);
+    for (int l = 0; l < n; ++l) p[l] = t[l];
+}
+
+template <class V>
+[[gnu::always_inline]] inline void Guardar(const PuntoC<V>& v, float* x, float* y, float* z, int n) {
+    Guardar(v.x, x, n);
+    Guardar(v.y, y, n);
+    Guardar(v.z, z, n);
+}
+
+template <class V>
+[[gnu::always_inline]] inline V Entero(const int32_t* p) {
+    alignas(64) double d[W<V>];
+    for (int l = 0; l < W<V>; ++l) d[l] = p[l];
+    return V(d, simd::element_aligned);
+}
+
+// One field of each lane's object.
+template <class V, class Campo>
+[[gnu::always_inline]] inline V Recoger(const PaseOleada& p, const int32_t* obj, Campo campo) {
+    alignas(64) double d[W<V>];
+    for (int l = 0; l < W<V>; ++l) d[l] = campo(p.objetos[obj[l]]);
+    return V(d, simd::element_aligned);
+}
+
+template <class V, class Campo>
+[[gnu::always_inline]] inline PuntoC<V> RecogerPunto(const PaseOleada& p, const int32_t* obj, Campo campo) {
+    alignas(64) double x[W<V>], y[W<V>], z[W<V>];
+    for (int l = 0; l < W<V>; ++l) {
+        const Punto q = campo(p.objetos[obj[l]]);
+        x[l] = q.x, y[l] = q.y, z[l] = q.z;
+    }
+    return PuntoC<V>{V(x, simd::element_aligned), V(y, simd::element_aligned), V(z, simd::element_aligned)};
+}
+
+template <class V>
+[[gnu::always_inline]] inline void Elegir(const typename V::mask_type& m, PuntoC<V>& a, const PuntoC<V>& b) {
+    simd::where(m, a.x) = b.x;
+    simd::where(m, a.y) = b.y;
+    simd::where(m, a.z) = b.z;
+}
+
+template <class V>
+[[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const PuntoC<V>& o, const PuntoC<V>& t, V excluido) {
+    return IntersecCarriles(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
+}
+
+// Lane indices of a search as integers (-1 for none).
+template <class V>
+[[gnu::always_inline]] inline void Indices(const V& indice, int32_t* i) {
+    alignas(64) double d[W<V>];
+    indice.copy_to(d, simd::element_aligned);
+    for (int l = 0; l < W<V>; ++l) i[l] = static_cast<int32_t>(d[l]);
+}
+
+// The Sobol draws of group grupo of each lane's point (clave, nodo, k per
+// lane), as integers from 0 to 32767.
+template <class V>
+[[gnu::always_inline]] inline void SorteosSobolC(const PaseOleada& p, const uint32_t* clave, const uint32_t* nodo,
+                                                 uint32_t grupo, const uint32_t* k, int dims, double (*r)[W<V>]) {
+    using U = simd::rebind_simd_t<uint32_t, V>;
+    U s[DIMENSIONES_SOBOL];
+    SorteosSobol(U(clave, simd::element_aligned), U(nodo, simd::element_aligned), grupo,
+                 U(k, simd::element_aligned), p.punto, dims, s);
+    for (int d = 0; d < dims; ++d) {
+        alignas(64) uint32_t t[W<V>];
+        s[d].copy_to(t, simd::element_aligned);
+        for (int l = 0; l < W<V>; ++l) r[d][l] = t[l];
+    }
+}
+
+inline int32_t NuevoNodo(Nodos& N, int32_t objeto, Punto P, Punto O, float peso, int32_t muestra, int32_t padre,
+                         uint8_t rama, uint8_t nodo, uint32_t estado) {
+    const int32_t k = N.n++;
+    N.objeto[k] = objeto, N.muestra[k] = muestra, N.padre[k] = padre, N.rama[k] = rama;
+    N.nodo[k] = nodo, N.estado[k] = estado;
+    N.px[k] = P.x, N.py[k] = P.y, N.pz[k] = P.z;
+    N.ox[k] = O.x, N.oy[k] = O.y, N.oz[k] = O.z;
+    N.peso[k] = peso;
+    for (int r = 0; r < 2; ++r) N.rx[r][k] = N.ry[r][k] = N.rz[r][k] = 0.0f;
+    return k;
+}
+
+// The primary ray of each sample: its two jitter draws, its search, and its
+// hit as a point of level 0.
+template <class V>
+void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, bool* hay) {
+    Nodos& N = t.nodos;
+    for (int32_t i = 0; i < n; i += W<V>) {
+        const int m = std::min(W<V>, n - i);
+        alignas(64) double r[2][W<V>], x[W<V>];
+        alignas(64) uint32_t clave[W<V>] = {}, nodo[W<V>] = {}, cero[W<V>] = {};
+        uint32_t estado[W<V>];
+        const bool sobol = p.muestreo == Muestreo::sobol;
+        for (int l = 0; l < W<V>; ++l) {
+            const int32_t k = i + std::min(l, m - 1);  // spare lanes repeat the last sample
+            const int32_t pixel = y * ANCHO + x0 + k;
+            x[l] = x0 + k;
+            estado[l] = 0;
+            if (sobol) {
+                t.claveSobolPixel[k] = clave[l] = ClaveSobolDePixel(p.claveSobol, pixel);
+                nodo[l] = NODO_PRIMARIO, cero[l] = 0;
+                continue;
+            }
+            t.clavePixel[k] = ClaveDePixel(p.clave, pixel);
+            uint32_t e = SemillaDeNodo(t.clavePixel[k], NODO_PRIMARIO);
+            r[0][l] = PasoAleatorio(e);
+            r[1][l] = PasoAleatorio(e);
+            estado[l] = e;
+        }
+        if (sobol) SorteosSobolC<V>(p, clave, nodo, GRUPO_JITTER, cero, 2, r);
+        // A draw's value is its integer over 32767, as AleatorioUnidad takes it.
+        const V U = V(r[0], simd::element_aligned) / 32767.0, Vv = V(r[1], simd::element_aligned) / 32767.0;
+        const V X(x, simd::element_aligned);
+        const PuntoC<V> T{AFloat(((U - 0.5) + X) + double(p.esquina.x)),
+                          AFloat(((Vv - 0.5) + double(y)) + double(p.esquina.y)), V(double(p.esquina.z))};
+        const ChoquesEnCarriles<V> c = Buscar(Difundir<V>(p.foco), T, V(-1.0));
+        int32_t indice[W<V>];
+        Indices(c.indice, indice);
+        alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>];
+        Guardar(PuntoC<V>{c.hx, c.hy, c.hz}, hx, hy, hz, W<V>);
+        for (int l = 0; l < m; ++l) {
+            hay[i + l] = indice[l] >= 0;
+            if (hay[i + l])
+                NuevoNodo(N, indice[l], Punto{hx[l], hy[l], hz[l]}, p.foco, 1.0f, i + l, -1, 0, NODO_PRIMARIO,
+                          estado[l]);
+        }
+    }
+}
+
+// Points a .. b - 1: the unit normal, then NSOM shadow rays each.
+template <class V>
+void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
+    Nodos& N = t.nodos;
+    for (int32_t i = a; i < b; i += W<V>) {
+        const int m = std::min(W<V>, b - i);
+        const int32_t* obj = N.objeto + i;
+        const PuntoC<V> P = Cargar<V>(N.px + i, N.py + i, N.pz + i);
+        // Never turned towards the arriving ray.
+        const auto plano = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.tipo; }) == double(TIPO_PLANO);
+        PuntoC<V> n = RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.unidad; });
+        V mn = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
+        if (!simd::all_of(plano)) {
+            const PuntoC<V> u =
+                VectorDirectorC(RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.centro; }), P);
+            Elegir(!plano, n, u);
+            simd::where(!plano, mn) = ModuloC(u);
+        }
+        Guardar(n, N.nx + i, N.ny + i, N.nz + i, m);
+        Guardar(mn, N.mn + i, m);
+
+        V vistas = 0.0;
+        const V objeto = Entero<V>(obj);
+        alignas(64) uint32_t clave[W<V>] = {}, nodo[W<V>] = {}, muestra[W<V>] = {};
+        if (p.muestreo == Muestreo::sobol)
+            for (int l = 0; l < W<V>; ++l)
+                clave[l] = t.claveSobolPixel[N.muestra[i + std::min(l, m - 1)]], nodo[l] = N.nodo[i + l];
+        for (int32_t s = 0; s < p.nsom; ++s) {
+            alignas(64) double r[3][W<V>];
+            if (p.muestreo == Muestreo::sobol) {
+                for (int l = 0; l < W<V>; ++l) muestra[l] = static_cast<uint32_t>(s);
+                SorteosSobolC<V>(p, clave, nodo, GRUPO_SOMBRA, muestra, 3, r);
+            } else {
+                for (int l = 0; l < W<V>; ++l)
+                    for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(N.estado[i + l]) : 0;  // x, y, z
+            }
+            const auto cubo = [&](int j, float centro) {
+                return AFloat(((V(r[j], simd::element_aligned) / 32767.0) * 30.0 - 15.0) + double(centro));
+            };
+            const PuntoC<V> S{cubo(0, p.luz.x), cubo(1, p.luz.y), cubo(2, p.luz.z)};
+            // Only the index counts: the far side of a sphere is seen through its lit side.
+            simd::where(Buscar(S, P, V(-1.0)).indice == objeto, vistas) += 1.0;
+        }
+        // Fewer than one sample: unlit, nothing drawn.
+        const V sombra = p.nsom < 1 ? V(0.0) : AFloat(vistas / double(p.nsom));
+        Guardar(sombra, N.sombra + i, m);
+    }
+}
+
+// The colour of a path whose own terms are propios[0 .. n - 1], summed from
+// the deepest back; an escaping last ray leaves its parent's sub-path black.
+// Then the average of one path, as recupath takes it.
+inline Punto ColorDelCamino(const Punto* propios, int32_t n, bool escapa) {
+    Punto color{0.0f, 0.0f, 0.0f};
+    int32_t k = n;
+    if (!escapa && k > 0) color = propios[--k];
+    while (k > 0) {
+        --k;
+        const Punto suma{0.0f + color.x, 0.0f + color.y, 0.0f + color.z};
+        color = Punto{suma.x * 1.0f + propios[k].x, suma.y * 1.0f + propios[k].y, suma.z * 1.0f + propios[k].z};
+    }
+    const Punto suma{0.0f + color.x, 0.0f + color.y, 0.0f + color.z};
+    return Punto{suma.x * 1.0f, suma.y * 1.0f, suma.z * 1.0f};
+}
+
+// The indirect colour of points a .. b - 1, each with the draws left in its
+// generator after its shadows. With one path per point (VECES 1) the paths
+// are followed one per lane, a segment per round: a lane whose path ends
+// takes the next point's. False when a stop came.
+template <class V>
+bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
+    Nodos& N = t.nodos;
+    if (p.veces <= 0) {  // no paths: black, nothing drawn
+        std::fill(N.ix + a, N.ix + b, 0.0f);
+        std::fill(N.iy + a, N.iy + b, 0.0f);
+        std::fill(N.iz + a, N.iz + b, 0.0f);
+        return true;
+    }
+    if (p.veces > 1) {
+        // Branching paths, which the dialogue never asks for: one point at a
+        // time, with the one-ray code on the point's generator.
+        Generador g;
+        Generador* antes = generadorActivo;
+        generadorActivo = &g;
+        for (int32_t k = a; k < b; ++k) {
+            // With Sobol points the point has no generator of its own yet.
+            g.estado = p.muestreo == Muestreo::sobol
+                           ? SemillaDeNodo(uint64_t{t.claveSobolPixel[N.muestra[k]]} << 32 | p.punto, N.nodo[k])
+                           : N.estado[k];
+            const Punto I = recupath(Punto{N.px[k], N.py[k], N.pz[k]}, Punto{N.nx[k], N.ny[k], N.nz[k]},
+                                     N.objeto[k], p.recu);
+            N.ix[k] = I.x, N.iy[k] = I.y, N.iz[k] = I.z;
+        }
+        generadorActivo = antes;
+        return true;
+    }
+    const int32_t tramos = std::max(std::min(p.recu, PROFUNDIDAD_MAXIMA), 1);
+    const PuntoC<V> luz = Difundir<V>(p.luz);
+    alignas(64) float px[W<V>], py[W<V>], pz[W<V>], nx[W<V>], ny[W<V>], nz[W<V>];
+    alignas(64) int32_t obj[W<V>];
+    int32_t nodo[W<V>] = {}, quedan[W<V>] = {}, cuenta[W<V>] = {};
+    uint32_t estado[W<V>] = {};
+    bool activo[W<V>] = {};
+    for (int l = 0; l < W<V>; ++l) px[l] = py[l] = pz[l] = nx[l] = ny[l] = nz[l] = 0.0f, obj[l] = -1;
+    int32_t siguiente = a;
+    const auto terminar = [&](int l, bool escapa) {
+        const Punto I = ColorDelCamino(t.propios[l], cuenta[l], escapa);
+        const int32_t k = nodo[l];
+        N.ix[k] = I.x, N.iy[k] = I.y, N.iz[k] = I.z;
+        activo[l] = false;
+    };
+    for (;;) {
+        int activos = 0;
+        for (int l = 0; l < W<V>; ++l) {
+            if (!activo[l] && siguiente < b) {
+                const int32_t k = siguiente++;
+                px[l] = N.px[k], py[l] = N.py[k], pz[l] = N.pz[k];
+                nx[l] = N.nx[k], ny[l] = N.ny[k], nz[l] = N.nz[k];
+                obj[l] = N.objeto[k];
+                estado[l] = N.estado[k];
+                nodo[l] = k, quedan[l] = tramos, cuenta[l] = 0, activo[l] = true;
+            }
+            activos += activo[l];
+        }
+        if (activos == 0) return true;
+        // A segment: its three draws, its ray, then the light test of its hit.
+        alignas(64) double r[3][W<V>];
+        if (p.muestreo == Muestreo::sobol) {
+            alignas(64) uint32_t clave[W<V>], nodoDe[W<V>], tramo[W<V>];
+            for (int l = 0; l < W<V>; ++l) {
+                clave[l] = t.claveSobolPixel[N.muestra[nodo[l]]];
+                nodoDe[l] = N.nodo[nodo[l]];
+                tramo[l] = static_cast<uint32_t>(cuenta[l]);
+            }
+            SorteosSobolC<V>(p, clave, nodoDe, GRUPO_TRAMO, tramo, 3, r);
+        } else {
+            for (int l = 0; l < W<V>; ++l)
+                for (int j = 0; j < 3; ++j) r[j][l] = activo[l] ? PasoAleatorio(estado[l]) : 0;
+        }
+        const PuntoC<V> P = Cargar<V>(px, py, pz);
+        const auto sorteo = [&](int j) { return V(r[j], simd::element_aligned) / 32767.0; };
+        const PuntoC<V> D = DireccionCaminoC(Cargar<V>(nx, ny, nz), sorteo(0), sorteo(1), sorteo(2));
+        const ChoquesEnCarriles<V> c = Buscar(P, SumaC(P, D), Entero<V>(obj));
+        int32_t indice[W<V>], cualquiera[W<V>];
+        Indices(c.indice, indice);
+        for (int l = 0; l < W<V>; ++l) cualquiera[l] = std::max(indice[l], 0);  // a miss reads object 0, unused
+        const PuntoC<V> H{c.hx, c.hy, c.hz};
+        const auto plano =
+            Recoger<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.tipo; }) == double(TIPO_PLANO);
+        PuntoC<V> n = RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.unidad; });
+        V mn = Recoger<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
+        if (!simd::all_of(plano)) {
+            // A sphere's normal from the float difference H - centre.
+            const PuntoC<V> u = NormalizarC(
+                RestaC(H, RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.centro; })));
+            Elegir(!plano, n, u);
+            simd::where(!plano, mn) = ModuloC(u);
+        }
+        const V F = FactorDesdeC(luz, P, H, n, mn);
+        // Lit when the first object from the light towards H is the one hit.
+        const auto lit = Buscar(luz, H, V(-1.0)).indice == c.indice;
+        const PuntoC<V> K = RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.color2; });
+        PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
+        Elegir(lit, propio, PuntoC<V>{AFloat(K.x * F), AFloat(K.y * F), AFloat(K.z * F)});
+        alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>], ex[W<V>], ey[W<V>], ez[W<V>];
+        alignas(64) float unx[W<V>], uny[W<V>], unz[W<V>];
+        Guardar(H, hx, hy, hz, W<V>);
+        Guardar(propio, ex, ey, ez, W<V>);
+        Guardar(n, unx, uny, unz, W<V>);
+        for (int l = 0; l < W<V>; ++l) {
+            if (!activo[l]) continue;
+            if (indice[l] < 0) {
+                terminar(l, true);
+                continue;
+            }
+            t.propios[l][cuenta[l]++] = Punto{ex[l], ey[l], ez[l]};
+            if (quedan[l] <= 1) {
+                terminar(l, false);
+                continue;
+            }
+            --quedan[l];
+            px[l] = hx[l], py[l] = hy[l], pz[l] = hz[l];
+            nx[l] = unx[l], ny[l] = uny[l], nz[l] = unz[l];
+            obj[l] = indice[l];
+        }
+        if (detenerRender.load(std::memory_order_relaxed)) return false;
+    }
+}
+
+inline void NuevoRayo(Rayos& R, Punto o, Punto t, int32_t padre, uint8_t rama, float peso) {
+    const int32_t k = R.n++;
+    R.ox[k] = o.x, R.oy[k] = o.y, R.oz[k] = o.z;
+    R.tx[k] = t.x, R.ty[k] = t.y, R.tz[k] = t.z;
+    R.padre[k] = padre, R.rama[k] = rama, R.peso[k] = peso;
+}
+
+// Points a .. b - 1 of level nivel: the local colour, and the reflected and
+// refracted rays of those whose children will shade (below the level limit
+// and not below the least weight).
+template <class V>
+void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel) {
+    Nodos& N = t.nodos;
+    Rayos& R = t.rayos;
+    R.n = 0;
+    const bool hijos = nivel + 1 < MAX_NIVELES;
+    const PuntoC<V> luz = Difundir<V>(p.luz);
+    for (int32_t i = a; i < b; i += W<V>) {
+        const int m = std::min(W<V>, b - i);
+        const int32_t* obj = N.objeto + i;
+        const PuntoC<V> P = Cargar<V>(N.px + i, N.py + i, N.pz + i);
+        const PuntoC<V> n = Cargar<V>(N.nx + i, N.ny + i, N.nz + i);
+        const V mn = Cargar<V>(N.mn + i);
+        const RumboC<V> rumbo = RumboDeC(luz, P);
+        const V f = AFloat(Cargar<V>(N.sombra + i) * AtenuacionLuzC(rumbo.distancia));
+        const PuntoC<V> C = IluminacionC(
+            RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.color1; }), rumbo.u, n, mn,
+            Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.brillo; }),
+            Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.sinBrillo; }), f,
+            Cargar<V>(N.ix + i, N.iy + i, N.iz + i));
+        Guardar(C, N.cx + i, N.cy + i, N.cz + i, m);
+        if (!hijos) continue;
+
+        const V peso = Cargar<V>(N.peso + i);
+        const V k = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.reflexion; });
+        const V pesoK = AFloat(peso * k);
+        // A weight that is not a number is not below the least one.
+        const auto reflejar = k > 0.0 && !(pesoK < 0.01);
+        if (simd::any_of(reflejar)) {
+            const PuntoC<V> T = ReflexionC(P, n, mn, Cargar<V>(N.ox + i, N.oy + i, N.oz + i));
+            alignas(64) float tx[W<V>], ty[W<V>], tz[W<V>], w[W<V>];
+            Guardar(T, tx, ty, tz, W<V>);
+            Guardar(pesoK, w, W<V>);
+            for (int l = 0; l < m; ++l)
+                if (reflejar[l])
+                    NuevoRayo(R, Punto{N.px[i + l], N.py[i + l], N.pz[i + l]}, Punto{tx[l], ty[l], tz[l]}, i + l, 0,
+                              w[l]);
+        }
+        const V tr = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.refraccion; });
+        const V pesoT = AFloat(peso * tr);
+        const auto refractar = tr > 0.0 && !(pesoT < 0.01);
+        if (simd::any_of(refractar)) {
+            alignas(64) float w[W<V>];
+            Guardar(pesoT, w, W<V>);
+            // Rare: one point at a time, with the one-ray code.
+            for (int l = 0; l < m; ++l)
+                if (refractar[l]) {
+                    const Punto Pl{N.px[i + l], N.py[i + l], N.pz[i + l]};
+                    NuevoRayo(R, Pl, Refraccion(Pl, Punto{N.nx[i + l], N.ny[i + l], N.nz[i + l]}), i + l, 1, w[l]);
+                }
+        }
+    }
+}
+
+// The secondary rays' searches; each hit becomes a point of the next level.
+template <class V>
+void Secundarios(Taller& t, const PaseOleada& p) {
+    Nodos& N = t.nodos;
+    const Rayos& R = t.rayos;
+    const bool sobol = p.muestreo == Muestreo::sobol;
+    for (int32_t i = 0; i < R.n; i += W<V>) {
+        const int m = std::min(W<V>, R.n - i);
+        alignas(64) double excluido[W<V>];
+        for (int l = 0; l < W<V>; ++l) excluido[l] = N.objeto[R.padre[i + std::min(l, m - 1)]];
+        const ChoquesEnCarriles<V> c = Buscar(Cargar<V>(R.ox + i, R.oy + i, R.oz + i),
+                                              Cargar<V>(R.tx + i, R.ty + i, R.tz + i),
+                                              V(excluido, simd::element_aligned));
+        int32_t indice[W<V>];
+        Indices(c.indice, indice);
+        alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>];
+        Guardar(PuntoC<V>{c.hx, c.hy, c.hz}, hx, hy, hz, W<V>);
+        for (int l = 0; l < m; ++l) {
+            if (indice[l] < 0) continue;  // it meets nothing: black
+            const int32_t k = i + l, padre = R.padre[k];
+            const int32_t muestra = N.muestra[padre];
+            const uint8_t nodo = static_cast<uint8_t>(R.rama[k] == 0 ? NodoReflejado(N.nodo[padre])
+                                                                       : NodoRefractado(N.nodo[padre]));
+            // Sobol points need no generator.
+            const uint32_t estado = sobol ? 0u : SemillaDeNodo(t.clavePixel[muestra], nodo);
+            NuevoNodo(N, indice[l], Punto{hx[l], hy[l], hz[l]}, Punto{R.ox[k], R.oy[k], R.oz[k]}, R.peso[k], muestra,
+                      padre, R.rama[k], nodo, estado);
+        }
+    }
+}
+
+// Level by level from the deepest: each point's colour blended with its
+// children's, made finite, and handed to its parent or its sample.
+template <class V>
+void Combinar(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
+    Nodos& N = t.nodos;
+    for (int32_t nivel = niveles - 1; nivel >= 0; --nivel) {
+        const int32_t a = N.inicioNivel[nivel], b = N.inicioNivel[nivel + 1];
+        for (int32_t i = a; i < b; i += W<V>) {
+            const int m = std::min(W<V>, b - i);
+            const int32_t* obj = N.objeto + i;
+            PuntoC<V> C = Cargar<V>(N.cx + i, N.cy + i, N.cz + i);
+            const V k = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.reflexion; });
+            const V tr = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.refraccion; });
+            Elegir(k > 0.0, C, MezclarC(C, Cargar<V>(N.rx[0] + i, N.ry[0] + i, N.rz[0] + i), k));
+            Elegir(tr > 0.0, C, MezclarC(C, Cargar<V>(N.rx[1] + i, N.ry[1] + i, N.rz[1] + i), tr));
+            C = PuntoC<V>{FinitoC(C.x), FinitoC(C.y), FinitoC(C.z)};
+            alignas(64) float x[W<V>], y[W<V>], z[W<V>];
+            Guardar(C, x, y, z, W<V>);
+            for (int l = 0; l < m; ++l) {
+                const int32_t j = i + l, padre = N.padre[j];
+                if (padre < 0) {
+                    colores[N.muestra[j]] = Punto{x[l], y[l], z[l]};
+                } else {
+                    const int r = N.rama[j];
+                    N.rx[r][padre] = x[l], N.ry[r][padre] = y[l], N.rz[r][padre] = z[l];
+                }
+            }
+        }
+    }
+}
+
+}  // namespace oleada
+
+// Samples x0 .. x0 + n - 1 (n <= LOTE) of row y: hay[k] tells whether the
+// primary ray of sample k met anything, and then colores[k] is its colour.
+// False when a stop came first.
+template <class V>
+bool TrazarLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, Punto* colores, bool* hay) {
+    using namespace oleada;
+    Nodos& N = t.nodos;
+    N.n = 0;
+    N.inicioNivel[0] = 0;
+    Primarios<V>(t, p, y, x0, n, hay);
+    int32_t nivel = 0;
+    for (; nivel < MAX_NIVELES; ++nivel) {
+        const int32_t a = N.inicioNivel[nivel], b = N.n;
+        N.inicioNivel[nivel + 1] = b;
+        if (a == b) break;
+        Sombras<V>(t, p, a, b);
+        if (!Caminos<V>(t, p, a, b)) return false;
+        Locales<V>(t, p, a, b, nivel);
+        Secundarios<V>(t, p);
+    }
+    Combinar<V>(t, p, nivel, colores);
+    return true;
+}
+
+}  // inline namespace ZORV_ISA

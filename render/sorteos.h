@@ -1,0 +1,43 @@
+// Where a shared-out pass draws from. Every shaded point of every sample has
+// a generator of its own, started from a state mixed from the seed, the pass,
+// the pixel and the point's place in the sample's tree of rays, so a draw
+// depends on nothing else: not on the threads, nor on which samples share a
+// packet, nor on the order in which the points are shaded.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/aleatorio.h"
+
+// A point's place in its sample's tree: the primary hit is 1, and the hits of
+// the reflected and refracted rays from point n are 2n and 2n + 1. Four
+// levels of shading keep every place below 16.
+constexpr uint32_t NODO_PRIMARIO = 1;
+inline uint32_t NodoReflejado(uint32_t nodo) { return 2 * nodo; }
+inline uint32_t NodoRefractado(uint32_t nodo) { return 2 * nodo + 1; }
+
+inline uint64_t ClaveDePase(uint32_t semilla, int32_t pase) {
+    return Mezclar64(Mezclar64(semilla) ^ static_cast<uint32_t>(pase));
+}
+
+// pixel = y * 800 + x.
+inline uint64_t ClaveDePixel(uint64_t clavePase, int32_t pixel) {
+    return Mezclar64(clavePase ^ static_cast<uint32_t>(pixel));
+}
+
+// The start state of the generator of point nodo. The primary point's
+// generator also makes the sample's two jitter draws, first.
+inline uint32_t SemillaDeNodo(uint64_t clavePixel, uint32_t nodo) {
+    return static_cast<uint32_t>(Mezclar64(clavePixel ^ (uint64_t{nodo} << 32)) >> 32);
+}
+
+// The scrambled Sobol points (sobol.h) of a pixel are keyed by the seed and
+// the pixel alone: the pass is the point's index.
+inline uint64_t ClaveSobol(uint32_t semilla) { return Mezclar64(Mezclar64(semilla) ^ (uint64_t{1} << 40)); }
+
+inline uint32_t ClaveSobolDePixel(uint64_t claveSobol, int32_t pixel) {
+    return static_cast<uint32_t>(ClaveDePixel(claveSobol, pixel) >> 32);
+}
+
+// One draw in [0, 1], as AleatorioUnidad makes it.
+inline double SorteoUnidad(uint32_t& estado) { return PasoAleatorio(estado) / 32767.0; }

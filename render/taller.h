@@ -1,0 +1,85 @@
+// What a shared-out pass traces with: the pass's fixed inputs, and each
+// worker's tables of rays and shaded points for one batch of samples, made
+// once per worker and reused for every batch of every pass.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/escena.h"
+#include "scene/punto.h"
+#include "shading/caminos.h"
+
+// Samples traced together: a quarter of a row.
+constexpr int32_t LOTE = 200;
+// The widest packet of rays: eight lanes of doubles.
+constexpr int32_t MAX_CARRILES = 8;
+// A sample shades at most 1 + 2 + 4 + 8 points (levels 0 to 3, each point
+// with a reflected and a refracted ray); only levels 0 to 2 send rays on.
+constexpr int32_t MAX_NIVELES = 4;
+constexpr int32_t CAP_NODOS = LOTE * 15 + MAX_CARRILES;
+constexpr int32_t CAP_RAYOS = LOTE * 8 + MAX_CARRILES;
+
+// The object table as the shading reads it, one entry per object.
+struct ObjetoSombreado {
+    int32_t tipo;
+    Punto centro;         // a sphere's
+    Punto unidad;         // a plane's stored normal, normalised
+    float moduloUnidad;   // and its length
+    Punto color1, color2;
+    float reflexion, refraccion, brillo;
+    double sinBrillo;     // CosenoSinBrillo(brillo)
+};
+
+// Where the samples of a shared-out pass draw from: each shaded point's own
+// generator, or scrambled Sobol points.
+enum class Muestreo { aleatorio, sobol };
+
+// A pass's inputs, the same for every worker.
+struct PaseOleada {
+    uint64_t clave;  // ClaveDePase(seed, pass)
+    Muestreo muestreo;
+    uint64_t claveSobol;  // ClaveSobol(seed)
+    uint32_t punto;       // the Sobol points' index: the pass, counted from 0
+    int32_t veces, recu, nsom;
+    Punto foco, esquina, luz;
+    ObjetoSombreado objetos[MAX_OBJETOS];
+};
+
+// Shaded points (one per call of Sombrear that shades), level after level;
+// a point's children always come after it.
+struct Nodos {
+    int32_t n;
+    int32_t inicioNivel[MAX_NIVELES + 1];
+    alignas(64) int32_t objeto[CAP_NODOS], muestra[CAP_NODOS], padre[CAP_NODOS];
+    alignas(64) uint32_t estado[CAP_NODOS];  // its generator
+    alignas(64) uint8_t nodo[CAP_NODOS];     // its place in the tree (sorteos.h)
+    alignas(64) uint8_t rama[CAP_NODOS];     // 0: its parent's reflected ray, 1: the refracted one
+    alignas(64) float px[CAP_NODOS], py[CAP_NODOS], pz[CAP_NODOS];  // hit point
+    alignas(64) float ox[CAP_NODOS], oy[CAP_NODOS], oz[CAP_NODOS];  // origin of the arriving ray
+    alignas(64) float peso[CAP_NODOS];
+    alignas(64) float nx[CAP_NODOS], ny[CAP_NODOS], nz[CAP_NODOS], mn[CAP_NODOS];  // unit normal, its length
+    alignas(64) float sombra[CAP_NODOS];
+    alignas(64) float ix[CAP_NODOS], iy[CAP_NODOS], iz[CAP_NODOS];  // indirect colour
+    alignas(64) float cx[CAP_NODOS], cy[CAP_NODOS], cz[CAP_NODOS];  // local colour, then the whole
+    alignas(64) float rx[2][CAP_NODOS], ry[2][CAP_NODOS], rz[2][CAP_NODOS];  // the children's colours
+};
+
+// Secondary rays waiting for their search.
+struct Rayos {
+    int32_t n;
+    alignas(64) float ox[CAP_RAYOS], oy[CAP_RAYOS], oz[CAP_RAYOS];
+    alignas(64) float tx[CAP_RAYOS], ty[CAP_RAYOS], tz[CAP_RAYOS];
+    alignas(64) int32_t padre[CAP_RAYOS];  // the point it leaves, whose object it excludes
+    alignas(64) uint8_t rama[CAP_RAYOS];
+    alignas(64) float peso[CAP_RAYOS];      // its weight
+};
+
+struct Taller {
+    Nodos nodos;
+    Rayos rayos;
+    alignas(64) uint64_t clavePixel[LOTE];
+    alignas(64) uint32_t claveSobolPixel[LOTE];
+    // The own terms of the paths in flight, one chain per lane, summed from
+    // the deepest back once the chain ends (never read before written).
+    Punto propios[MAX_CARRILES][PROFUNDIDAD_MAXIMA];
+};

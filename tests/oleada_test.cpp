@@ -1,0 +1,264 @@
+// Samples traced many at once against the same samples traced one at a time
+// by the one-ray code (Intersec, sombras, recupath, Iluminacion, Reflexion,
+// Refraccion), each shaded point drawing from its own generator: the same
+// colour to the bit, whatever the packet width and the instruction set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "escena_prueba.h"
+#include "platform/aleatorio.h"
+#include "render/buffers.h"
+#include "render/oleada.h"
+#include "render/sorteos.h"
+#include "scene/ajustes.h"
+#include "scene/escena.h"
+#include "scene/interseccion.h"
+#include "scene/interseccion_tabla.h"
+#include "shading/caminos.h"
+#include "shading/direcciones.h"
+#include "shading/luz.h"
+#include "shading/sombrear.h"
+
+namespace {
+
+using namespace prueba_sombreado;
+
+constexpr Punto kNegro{0.0f, 0.0f, 0.0f};
+
+Punto MezclarUno(Punto C, Punto R, float k) {
+    return Punto{static_cast<float>((1.0 - k) * C.x + double(k) * R.x),
+                 static_cast<float>((1.0 - k) * C.y + double(k) * R.y),
+                 static_cast<float>((1.0 - k) * C.z + double(k) * R.z)};
+}
+
+float FinitoUno(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// Sombrear's steps, with the point's own generator: the primary point goes
+// on with the generator that made the jitter, the others start their own.
+Punto Nodo(int32_t objeto, int32_t nivel, Punto P, float peso, Punto origen, uint64_t clave, uint32_t nodo) {
+    if (nivel >= 4 || double(peso) < 0.01) return kNegro;
+    if (nodo != NODO_PRIMARIO) generador.estado = SemillaDeNodo(clave, nodo);
+    const Objeto& o = objetos[objeto];
+    const Material& m = o.material;
+    const float s = sombras(P, objeto);
+    const Punto N = o.tipo == TIPO_ESFERA ? VectorDirector(o.esfera.centro, P) : NormalizarVector(o.plano.normal);
+    const Punto I = VECES != 0 ? recupath(P, N, objeto, RECU) : kNegro;
+    const float f = static_cast<float>(double(s) * Atenuacion(DistanciaVectores(P, LuzPos), 1.0f, 0.0f, 1e-7f));
+    Punto C = Iluminacion(m.color1, P, LuzPos, N, 0.0f, m.brillo, f, I);
+    const auto secundario = [&](Punto T, float k, uint32_t hijo) {
+        Punto Q;
+        const int32_t j = Intersec(Q, P, T, objeto);
+        return j >= 0 ? Nodo(j, nivel + 1, Q, peso * k, P, clave, hijo) : kNegro;
+    };
+    if (m.reflexion > 0.0f)
+        C = MezclarUno(C, secundario(Reflexion(P, N, origen), m.reflexion, NodoReflejado(nodo)), m.reflexion);
+    if (m.refraccion > 0.0f)
+        C = MezclarUno(C, secundario(Refraccion(P, N), m.refraccion, NodoRefractado(nodo)), m.refraccion);
+    return Punto{FinitoUno(C.x), FinitoUno(C.y), FinitoUno(C.z)};
+}
+
+// Sample (x, y) of the pass keyed clavePase, as MuestraDePixel makes it.
+bool Muestra(uint64_t clavePase, int x, int y, Punto& color) {
+    const uint64_t clave = ClaveDePixel(clavePase, y * ANCHO + x);
+    generador.estado = SemillaDeNodo(clave, NODO_PRIMARIO);
+    const double u = AleatorioUnidad();
+    const double v = AleatorioUnidad();
+    const Punto T{static_cast<float>(((u - 0.5) + x) + Esquina.x), static_cast<float>(((v - 0.5) + y) + Esquina.y),
+                  Esquina.z};
+    Punto P;
+    const int32_t i = Intersec(P, Foco, T, -1);
+    if (i < 0) return false;
+    color = Nodo(i, 0, P, 1.0f, Foco, clave, NODO_PRIMARIO);
+    return true;
+}
+
+struct Trazado {
+    const char* nombre;
+    bool (*trazar)(int32_t, Taller&, const PaseOleada&, int32_t, int32_t, int32_t, Punto*, bool*);
+    int32_t carriles;
+};
+
+std::vector<Trazado> Trazados() {
+    std::vector<Trazado> t;
+    for (int32_t c : {1, 2, 4, 8}) t.push_back({"generic build", TrazarLoteBase, c});
+#if ZORV_CON_AVX2
+    if (HayAvx2())
+        for (int32_t c : {1, 4, 8}) t.push_back({"avx2 build", TrazarLoteAvx2, c});
+#endif
+    return t;
+}
+
+std::string Texto(Punto p) {
+    char s[96];
+    std::snprintf(s, sizeof s, "(%a, %a, %a)", p.x, p.y, p.z);
+    return s;
+}
+
+struct Oleada : EscenaPrueba {
+    std::unique_ptr<Taller> taller{NuevoTaller()};
+
+    // Whole rows given, in batches, and a short batch at a row's end, in
+    // every width and build, against the one-ray samples. Counts what differs.
+    void Comparar(const char* caso, std::initializer_list<int> filas, uint32_t semilla = 3, int32_t pase = 2) {
+        PaseOleada p;
+        PrepararPaseOleada(p, semilla, pase);
+        struct Tramo {
+            int x0, n;
+        };
+        std::vector<Tramo> tramos{{ANCHO - 37, 37}};
+        for (int x0 = 0; x0 < ANCHO; x0 += LOTE) tramos.push_back({x0, LOTE});
+        for (int y : filas) {
+            for (Tramo tramo : tramos) {
+                std::vector<Punto> esperado(tramo.n);
+                std::vector<char> hayEsperado(tramo.n);
+                for (int k = 0; k < tramo.n; ++k) hayEsperado[k] = Muestra(p.clave, tramo.x0 + k, y, esperado[k]);
+                for (const Trazado& t : Trazados()) {
+                    std::vector<Punto> colores(tramo.n, Punto{-1.0f, -1.0f, -1.0f});
+                    bool hay[LOTE] = {};
+                    ASSERT_TRUE(t.trazar(t.carriles, *taller, p, y, tramo.x0, tramo.n, colores.data(), hay));
+                    int fallos = 0;
+                    std::string primero;
+                    for (int k = 0; k < tramo.n; ++k) {
+                        const bool igual =
+                            hay[k] == bool(hayEsperado[k]) && (!hay[k] || MismosBits(colores[k], esperado[k]));
+                        if (igual) continue;
+                        if (fallos++ == 0)
+                            primero = "pixel (" + std::to_string(tramo.x0 + k) + ", " + std::to_string(y) + "): " +
+                                      (hayEsperado[k] ? Texto(esperado[k]) : "nothing") + " expected, " +
+                                      (hay[k] ? Texto(colores[k]) : "nothing");
+                    }
+                    EXPECT_EQ(fallos, 0) << caso << ", " << t.nombre << ", " << t.carriles << " lanes; first "
+                                         << primero;
+                }
+            }
+        }
+    }
+};
+
+void Difusa() { IniciarObjetos(); }
+void Espejos() { IniciarObjetos2(); }
+
+void Poner(std::initializer_list<Objeto> lista) {
+    int32_t i = 0;
+    for (const Objeto& o : lista) objetos[i++] = o;
+    numObj = i;
+    PrepararObjetos();
+}
+
+// Open to the sky, so rays and paths escape at every depth (rows 170 to 450
+// cross every ball): a floor, a mirror ball, a glass ball that also reflects
+// (both secondary rays), a ball of negative highlight exponent (an infinite
+// highlight where it is unlit), two balls whose reflected rays carry the
+// float nearest 0.01 (below the least weight: not shaded) and 0.0101
+// (shaded), and a wall behind the eye that reflected rays meet.
+void Abierta() {
+    Poner({
+        Horizontal(-300, {0, 1, 0}, Mate({0.7f, 0.6f, 0.5f}, 0.3f)),
+        Bola({-150, -100, -900}, 200, Mate({0.9f, 0.9f, 0.9f}, 0.8f, 0, 64)),
+        Bola({200, 0, -700}, 150, Mate({1, 1, 1}, 0.3f, 0.6f, 128)),
+        Bola({0, 220, -1200}, 160, Mate({0.5f, 0.8f, 0.3f}, 0, 0, -1)),
+        Bola({-350, 250, -1000}, 120, Mate({0.6f, 0.6f, 0.6f}, 0.01f)),
+        Bola({350, 250, -1000}, 120, Mate({0.6f, 0.6f, 0.6f}, 0.0101f)),
+        Frontal(1500, {0, 0, -1}, Mate({0.2f, 0.4f, 0.9f}, 0.5f)),
+    });
+    LuzPos = {100, 600, -400};
+}
+
+// Two facing mirrors with the eye between them: rays bounce to the level
+// limit; a ball between them shades at every level.
+void Pasillo() {
+    Poner({
+        Frontal(-1000, {0, 0, 1}, Mate({0.9f, 0.9f, 0.9f}, 0.95f)),
+        Frontal(1500, {0, 0, -1}, Mate({0.9f, 0.7f, 0.5f}, 0.95f)),
+        Horizontal(-400, {0, 1, 0}, Mate({0.5f, 0.7f, 0.5f})),
+        Bola({100, -100, -500}, 150, Mate({0.9f, 0.2f, 0.2f}, 0.5f, 0.2f)),
+    });
+    LuzPos = {0, 300, 0};
+}
+
+}  // namespace
+
+// The built-in scenes in the settings the dialogue gives, and a few it
+// cannot give (several shadow samples, branching paths, none at all).
+TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
+    const struct {
+        const char* nombre;
+        void (*escena)();
+        int32_t veces, recu, nsom;
+        std::initializer_list<int> filas;
+    } casos[] = {
+        {"diffuse, ray tracing", Difusa, 0, 1, 1, {0, 230, 420}},
+        {"diffuse, paths of 1", Difusa, 1, 1, 1, {150, 430}},
+        {"diffuse, paths of 3", Difusa, 1, 3, 1, {300}},
+        {"mirrors, paths of 1", Espejos, 1, 1, 1, {100, 420, 599}},
+        {"mirrors, ray tracing, 3 shadow samples", Espejos, 0, 1, 3, {430}},
+        {"mirrors, paths of 2, branching in two", Espejos, 2, 2, 1, {440}},
+        {"diffuse, no paths (negative answer), no shadow samples", Difusa, -1, 1, 0, {200}},
+        {"open, paths of 6", Abierta, 1, 6, 1, {100, 240, 300, 380, 420}},
+        {"open, ray tracing", Abierta, 0, 1, 1, {260, 340, 400}},
+        {"open, paths of 0, 2 shadow samples", Abierta, 1, 0, 2, {320}},
+        {"mirrors facing, paths of 2", Pasillo, 1, 2, 1, {250, 330}},
+    };
+    for (const auto& c : casos) {
+        c.escena();
+        VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
+        Comparar(c.nombre, c.filas);
+    }
+}
+
+// Sobol points have no one-ray counterpart; every width and build must
+// still give the same colours as one ray per packet.
+TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
+    const struct {
+        const char* nombre;
+        void (*escena)();
+        int32_t veces, recu, nsom;
+        int32_t pase;
+    } casos[] = {
+        {"mirrors, paths of 1, first pass", Espejos, 1, 1, 1, 1},
+        {"open, paths of 6, 2 shadow samples", Abierta, 1, 6, 2, 5},
+        {"diffuse, ray tracing, pass 70000", Difusa, 0, 1, 1, 70000},
+        {"mirrors, paths of 2, branching in two", Espejos, 2, 2, 1, 3},
+    };
+    for (const auto& c : casos) {
+        c.escena();
+        VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
+        PaseOleada p;
+        PrepararPaseOleada(p, 9, c.pase, Muestreo::sobol);
+        for (int y : {220, 300, 390}) {
+            Punto referencia[LOTE];
+            bool hayReferencia[LOTE];
+            ASSERT_TRUE(TrazarLoteBase(1, *taller, p, y, 300, LOTE, referencia, hayReferencia));
+            for (const Trazado& t : Trazados()) {
+                Punto colores[LOTE];
+                bool hay[LOTE];
+                ASSERT_TRUE(t.trazar(t.carriles, *taller, p, y, 300, LOTE, colores, hay));
+                int fallos = 0;
+                for (int k = 0; k < LOTE; ++k)
+                    fallos += hay[k] != hayReferencia[k] || (hay[k] && !MismosBits(colores[k], referencia[k]));
+                EXPECT_EQ(fallos, 0) << c.nombre << ", row " << y << ", " << t.nombre << ", " << t.carriles << " lanes";
+            }
+        }
+        // Another pass draws other samples (of the lit ones: a sample in
+        // full shadow is black in every pass).
+        PaseOleada otro;
+        PrepararPaseOleada(otro, 9, c.pase + 1, Muestreo::sobol);
+        int claras = 0, iguales = 0;
+        for (int y : {150, 420})
+            for (int x0 = 0; x0 < ANCHO; x0 += LOTE) {
+                Punto a[LOTE], b[LOTE];
+                bool hayA[LOTE], hayB[LOTE];
+                ASSERT_TRUE(TrazarLoteBase(4, *taller, p, y, x0, LOTE, a, hayA));
+                ASSERT_TRUE(TrazarLoteBase(4, *taller, otro, y, x0, LOTE, b, hayB));
+                for (int k = 0; k < LOTE; ++k)
+                    if (hayA[k] && a[k].x > 0.0f) ++claras, iguales += hayB[k] && MismosBits(a[k], b[k]);
+            }
+        EXPECT_GT(claras, ANCHO / 2) << c.nombre;
+        EXPECT_LT(iguales, claras / 10) << c.nombre << ": passes " << c.pase << " and " << c.pase + 1;
+    }
+}

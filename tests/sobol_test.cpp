@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "render/sobol.h"
+#include "render/sorteos.h"
+
+namespace {
+
+struct Grupo {
+    const char* nombre;
+    uint32_t nodo, grupo, k;
+    int dims;
+};
+
+constexpr Grupo kGrupos[] = {
+    {"jitter", NODO_PRIMARIO, GRUPO_JITTER, 0, 2},
+    {"shadow 0 of the primary point", NODO_PRIMARIO, GRUPO_SOMBRA, 0, 3},
+    {"shadow 1 of a refracted point", 7, GRUPO_SOMBRA, 1, 3},
+    {"segment 0 of a reflected point", 2, GRUPO_TRAMO, 0, 3},
+    {"segment 1 of a reflected point", 2, GRUPO_TRAMO, 1, 3},
+    {"segment 9999", 5, GRUPO_TRAMO, 9999, 3},
+};
+
+// The draws of group g of pixel clave in passes 0 .. n - 1.
+std::vector<std::vector<uint32_t>> Puntos(uint32_t clave, const Grupo& g, uint32_t n, uint32_t primero = 0) {
+    std::vector<std::vector<uint32_t>> p(n, std::vector<uint32_t>(3));
+    for (uint32_t i = 0; i < n; ++i) SorteosSobol<uint32_t>(clave, g.nodo, g.grupo, g.k, primero + i, g.dims, p[i].data());
+    return p;
+}
+
+}  // namespace
+
+// The first 2^m points of a pixel's group fall one in each interval of
+// width 2^-m in every dimension; the jitter's two also one in each
+// elementary interval of area 2^-m (a (0, m, 2)-net).
+TEST(Sobol, LosPrimerosPuntosEstanEstratificados) {
+    const uint64_t semillas[] = {ClaveSobol(1), ClaveSobol(77)};
+    for (uint64_t s : semillas)
+        for (int32_t pixel : {0, 12345, 479999}) {
+            const uint32_t clave = ClaveSobolDePixel(s, pixel);
+            for (const Grupo& g : kGrupos) {
+                const auto p = Puntos(clave, g, 1024);
+                for (const auto& punto : p)
+                    for (int d = 0; d < g.dims; ++d) ASSERT_LE(punto[d], 32767u);
+                for (int m = 0; m <= 10; ++m) {
+                    const uint32_t n = 1u << m;
+                    for (int d = 0; d < g.dims; ++d) {
+                        std::set<uint32_t> celdas;
+                        for (uint32_t i = 0; i < n; ++i) celdas.insert(p[i][d] >> (15 - m));
+                        EXPECT_EQ(celdas.size(), n) << g.nombre << ", pixel " << pixel << ", dimension " << d
+                                                    << ", first " << n;
+                    }
+                    if (g.grupo != GRUPO_JITTER) continue;
+                    for (int a = 0; a <= m; ++a) {
+                        std::set<uint32_t> celdas;
+                        for (uint32_t i = 0; i < n; ++i)
+                            celdas.insert((p[i][0] >> (15 - a)) << (m - a) | p[i][1] >> (15 - (m - a)));
+                        EXPECT_EQ(celdas.size(), n) << "jitter, pixel " << pixel << ", intervals 2^-" << a
+                                                    << " by 2^-" << m - a;
+                    }
+                }
+            }
+        }
+}
+
+// Every pixel, group and seed has a scramble of its own, and past 65536
+// passes the points are not those of the first passes again.
+TEST(Sobol, CadaPixelGrupoYSemillaElSuyo) {
+    std::set<std::vector<uint32_t>> vistos;
+    int casos = 0;
+    for (uint32_t semilla : {1u, 2u})
+        for (int32_t pixel : {0, 1, 800, 479999})
+            for (const Grupo& g : kGrupos)
+                for (uint32_t primero : {0u, 65536u}) {
+                    std::vector<uint32_t> v;
+                    for (const auto& punto : Puntos(ClaveSobolDePixel(ClaveSobol(semilla), pixel), g, 4, primero))
+                        v.insert(v.end(), punto.begin(), punto.begin() + 2);
+                    vistos.insert(v);
+                    ++casos;
+                }
+    EXPECT_EQ(vistos.size(), size_t(casos));
+}
