@@ -4,7 +4,7 @@ ARGS   ?=
 BENCH_ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all build run test bench install setup clean
+.PHONY: all build run test bench install setup clean windows test-windows setup-windows
 
 all: build
 
@@ -34,4 +34,23 @@ bench: setup
 	$(BUILD)-bench/zorv_bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(WINDOWS_BUILD) $(WINDOWS_BUILD)-escalar
+
+# Windows: cross-built with MinGW-w64, tested under Wine. The set-up installs
+# the cross compiler and Wine for these targets only.
+WINDOWS_BUILD ?= build-windows
+WINE ?= wine
+
+setup-windows:
+	@tools/setup.sh g++-mingw-w64-x86-64-posix googletest libstb-dev wine wine64
+
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
+
+windows: setup-windows $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zorvpath
+
+test-windows: setup-windows $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && WINEDEBUG=-all $(WINE) zorv_tests.exe

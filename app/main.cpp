@@ -10,6 +10,7 @@
 #include "app/opciones.h"
 #include "app/reanudar.h"
 #include "app/ventana.h"
+#include "platform/arranque.h"
 #include "platform/senales.h"
 #include "render/consola.h"
 #include "render/foto.h"
@@ -33,6 +34,7 @@ int Fallo(const char* que, const char* porque) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepararArgumentos(argc, argv);
     const LecturaOpciones lectura = LeerOpciones(argc, argv);
     if (!lectura.error.empty()) {
         std::fprintf(stderr, "%s\n%s", lectura.error.c_str(), USO);

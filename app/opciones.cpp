@@ -1,11 +1,10 @@
 #include "app/opciones.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstring>
 #include <thread>
 
+#include "platform/nucleos.h"
 #include "render/formatos.h"
 #include "render/reparto.h"
 
@@ -125,9 +124,7 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
 
 int32_t TrabajadoresPedidos(int32_t hilos) {
     if (hilos != 0) return hilos;
-    // The cores this process may use (taskset, cgroups), not all the machine's.
-    cpu_set_t cpus;
-    int n = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    int n = NucleosDelProceso();
     if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(n, 1, MAX_TRABAJADORES);
 }

@@ -19,7 +19,7 @@ int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
     const int codigo = LeerFicheroEntero(opciones.reanudar, bytes, MAXIMO);
     std::string error;
     if (codigo != 0)
-        error = std::strerror(codigo);
+        error = TextoDeError(codigo);
     else if (!LeerExr(bytes, estado, BufferA, error))
         error = "cannot resume from it: " + error;
     else if (estado.pases == INT32_MAX)

@@ -11,7 +11,8 @@ inline constexpr const char* NombreClase = "MiClase";
 inline constexpr const char* TituloVentana = "ZorvPATH, PathTracing SIMPLE";
 // The usual application-workspace grey.
 inline constexpr uint32_t COLOR_FONDO = 0xABABABu;
-// Taken as the client area: the picture at rows 1 to 600, background around it.
+// Taken as the client area: the picture at rows 1 to 600, background around
+// it. A Win32 window takes it as its outer size (platform/ventanas.h).
 inline constexpr int32_t ANCHO_VENTANA = 810;
 inline constexpr int32_t ALTO_VENTANA = 640;
 

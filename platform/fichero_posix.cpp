@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -104,3 +105,5 @@ int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos
     close(fd);
     return error;
 }
+
+std::string TextoDeError(int codigo) { return std::strerror(codigo); }

@@ -11,6 +11,9 @@
 #if ZORV_CON_SDL
 #include "platform/ventanas_sdl.h"
 #endif
+#if ZORV_CON_WIN32
+#include "platform/ventanas_win32.h"
+#endif
 
 namespace {
 
@@ -21,6 +24,7 @@ constexpr int LARGO_COLA = 32;
 constexpr int32_t LADO_MAXIMO = 8192;
 // A real window's wait wakes this often even without events, as a backstop.
 constexpr int32_t ESPERA_SDL_MS = 200;
+constexpr int32_t ESPERA_WIN32_MS = 200;
 
 // Laid out like the render's own lines, which start with their newline: the
 // console stands after the last question's tab here.
@@ -97,6 +101,9 @@ void Despertar(EstadoVentana& e) {
 #if ZORV_CON_SDL
     if (fondoActivo == FondoVentanas::Sdl) SdlDespertar();
 #endif
+#if ZORV_CON_WIN32
+    if (fondoActivo == FondoVentanas::Win32) Win32Despertar();
+#endif
 }
 
 bool TomarMensaje(EstadoVentana& e, Mensaje& m) {
@@ -135,6 +142,11 @@ FondoVentanas IniciarServiciosVentana(bool sinVentana) {
             elegido = FondoVentanas::Sdl;
         else
             std::fputs(NOTA_SIN_VENTANA, stderr);
+#elif ZORV_CON_WIN32
+        if (Win32Iniciar())
+            elegido = FondoVentanas::Win32;
+        else
+            std::fputs(NOTA_SIN_VENTANA, stderr);
 #else
         std::fputs("\nzorvpath: built without the preview window (ZORV_VENTANA=OFF): rendering without one",
                    stderr);
@@ -169,6 +181,8 @@ void TerminarServiciosVentana() {
     }
 #if ZORV_CON_SDL
     if (antes == FondoVentanas::Sdl) SdlTerminar();
+#elif ZORV_CON_WIN32
+    if (antes == FondoVentanas::Win32) Win32Terminar();
 #else
     (void)antes;
 #endif
@@ -218,12 +232,20 @@ Ventana CrearVentana(const char* clase, const char* titulo, int32_t izquierda, i
         libre->pendiente = true;
         libre->borrar = true;
         libre->invalido = AreaCliente(*libre);
-        real = fondoActivo == FondoVentanas::Sdl;
+        real = fondoActivo != FondoVentanas::FueraDePantalla;
     }
 #if ZORV_CON_SDL
     if (real) {
         const int32_t nativa = SdlCrearVentana(id, titulo != nullptr ? titulo : "", izquierda, arriba,
                                                ancho, alto);
+        if (nativa == 0) std::fputs(NOTA_SIN_VENTANA, stderr);
+        std::lock_guard<std::mutex> l(cerrojo);
+        if (EstadoVentana* e = Buscar(id)) e->nativa = nativa;
+    }
+#elif ZORV_CON_WIN32
+    if (real) {
+        const int32_t nativa = Win32CrearVentana(id, clase, titulo != nullptr ? titulo : "", izquierda, arriba,
+                                                 ancho, alto);
         if (nativa == 0) std::fputs(NOTA_SIN_VENTANA, stderr);
         std::lock_guard<std::mutex> l(cerrojo);
         if (EstadoVentana* e = Buscar(id)) e->nativa = nativa;
@@ -257,6 +279,8 @@ bool DestruirVentana(Ventana ventana) {
     }
 #if ZORV_CON_SDL
     if (nativa != 0) SdlDestruirVentana(nativa);
+#elif ZORV_CON_WIN32
+    if (nativa != 0) Win32DestruirVentana(nativa);
 #else
     (void)nativa;
 #endif
@@ -297,6 +321,12 @@ int32_t ObtenerMensaje(Mensaje& mensaje, Ventana filtro) {
         l.unlock();
         SdlEsperarEventos(ESPERA_SDL_MS);
         l.lock();
+#elif ZORV_CON_WIN32
+        // Native messages are read on this thread only; another thread's
+        // request posts a message here, so none is missed unlocked.
+        l.unlock();
+        Win32EsperarEventos(ESPERA_WIN32_MS);
+        l.lock();
 #endif
     }
 }
@@ -310,6 +340,15 @@ int32_t MirarMensaje(Mensaje& mensaje, Ventana filtro) {
         real = e != nullptr && e->nativa != 0;
     }
     if (real) SdlEsperarEventos(0);
+#endif
+#if ZORV_CON_WIN32
+    bool real;
+    {
+        std::lock_guard<std::mutex> l(cerrojo);
+        const EstadoVentana* e = Buscar(filtro);
+        real = e != nullptr && e->nativa != 0;
+    }
+    if (real) Win32EsperarEventos(0);
 #endif
     std::lock_guard<std::mutex> l(cerrojo);
     EstadoVentana* e = Buscar(filtro);
@@ -420,6 +459,8 @@ bool TerminarPintura(Ventana ventana, const Pintura& pintura) {
 #if ZORV_CON_SDL
     // Pictures are written and destroyed on this thread only, so it is safe unlocked.
     if (nativa != 0) SdlPresentar(nativa, pixeles, ancho, alto, pintura.rect);
+#elif ZORV_CON_WIN32
+    if (nativa != 0) Win32Presentar(nativa, pixeles, ancho, alto, pintura.rect);
 #else
     (void)pintura;
     (void)nativa;

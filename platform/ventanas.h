@@ -1,8 +1,9 @@
 // The window-service layer: window classes, windows, a per-window message
 // queue, painting into a client-area picture, repaint requests and the yield.
-// Two back ends sit behind it, chosen once at start: a real window (SDL2) and
-// an off-screen one that keeps the client area in memory. Nothing here needs
-// SDL; only platform/ventanas_sdl.cpp does.
+// Two back ends sit behind it, chosen once at start: a real window (SDL2 on
+// Linux, Win32 on Windows) and an off-screen one that keeps the client area
+// in memory. Nothing here needs SDL or Win32; only platform/ventanas_sdl.cpp
+// and platform/ventanas_win32.cpp do.
 //
 // Threads: windows are created, painted, dispatched and destroyed on the
 // thread that started the services (the main thread). InvalidarVentana,
@@ -69,7 +70,7 @@ struct Lienzo {
     int32_t alto = 0;
 };
 
-enum class FondoVentanas { FueraDePantalla, Sdl };
+enum class FondoVentanas { FueraDePantalla, Sdl, Win32 };
 
 // Chooses the back end. Asked for a real window without a usable display (or in
 // a build without SDL2), it prints one line on stderr and goes off-screen.
@@ -80,7 +81,10 @@ void TerminarServiciosVentana();
 
 bool RegistrarClase(const ClaseVentana& clase);
 
-// ancho × alto is the client area; the window manager adds its frame outside it.
+// ancho × alto is the client area; the window manager adds its frame outside
+// it. A Win32 window takes them as its outer size, frame and caption included,
+// as that system's own call does; the client picture keeps ancho × alto and
+// the system shows the part that fits.
 // The window is shown at once and starts with its whole client area to paint.
 // A real window that cannot be opened falls back to an off-screen one, with a note.
 Ventana CrearVentana(const char* clase, const char* titulo, int32_t izquierda, int32_t arriba,

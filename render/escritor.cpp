@@ -49,7 +49,7 @@ std::vector<std::string> Escribir(const std::vector<Destino>& destinos, const Pi
         }
         if (bien) {
             const int codigo = ReemplazarFichero(d.nombre, bytes.data(), bytes.size());
-            if (codigo != 0) error = std::strerror(codigo);
+            if (codigo != 0) error = TextoDeError(codigo);
             bien = codigo == 0;
         }
         if (!bien) fallos.push_back("\nzorvpath: could not save " + d.nombre + ": " + error);

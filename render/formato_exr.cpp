@@ -15,58 +15,13 @@
 #include <memory>
 #include <set>
 
-#include "render/punto_control.h"
+#include "render/punto_control_planos.h"
 
 namespace {
-
-// Rows are stored top first, as the other formats store them: channel c of
-// file row f, column x, at [f][x].
-struct Planos {
-    std::unique_ptr<float[]> datos{new float[6u * ANCHO * ALTO]};
-    float* Plano(int c) { return datos.get() + static_cast<std::size_t>(c) * ANCHO * ALTO; }
-};
-
-const char* const CANALES[6] = {"R", "G", "B", "suma.R", "suma.G", "suma.B"};
-const char* const A_FORMATO = "zorvpath.formato";
-const char* const A_PASES = "zorvpath.pases";
-const char* const A_SEMILLA = "zorvpath.semilla";
-const char* const A_VECES = "zorvpath.veces";
-const char* const A_RECU = "zorvpath.recu";
-const char* const A_ESCENA = "zorvpath.escena";
-const char* const A_MODO = "zorvpath.modo";
-const char* const A_GENERADOR = "zorvpath.generador";
-const char* const A_MILISEGUNDOS = "zorvpath.milisegundos";
-const char* const A_HUELLA = "zorvpath.huella";
-const char* const MODO_UNO = "single";
-const char* const MODO_HILOS = "threads";
-const char* const MODO_HILOS_ALEATORIO = "threads-random";
 
 // Uncompressed: float noise hardly compresses, and every byte then stands
 // where the checksum looks for it.
 constexpr Imf::Compression COMPRESION = Imf::NO_COMPRESSION;
-
-// FNV-1a over the state and all six channels, a 64-bit word at a time
-// (eight times fewer steps than byte by byte): any changed byte shows.
-uint64_t Huella(const PuntoControl& e, const float* planos) {
-    uint64_t h = 0xcbf29ce484222325u;
-    auto mezclar = [&](uint64_t palabra) { h = (h ^ palabra) * 0x100000001b3u; };
-    const int64_t campos[] = {e.pases, e.semilla, e.veces, e.recu, e.escena, e.repartido, e.aleatorio, e.generador,
-                              e.milisegundos};
-    for (int64_t c : campos) mezclar(static_cast<uint64_t>(c));
-    static_assert(6u * ANCHO * ALTO % 2 == 0);
-    for (std::size_t i = 0; i < 6u * ANCHO * ALTO; i += 2) {
-        uint64_t palabra;
-        std::memcpy(&palabra, planos + i, sizeof palabra);
-        mezclar(palabra);
-    }
-    return h;
-}
-
-std::string Hex(uint64_t h) {
-    char texto[17];
-    std::snprintf(texto, sizeof texto, "%016" PRIx64, h);
-    return texto;
-}
 
 class Salida : public Imf::OStream {
 public:
@@ -153,18 +108,7 @@ bool CabeceraEsperada(const Imf::Header& h, std::string& error) {
 bool BytesExr(const PuntoControl& e, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
               std::string& error, int32_t version) {
     Planos p;
-    const float pases = static_cast<float>(e.pases);
-    for (int y = ALTO - 1, f = 0; y >= 0; --y, ++f)
-        for (int x = 0; x < ANCHO; ++x) {
-            const std::size_t i = static_cast<std::size_t>(f) * ANCHO + x;
-            const Punto s = suma[x][y];
-            p.Plano(0)[i] = s.x / pases;
-            p.Plano(1)[i] = s.y / pases;
-            p.Plano(2)[i] = s.z / pases;
-            p.Plano(3)[i] = s.x;
-            p.Plano(4)[i] = s.y;
-            p.Plano(5)[i] = s.z;
-        }
+    LlenarPlanos(e.pases, suma, p);
     Imf::Header h = Cabecera();
     h.insert(A_FORMATO, Imf::IntAttribute(version));
     h.insert(A_PASES, Imf::IntAttribute(e.pases));
@@ -240,12 +184,7 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&s
         error = std::string("unreadable (") + ex.what() + ")";
         return false;
     }
-    auto sumas = std::make_unique<Punto[][ALTO]>(ANCHO);
-    for (int y = ALTO - 1, f = 0; y >= 0; --y, ++f)
-        for (int x = 0; x < ANCHO; ++x) {
-            const std::size_t i = static_cast<std::size_t>(f) * ANCHO + x;
-            sumas[x][y] = Punto{p.Plano(3)[i], p.Plano(4)[i], p.Plano(5)[i]};
-        }
+    const auto sumas = SumasDePlanos(p);
     // The reader repairs some damage by itself (a row offset, say). The
     // writer is deterministic, so the file must be byte for byte what it
     // writes for what was read.

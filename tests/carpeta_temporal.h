@@ -2,16 +2,37 @@
 // construction, left and removed with its contents on destruction.
 #pragma once
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+// Windows has no mkdtemp: fill the X's until a name is free.
+inline char* mkdtemp(char* plantilla) {
+    static unsigned semilla = 0x9e3779b9u ^ static_cast<unsigned>(std::time(nullptr));
+    const std::size_t n = std::strlen(plantilla);
+    for (int intento = 0; intento < 1000; ++intento) {
+        for (std::size_t i = n - 6; i < n; ++i) {
+            semilla = semilla * 1103515245u + 12345u;
+            plantilla[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[(semilla >> 16) % 36];
+        }
+        std::error_code error;
+        if (std::filesystem::create_directory(plantilla, error)) return plantilla;
+    }
+    return nullptr;
+}
+#endif
 
 struct CarpetaTemporal {
     std::filesystem::path anterior = std::filesystem::current_path();

@@ -10,44 +10,11 @@
 #include <random>
 
 #include "carpeta_temporal.h"
+#include "imagenes_prueba.h"
 #include "platform/fichero.h"
 #include "render/formatos.h"
 #include "render/punto_control.h"
 
-namespace {
-
-struct Imagenes {
-    Pixel pixeles[ANCHO][ALTO];
-    Punto suma[ANCHO][ALTO];
-};
-
-// Every byte value in every channel, sums of all magnitudes and an exact 0.
-std::unique_ptr<Imagenes> Patron() {
-    auto im = std::make_unique<Imagenes>();
-    std::mt19937 azar(3);
-    std::uniform_real_distribution<float> valor(0.0f, 40.0f);
-    for (int x = 0; x < ANCHO; ++x)
-        for (int y = 0; y < ALTO; ++y) {
-            im->pixeles[x][y] = Pixel{uint8_t(x + y), uint8_t(azar()), uint8_t(y)};
-            im->suma[x][y] = Punto{valor(azar), valor(azar) * 1e-6f, x == 0 ? 0.0f : valor(azar) * 1e6f};
-        }
-    return im;
-}
-
-PuntoControl Estado() {
-    PuntoControl e;
-    e.pases = 37;
-    e.semilla = 4000000000u;
-    e.veces = -3;
-    e.recu = 12;
-    e.escena = 0;
-    e.repartido = true;
-    e.generador = 0x89abcdefu;
-    e.milisegundos = 123456789012;
-    return e;
-}
-
-}  // namespace
 
 TEST(Formatos, PorLaExtension) {
     struct Caso {
@@ -124,14 +91,7 @@ TEST(Formatos, ExrMediaYPuntoDeControl) {
     PuntoControl leido;
     ASSERT_TRUE(LeerExr(bytes, leido, leidas->suma, error)) << error;
     EXPECT_EQ(std::memcmp(leidas->suma, im->suma, sizeof im->suma), 0);
-    EXPECT_EQ(leido.pases, e.pases);
-    EXPECT_EQ(leido.semilla, e.semilla);
-    EXPECT_EQ(leido.veces, e.veces);
-    EXPECT_EQ(leido.recu, e.recu);
-    EXPECT_EQ(leido.escena, e.escena);
-    EXPECT_EQ(leido.repartido, e.repartido);
-    EXPECT_EQ(leido.generador, e.generador);
-    EXPECT_EQ(leido.milisegundos, e.milisegundos);
+    EsperarMismoEstado(leido, e);
 }
 
 // Every byte of a checkpoint matters: a flip anywhere is refused, and the

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <initializer_list>
@@ -61,9 +65,16 @@ TEST(Opciones, Buenas) {
 
 TEST(Opciones, TrabajadoresPedidos) {
     EXPECT_EQ(TrabajadoresPedidos(7), 7);
+#ifdef _WIN32
+    DWORD_PTR proceso = 0, sistema = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &proceso, &sistema));
+    const int permitidos = __builtin_popcountll(proceso);
+#else
     cpu_set_t cpus;
     ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
-    EXPECT_EQ(TrabajadoresPedidos(0), std::min(CPU_COUNT(&cpus), 256)) << "every core this process may use";
+    const int permitidos = CPU_COUNT(&cpus);
+#endif
+    EXPECT_EQ(TrabajadoresPedidos(0), std::min(permitidos, 256)) << "every core this process may use";
 }
 
 // Each error is one line that names what was wrong.

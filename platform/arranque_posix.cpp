@@ -1,0 +1,3 @@
+#include "platform/arranque.h"
+
+void PrepararArgumentos(int&, char**&) {}

@@ -1,0 +1,45 @@
+// The Windows build has neither libpng nor OpenEXR (Debian builds neither
+// for MinGW). PNG snapshots come from stb_image_write, Debian's header
+// library (other bytes than libpng's, the same pixels); checkpoints from our
+// own codec, which makes OpenEXR's very bytes.
+#include "render/exr_crudo.h"
+#include "render/formatos.h"
+#include "render/punto_control.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace {
+
+void Anadir(void* destino, void* datos, int n) {
+    auto* bytes = static_cast<std::vector<unsigned char>*>(destino);
+    const auto* d = static_cast<const unsigned char*>(datos);
+    bytes->insert(bytes->end(), d, d + n);
+}
+
+}  // namespace
+
+bool BytesPng(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& bytes, std::string& error) {
+    bytes.clear();
+    // The PPM's pixels are the rows in file order, top first, after its header.
+    std::vector<unsigned char> ppm;
+    BytesPpm(imagen, ppm);
+    const unsigned char* filas = ppm.data() + (ppm.size() - static_cast<std::size_t>(ANCHO) * ALTO * 3);
+    if (stbi_write_png_to_func(Anadir, &bytes, ANCHO, ALTO, 3, filas, ANCHO * 3) == 0) {
+        bytes.clear();
+        error = "the PNG could not be made";
+        return false;
+    }
+    return true;
+}
+
+bool BytesExr(const PuntoControl& estado, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
+              std::string&, int32_t version) {
+    return BytesExrCrudo(estado, suma, bytes, version);
+}
+
+bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& estado, Punto (&suma)[ANCHO][ALTO],
+             std::string& error) {
+    return LeerExrCrudo(bytes, estado, suma, error);
+}

@@ -1,0 +1,238 @@
+#include "render/exr_crudo.h"
+
+#include <cstring>
+#include <map>
+
+#include "render/punto_control_planos.h"
+
+namespace {
+
+// The file's own layout: magic, version 2 (single part, scanlines, short
+// names), the attributes sorted by name as OpenEXR keeps them, a table of
+// row offsets, then one block per row: its y, its size and the six
+// channels in the channel list's (alphabetical) order.
+constexpr unsigned char MAGICO[8] = {0x76, 0x2f, 0x31, 0x01, 0x02, 0x00, 0x00, 0x00};
+constexpr int ORDEN_DE_CANALES[6] = {2, 1, 0, 5, 4, 3};  // B, G, R, suma.B, suma.G, suma.R
+constexpr std::size_t BYTES_FILA = 6u * ANCHO * sizeof(float);
+constexpr int32_t TIPO_FLOAT = 2;
+
+struct Escritor {
+    std::vector<unsigned char>& b;
+    void Bytes(const void* p, std::size_t n) {
+        const std::size_t antes = b.size();
+        b.resize(antes + n);
+        std::memcpy(b.data() + antes, p, n);
+    }
+    // Little-endian, as the format and every x86 machine have it.
+    template <class T>
+    void Valor(T v) {
+        Bytes(&v, sizeof v);
+    }
+    void Texto(const char* t) { Bytes(t, std::strlen(t) + 1); }
+    void Atributo(const char* nombre, const char* tipo, const std::vector<unsigned char>& valor) {
+        Texto(nombre);
+        Texto(tipo);
+        Valor(static_cast<int32_t>(valor.size()));
+        Bytes(valor.data(), valor.size());
+    }
+};
+
+template <class... T>
+std::vector<unsigned char> Valores(T... v) {
+    std::vector<unsigned char> b;
+    Escritor e{b};
+    (e.Valor(v), ...);
+    return b;
+}
+
+std::vector<unsigned char> ListaDeCanales() {
+    std::vector<unsigned char> b;
+    Escritor e{b};
+    for (const int c : ORDEN_DE_CANALES) {
+        e.Texto(CANALES[c]);
+        e.Valor(TIPO_FLOAT);
+        e.Valor(uint32_t{0});  // pLinear and three reserved bytes
+        e.Valor(int32_t{1});   // x sampling
+        e.Valor(int32_t{1});   // y sampling
+    }
+    b.push_back(0);
+    return b;
+}
+
+std::vector<unsigned char> Cadena(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Every attribute of the file, by name; std::map sorts as OpenEXR's header does.
+std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> Atributos(const PuntoControl& e,
+                                                                                    const std::string& huella,
+                                                                                    int32_t version) {
+    const int32_t caja[4] = {0, 0, ANCHO - 1, ALTO - 1};
+    return {
+        {"channels", {"chlist", ListaDeCanales()}},
+        {"compression", {"compression", {0}}},
+        {"dataWindow", {"box2i", Valores(caja[0], caja[1], caja[2], caja[3])}},
+        {"displayWindow", {"box2i", Valores(caja[0], caja[1], caja[2], caja[3])}},
+        {"lineOrder", {"lineOrder", {0}}},
+        {"pixelAspectRatio", {"float", Valores(1.0f)}},
+        {"screenWindowCenter", {"v2f", Valores(0.0f, 0.0f)}},
+        {"screenWindowWidth", {"float", Valores(1.0f)}},
+        {A_FORMATO, {"int", Valores(version)}},
+        {A_PASES, {"int", Valores(e.pases)}},
+        {A_SEMILLA, {"int", Valores(static_cast<int32_t>(e.semilla))}},
+        {A_VECES, {"int", Valores(e.veces)}},
+        {A_RECU, {"int", Valores(e.recu)}},
+        {A_ESCENA, {"int", Valores(e.escena)}},
+        {A_MODO, {"string", Cadena(NombreDeModo(e))}},
+        {A_GENERADOR, {"int", Valores(static_cast<int32_t>(e.generador))}},
+        {A_MILISEGUNDOS, {"double", Valores(static_cast<double>(e.milisegundos))}},
+        {A_HUELLA, {"string", Cadena(huella)}},
+    };
+}
+
+void Escribir(const PuntoControl& e, const Planos& p, std::vector<unsigned char>& bytes, int32_t version) {
+    bytes.clear();
+    bytes.reserve(1024 + ALTO * (16 + BYTES_FILA));
+    Escritor w{bytes};
+    w.Bytes(MAGICO, sizeof MAGICO);
+    for (const auto& [nombre, a] : Atributos(e, Hex(Huella(e, p.datos.get())), version))
+        w.Atributo(nombre.c_str(), a.first.c_str(), a.second);
+    bytes.push_back(0);
+    const uint64_t primera = bytes.size() + ALTO * sizeof(uint64_t);
+    for (int32_t f = 0; f < ALTO; ++f) w.Valor(primera + static_cast<uint64_t>(f) * (8 + BYTES_FILA));
+    for (int32_t f = 0; f < ALTO; ++f) {
+        w.Valor(f);
+        w.Valor(static_cast<int32_t>(BYTES_FILA));
+        for (const int c : ORDEN_DE_CANALES)
+            w.Bytes(p.Plano(c) + static_cast<std::size_t>(f) * ANCHO, ANCHO * sizeof(float));
+    }
+}
+
+// The attributes as they stand in the file; false if they run past its end.
+bool LeerAtributos(const std::vector<unsigned char>& b, std::size_t& pos,
+                   std::map<std::string, std::pair<std::string, std::vector<unsigned char>>>& atributos) {
+    auto texto = [&](std::string& t) {
+        const auto* fin = static_cast<const unsigned char*>(std::memchr(b.data() + pos, 0, b.size() - pos));
+        if (fin == nullptr) return false;
+        t.assign(reinterpret_cast<const char*>(b.data() + pos), fin - (b.data() + pos));
+        pos += t.size() + 1;
+        return true;
+    };
+    while (pos < b.size() && b[pos] != 0) {
+        std::string nombre, tipo;
+        if (!texto(nombre) || !texto(tipo) || b.size() - pos < 4) return false;
+        int32_t n = 0;
+        std::memcpy(&n, b.data() + pos, 4);
+        pos += 4;
+        if (n < 0 || b.size() - pos < static_cast<std::size_t>(n)) return false;
+        atributos[nombre] = {tipo, std::vector<unsigned char>(b.begin() + pos, b.begin() + pos + n)};
+        pos += static_cast<std::size_t>(n);
+    }
+    if (pos >= b.size()) return false;
+    ++pos;
+    return true;
+}
+
+}  // namespace
+
+bool BytesExrCrudo(const PuntoControl& e, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
+                   int32_t version) {
+    Planos p;
+    LlenarPlanos(e.pases, suma, p);
+    Escribir(e, p, bytes, version);
+    return true;
+}
+
+bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&suma)[ANCHO][ALTO],
+                  std::string& error) {
+    if (bytes.size() < sizeof MAGICO || std::memcmp(bytes.data(), MAGICO, 4) != 0) {
+        error = "unreadable (not an OpenEXR file)";
+        return false;
+    }
+    std::size_t pos = sizeof MAGICO;
+    std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> leidos;
+    if (!LeerAtributos(bytes, pos, leidos)) {
+        error = "unreadable (the file ends too early)";
+        return false;
+    }
+    auto entero = [&](const char* nombre, int32_t& v) {
+        const auto a = leidos.find(nombre);
+        if (a == leidos.end() || a->second.first != "int" || a->second.second.size() != 4) return false;
+        std::memcpy(&v, a->second.second.data(), 4);
+        return true;
+    };
+    int32_t version = 0;
+    if (!entero(A_FORMATO, version)) {
+        error = "not a checkpoint written by zorvpath";
+        return false;
+    }
+    if (version > VERSION_PUNTO_CONTROL) {
+        error = "written by a later zorvpath (checkpoint format " + std::to_string(version) + ")";
+        return false;
+    }
+    if (const auto d = leidos.find("dataWindow"); d != leidos.end() && d->second.second.size() == 16) {
+        int32_t c[4];
+        std::memcpy(c, d->second.second.data(), 16);
+        if (c[0] != 0 || c[1] != 0 || c[2] != ANCHO - 1 || c[3] != ALTO - 1) {
+            error = "the picture is " + std::to_string(int64_t{c[2]} - c[0] + 1) + " x " +
+                    std::to_string(int64_t{c[3]} - c[1] + 1) + ", not 800 x 600";
+            return false;
+        }
+    }
+    // Everything but the render's state must be exactly what this program writes.
+    const auto modelo = Atributos(PuntoControl{}, "", version);
+    bool igual = leidos.size() == modelo.size();
+    for (const auto& [nombre, a] : modelo) {
+        const auto l = leidos.find(nombre);
+        igual = igual && l != leidos.end() && (nombre.rfind("zorvpath.", 0) == 0 || l->second == a);
+    }
+    if (!igual) {
+        error = "its header is not the one zorvpath writes";
+        return false;
+    }
+    PuntoControl leido;
+    int32_t semilla = 0, generador = 0;
+    double ms = -1.0;
+    const auto& modo = leidos[A_MODO];
+    const auto& huella = leidos[A_HUELLA];
+    const auto& milis = leidos[A_MILISEGUNDOS];
+    if (milis.first == "double" && milis.second.size() == 8) std::memcpy(&ms, milis.second.data(), 8);
+    const std::string textoModo(modo.second.begin(), modo.second.end());
+    if (!entero(A_PASES, leido.pases) || !entero(A_SEMILLA, semilla) || !entero(A_VECES, leido.veces) ||
+        !entero(A_RECU, leido.recu) || !entero(A_ESCENA, leido.escena) || !entero(A_GENERADOR, generador) ||
+        modo.first != "string" || huella.first != "string" || (textoModo != MODO_UNO && textoModo != MODO_HILOS && textoModo != MODO_HILOS_ALEATORIO) ||
+        leido.pases < 1 || !(ms >= 0 && ms < 9.0e15)) {
+        error = "its render state is incomplete or out of range";
+        return false;
+    }
+    leido.semilla = static_cast<uint32_t>(semilla);
+    leido.generador = static_cast<uint32_t>(generador);
+    leido.repartido = textoModo != MODO_UNO;
+    leido.aleatorio = textoModo == MODO_HILOS_ALEATORIO;
+    leido.milisegundos = static_cast<int64_t>(ms);
+    // The rows where this program puts them; anything else fails the comparison below.
+    const std::size_t filas = pos + ALTO * sizeof(uint64_t);
+    if (bytes.size() < filas + ALTO * (8 + BYTES_FILA)) {
+        error = "unreadable (the file ends too early)";
+        return false;
+    }
+    Planos p;
+    for (int32_t f = 0; f < ALTO; ++f) {
+        const unsigned char* fila = bytes.data() + filas + static_cast<std::size_t>(f) * (8 + BYTES_FILA) + 8;
+        for (int k = 0; k < 6; ++k)
+            std::memcpy(p.Plano(ORDEN_DE_CANALES[k]) + static_cast<std::size_t>(f) * ANCHO,
+                        fila + static_cast<std::size_t>(k) * ANCHO * sizeof(float), ANCHO * sizeof(float));
+    }
+    if (std::string(huella.second.begin(), huella.second.end()) != Hex(Huella(leido, p.datos.get()))) {
+        error = "its checksum does not match: the file is damaged";
+        return false;
+    }
+    const auto sumas = SumasDePlanos(p);
+    std::vector<unsigned char> otra;
+    BytesExrCrudo(leido, reinterpret_cast<const Punto(&)[ANCHO][ALTO]>(*sumas.get()), otra);
+    if (otra != bytes) {
+        error = "it is damaged: it differs from the file zorvpath writes for its contents";
+        return false;
+    }
+    std::memcpy(suma, sumas.get(), sizeof suma);
+    e = leido;
+    return true;
+}

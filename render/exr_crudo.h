@@ -1,0 +1,16 @@
+// The checkpoint without OpenEXR, for a build that has no OpenEXR (Windows):
+// uncompressed scanlines are simple enough to write and read by hand, and
+// byte for byte as OpenEXR writes them, so a checkpoint made by either
+// resumes with the other (the tests hold the two together where both exist).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/punto_control.h"
+
+// As BytesExr and LeerExr, with the same verdicts in the same words.
+bool BytesExrCrudo(const PuntoControl& estado, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
+                   int32_t version = VERSION_PUNTO_CONTROL);
+bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& estado, Punto (&suma)[ANCHO][ALTO],
+                  std::string& error);

@@ -1,0 +1,151 @@
+// The checkpoint written and read without OpenEXR. Where OpenEXR is there
+// too (Linux), the two must agree byte for byte and verdict for verdict:
+// that is what lets a checkpoint of either system resume on the other.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <limits>
+
+#include "imagenes_prueba.h"
+#include "render/exr_crudo.h"
+
+namespace {
+
+using Sumas = Punto[ANCHO][ALTO];
+
+// The format tests' picture, with a not-a-number channel too.
+std::unique_ptr<Imagenes> Muestra() {
+    auto im = Patron();
+    im->suma[5][7].y = std::numeric_limits<float>::quiet_NaN();
+    return im;
+}
+
+// The format tests' state, the first pass of a default run, the last pass
+// but one with no time, and threads with independent draws.
+std::vector<PuntoControl> Estados() {
+    PuntoControl b;
+    b.pases = 1;
+    b.generador = 12345;
+    PuntoControl c = Estado();
+    c.pases = INT32_MAX - 1;
+    c.repartido = false;
+    c.milisegundos = 0;
+    PuntoControl d = Estado();  // threads with independent draws
+    d.aleatorio = true;
+    return {Estado(), b, c, d};
+}
+
+bool MismasSumas(const Sumas& a, const Sumas& b) { return std::memcmp(a, b, sizeof(Sumas)) == 0; }
+
+}  // namespace
+
+#ifndef _WIN32
+#include "render/punto_control.h"
+
+TEST(ExrCrudo, LosMismosBytesQueOpenExrYSeLeenUnoAOtro) {
+    const auto im = Muestra();
+    for (const PuntoControl& e : Estados()) {
+        std::vector<unsigned char> nuestros, deOpenExr;
+        std::string error;
+        ASSERT_TRUE(BytesExrCrudo(e, im->suma, nuestros));
+        ASSERT_TRUE(BytesExr(e, im->suma, deOpenExr, error)) << error;
+        ASSERT_EQ(nuestros.size(), deOpenExr.size());
+        EXPECT_TRUE(nuestros == deOpenExr) << "pases " << e.pases;
+
+        auto leida = std::make_unique<Imagenes>();
+        PuntoControl l;
+        ASSERT_TRUE(LeerExrCrudo(deOpenExr, l, leida->suma, error)) << error;
+        EXPECT_TRUE(MismasSumas(leida->suma, im->suma));
+        EsperarMismoEstado(l, e);
+        ASSERT_TRUE(LeerExr(nuestros, l, leida->suma, error)) << error;
+        EXPECT_TRUE(MismasSumas(leida->suma, im->suma));
+    }
+}
+
+// Every damage gets the verdict, and the words, that OpenEXR's reader gives
+// it, except where OpenEXR's own message for an unreadable file shows.
+TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
+    const auto im = Muestra();
+    const PuntoControl e = Estados()[0];
+    std::vector<unsigned char> bueno;
+    ASSERT_TRUE(BytesExrCrudo(e, im->suma, bueno));
+    std::vector<std::vector<unsigned char>> malos;
+    for (std::size_t donde = 0; donde < 6000; donde += 97) {
+        malos.push_back(bueno);
+        malos.back()[donde] ^= 0x10;
+    }
+    for (std::size_t donde = 6000; donde < bueno.size(); donde += bueno.size() / 29) {
+        malos.push_back(bueno);
+        malos.back()[donde] ^= 0x10;
+    }
+    malos.emplace_back(bueno.begin(), bueno.end() - 1);  // cut short
+    std::vector<unsigned char> despues;
+    ASSERT_TRUE(BytesExrCrudo(e, im->suma, despues, VERSION_PUNTO_CONTROL + 1));
+    malos.push_back(despues);
+    auto destino = std::make_unique<Imagenes>();
+    std::memset(destino->suma, 0x5a, sizeof(Sumas));
+    for (std::size_t i = 0; i < malos.size(); ++i) {
+        PuntoControl l;
+        std::string nuestro, suyo;
+        const bool leeNuestro = LeerExrCrudo(malos[i], l, destino->suma, nuestro);
+        const bool leeSuyo = LeerExr(malos[i], l, destino->suma, suyo);
+        EXPECT_FALSE(leeNuestro) << "case " << i;
+        EXPECT_FALSE(leeSuyo) << "case " << i;
+        if (suyo.rfind("unreadable", 0) != 0) {
+            EXPECT_EQ(nuestro, suyo) << "case " << i;
+        }
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(destino->suma);
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(b[i], 0x5a) << "a rejected file wrote the sums";
+}
+#endif
+
+// Everywhere: what is written reads back whole, and any byte changed, the
+// file cut short, a later format or another file altogether is refused
+// without touching the sums.
+TEST(ExrCrudo, IdaYVueltaYRechazos) {
+    const auto im = Muestra();
+    for (const PuntoControl& e : Estados()) {
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(BytesExrCrudo(e, im->suma, bytes));
+        auto leida = std::make_unique<Imagenes>();
+        PuntoControl l;
+        std::string error;
+        ASSERT_TRUE(LeerExrCrudo(bytes, l, leida->suma, error)) << error;
+        EXPECT_TRUE(MismasSumas(leida->suma, im->suma));
+        EsperarMismoEstado(l, e);
+    }
+    std::vector<unsigned char> bueno, despues;
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], im->suma, bueno));
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], im->suma, despues, VERSION_PUNTO_CONTROL + 1));
+    struct Caso {
+        std::vector<unsigned char> bytes;
+        std::string error;
+    } casos[] = {
+        {{}, "unreadable (not an OpenEXR file)"},
+        {{'P', '6', ' ', '8'}, "unreadable (not an OpenEXR file)"},
+        {std::vector<unsigned char>(bueno.begin(), bueno.begin() + 40), "unreadable (the file ends too early)"},
+        {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), "unreadable (the file ends too early)"},
+        {despues, "written by a later zorvpath (checkpoint format 2)"},
+    };
+    auto destino = std::make_unique<Imagenes>();
+    std::memset(destino->suma, 0x5a, sizeof(Sumas));
+    for (const Caso& c : casos) {
+        PuntoControl l;
+        std::string error;
+        EXPECT_FALSE(LeerExrCrudo(c.bytes, l, destino->suma, error));
+        EXPECT_EQ(error, c.error);
+    }
+    // The header and offsets byte by byte would be slow here; the comparison
+    // with OpenEXR above covers them where it can.
+    for (std::size_t donde = 3; donde < bueno.size(); donde += bueno.size() / 23) {
+        std::vector<unsigned char> malo = bueno;
+        malo[donde] ^= 0x01;
+        PuntoControl l;
+        std::string error;
+        EXPECT_FALSE(LeerExrCrudo(malo, l, destino->suma, error)) << "byte " << donde;
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(destino->suma);
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(b[i], 0x5a) << "a rejected file wrote the sums";
+}
