@@ -280,8 +280,12 @@ TEST_F(Programa, UnaSenalGuardaLosPasesAcabadosLargo) {
         const Guardado s = Leer(trabajo / "s.exr");
         const ConsolaLeida leida = Progreso(fin);
         EXPECT_EQ(s.estado.pases, static_cast<int>(leida.pases.size())) << fin.salida;
-        const std::string_view resto = leida.resto;
-        EXPECT_EQ(resto.substr(resto.size() - 38), "\nGuardando s.exr...\nGuardando s.ppm...") << fin.salida;
+        // The last words are the end's own snapshot, also when the signal
+        // came right after a scheduled one (whose messages then come twice).
+        const std::string_view salida = fin.salida;
+        const std::string_view final = "\nGuardando s.exr...\nGuardando s.ppm...\n";
+        ASSERT_GE(salida.size(), final.size()) << fin.salida;
+        EXPECT_EQ(salida.substr(salida.size() - final.size()), final) << fin.salida;
 
         auto entero = opciones;
         entero.insert(entero.end(), {"--passes", std::to_string(s.estado.pases)});
