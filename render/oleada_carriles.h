@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <experimental/simd>
+#include <type_traits>
 
 #include "platform/aleatorio.h"
 #include "render/sobol.h"
@@ -109,18 +110,64 @@ template <class V>
 }
 
 // The Sobol draws of group grupo of each lane's point (clave, nodo, k per
-// lane), as integers from 0 to 32767.
-template <class V>
-[[gnu::always_inline]] inline void SorteosSobolC(const PaseOleada& p, const uint32_t* clave, const uint32_t* nodo,
-                                                 uint32_t grupo, const uint32_t* k, int dims, double (*r)[W<V>]) {
+// lane), as integers from 0 to 32767: draw d of lane l in r[d * paso + l].
+// nodo and k: one per lane, or one integer for all.
+template <class V, class N, class K>
+[[gnu::always_inline]] inline void SorteosSobolC(const PaseOleada& p, const uint32_t* clave, N nodo, uint32_t grupo,
+                                                 K k, int dims, double* r, int32_t paso) {
     using U = simd::rebind_simd_t<uint32_t, V>;
+    const auto carriles = [](auto v) {
+        if constexpr (std::is_pointer_v<decltype(v)>)
+            return U(v, simd::element_aligned);
+        else
+            return v;
+    };
     U s[DIMENSIONES_SOBOL];
-    SorteosSobol(U(clave, simd::element_aligned), U(nodo, simd::element_aligned), grupo,
-                 U(k, simd::element_aligned), p.punto, dims, s);
-    for (int d = 0; d < dims; ++d) {
-        alignas(64) uint32_t t[W<V>];
-        s[d].copy_to(t, simd::element_aligned);
-        for (int l = 0; l < W<V>; ++l) r[d][l] = t[l];
+    SorteosSobol(U(clave, simd::element_aligned), carriles(nodo), grupo, carriles(k), p.punto, dims, s);
+    using I = simd::rebind_simd_t<int32_t, V>;
+    for (int d = 0; d < dims; ++d)
+        simd::static_simd_cast<V>(simd::static_simd_cast<I>(s[d])).copy_to(r + d * paso, simd::element_aligned);
+}
+
+// Sobol draws are made a stage ahead, for all the stage's points at once,
+// into tables, and step by step over all of them: one group's hashing is a
+// long chain of multiplies, which in front of its own search stalls it, and
+// even packet after packet leaves the CPU waiting on each chain in turn;
+// short steps over many independent lanes keep it busy.
+//
+// The end, rounded up to whole packets, of lanes a .. b - 1: the callers
+// fill t.sobolClave and t.sobolNodo up to it, spare lanes repeating the last.
+template <class V>
+int32_t FinDePaquetes(int32_t a, int32_t b) {
+    return a + (b - a + W<V> - 1) / W<V> * W<V>;
+}
+
+// The draws of group grupo, point 0, of lanes a .. b - 1 keyed by
+// t.sobolClave and t.sobolNodo, into tabla[d][a .. b - 1] (and the spare
+// lanes after them).
+template <class V>
+void SobolEnTabla(Taller& t, const PaseOleada& p, int32_t a, int32_t b, uint32_t grupo, int dims,
+                  double (*tabla)[CAP_NODOS]) {
+    using namespace sobol;
+    using U = simd::rebind_simd_t<uint32_t, V>;
+    using I = simd::rebind_simd_t<int32_t, V>;
+    const int32_t fin = FinDePaquetes<V>(a, b);
+    for (int32_t i = a; i < fin; i += W<V>) {
+        const U g = ClaveDeGrupo(U(t.sobolClave + i, simd::element_aligned), U(t.sobolNodo + i, simd::element_aligned),
+                                 grupo, 0u, p.punto);
+        g.copy_to(t.sobolGrupo + i, simd::element_aligned);
+        IndiceRevertido(g, p.punto).copy_to(t.sobolIndice + i, simd::element_aligned);
+    }
+    if (dims > 1)
+        for (int32_t i = a; i < fin; ++i) t.sobolDim12[i] = Dimensiones12(t.sobolIndice[i]);
+    for (int32_t i = a; i < fin; i += W<V>) {
+        const U g(t.sobolGrupo + i, simd::element_aligned), ri(t.sobolIndice + i, simd::element_aligned);
+        const U r12(t.sobolDim12 + i, simd::element_aligned);
+        const U r[DIMENSIONES_SOBOL] = {Revertir16(ri), r12 & 0xffffu, r12 >> 16};
+        // Below 2^15, so the signed conversion is exact and has a vector form.
+        for (int d = 0; d < dims; ++d)
+            simd::static_simd_cast<V>(simd::static_simd_cast<I>(Sorteo(r[d], g, d)))
+                .copy_to(&tabla[d][i], simd::element_aligned);
     }
 }
 
@@ -141,31 +188,33 @@ inline int32_t NuevoNodo(Nodos& N, int32_t objeto, Punto P, Punto O, float peso,
 template <class V>
 void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, bool* hay) {
     Nodos& N = t.nodos;
+    const bool sobol = p.muestreo == Muestreo::sobol;
+    if (sobol) {  // the jitter ahead of the searches (SobolEnTabla)
+        for (int32_t k = 0; k < FinDePaquetes<V>(0, n); ++k) {
+            t.sobolClave[k] = t.claveSobolPixel[k] = ClaveSobolDePixel(p.claveSobol, y * ANCHO + x0 + std::min(k, n - 1));
+            t.sobolNodo[k] = NODO_PRIMARIO;
+        }
+        SobolEnTabla<V>(t, p, 0, n, GRUPO_JITTER, 2, t.adelantados);
+    }
     for (int32_t i = 0; i < n; i += W<V>) {
         const int m = std::min(W<V>, n - i);
         alignas(64) double r[2][W<V>], x[W<V>];
-        alignas(64) uint32_t clave[W<V>] = {}, nodo[W<V>] = {}, cero[W<V>] = {};
         uint32_t estado[W<V>];
-        const bool sobol = p.muestreo == Muestreo::sobol;
         for (int l = 0; l < W<V>; ++l) {
             const int32_t k = i + std::min(l, m - 1);  // spare lanes repeat the last sample
-            const int32_t pixel = y * ANCHO + x0 + k;
             x[l] = x0 + k;
             estado[l] = 0;
-            if (sobol) {
-                t.claveSobolPixel[k] = clave[l] = ClaveSobolDePixel(p.claveSobol, pixel);
-                nodo[l] = NODO_PRIMARIO, cero[l] = 0;
-                continue;
-            }
-            t.clavePixel[k] = ClaveDePixel(p.clave, pixel);
+            if (sobol) continue;
+            t.clavePixel[k] = ClaveDePixel(p.clave, y * ANCHO + x0 + k);
             uint32_t e = SemillaDeNodo(t.clavePixel[k], NODO_PRIMARIO);
             r[0][l] = PasoAleatorio(e);
             r[1][l] = PasoAleatorio(e);
             estado[l] = e;
         }
-        if (sobol) SorteosSobolC<V>(p, clave, nodo, GRUPO_JITTER, cero, 2, r);
+        const double* r0 = sobol ? &t.adelantados[0][i] : r[0];
+        const double* r1 = sobol ? &t.adelantados[1][i] : r[1];
         // A draw's value is its integer over 32767, as AleatorioUnidad takes it.
-        const V U = V(r[0], simd::element_aligned) / 32767.0, Vv = V(r[1], simd::element_aligned) / 32767.0;
+        const V U = V(r0, simd::element_aligned) / 32767.0, Vv = V(r1, simd::element_aligned) / 32767.0;
         const V X(x, simd::element_aligned);
         const PuntoC<V> T{AFloat(((U - 0.5) + X) + double(p.esquina.x)),
                           AFloat(((Vv - 0.5) + double(y)) + double(p.esquina.y)), V(double(p.esquina.z))};
@@ -187,6 +236,15 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
 template <class V>
 void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     Nodos& N = t.nodos;
+    const bool sobol = p.muestreo == Muestreo::sobol;
+    if (sobol) {  // the first shadow sample and path segment ahead (SobolEnTabla)
+        for (int32_t k = a; k < FinDePaquetes<V>(a, b); ++k) {
+            const int32_t punto = std::min(k, b - 1);
+            t.sobolClave[k] = t.claveSobolPixel[N.muestra[punto]], t.sobolNodo[k] = N.nodo[punto];
+        }
+        if (p.nsom >= 1) SobolEnTabla<V>(t, p, a, b, GRUPO_SOMBRA, 3, t.adelantados);
+        if (p.veces == 1) SobolEnTabla<V>(t, p, a, b, GRUPO_TRAMO, 3, t.primerTramo);
+    }
     for (int32_t i = a; i < b; i += W<V>) {
         const int m = std::min(W<V>, b - i);
         const int32_t* obj = N.objeto + i;
@@ -206,21 +264,23 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
 
         V vistas = 0.0;
         const V objeto = Entero<V>(obj);
-        alignas(64) uint32_t clave[W<V>] = {}, nodo[W<V>] = {}, muestra[W<V>] = {};
-        if (p.muestreo == Muestreo::sobol)
+        alignas(64) uint32_t clave[W<V>] = {}, nodo[W<V>] = {};
+        if (sobol && p.nsom > 1)
             for (int l = 0; l < W<V>; ++l)
                 clave[l] = t.claveSobolPixel[N.muestra[i + std::min(l, m - 1)]], nodo[l] = N.nodo[i + l];
         for (int32_t s = 0; s < p.nsom; ++s) {
             alignas(64) double r[3][W<V>];
-            if (p.muestreo == Muestreo::sobol) {
-                for (int l = 0; l < W<V>; ++l) muestra[l] = static_cast<uint32_t>(s);
-                SorteosSobolC<V>(p, clave, nodo, GRUPO_SOMBRA, muestra, 3, r);
+            const double* d[3] = {r[0], r[1], r[2]};
+            if (sobol && s == 0) {
+                for (int j = 0; j < 3; ++j) d[j] = &t.adelantados[j][i];
+            } else if (sobol) {
+                SorteosSobolC<V>(p, clave, nodo, GRUPO_SOMBRA, static_cast<uint32_t>(s), 3, &r[0][0], W<V>);
             } else {
                 for (int l = 0; l < W<V>; ++l)
                     for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(N.estado[i + l]) : 0;  // x, y, z
             }
             const auto cubo = [&](int j, float centro) {
-                return AFloat(((V(r[j], simd::element_aligned) / 32767.0) * 30.0 - 15.0) + double(centro));
+                return AFloat(((V(d[j], simd::element_aligned) / 32767.0) * 30.0 - 15.0) + double(centro));
             };
             const PuntoC<V> S{cubo(0, p.luz.x), cubo(1, p.luz.y), cubo(2, p.luz.z)};
             // Only the index counts: the far side of a sphere is seen through its lit side.
@@ -310,14 +370,19 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         if (activos == 0) return true;
         // A segment: its three draws, its ray, then the light test of its hit.
         alignas(64) double r[3][W<V>];
-        if (p.muestreo == Muestreo::sobol) {
+        bool primeros = true;  // every active lane at its path's first segment
+        for (int l = 0; l < W<V>; ++l) primeros = primeros && !(activo[l] && cuenta[l] > 0);
+        if (p.muestreo == Muestreo::sobol && primeros) {
+            for (int j = 0; j < 3; ++j)
+                for (int l = 0; l < W<V>; ++l) r[j][l] = t.primerTramo[j][nodo[l]];
+        } else if (p.muestreo == Muestreo::sobol) {
             alignas(64) uint32_t clave[W<V>], nodoDe[W<V>], tramo[W<V>];
             for (int l = 0; l < W<V>; ++l) {
                 clave[l] = t.claveSobolPixel[N.muestra[nodo[l]]];
                 nodoDe[l] = N.nodo[nodo[l]];
                 tramo[l] = static_cast<uint32_t>(cuenta[l]);
             }
-            SorteosSobolC<V>(p, clave, nodoDe, GRUPO_TRAMO, tramo, 3, r);
+            SorteosSobolC<V>(p, clave, nodoDe, GRUPO_TRAMO, tramo, 3, &r[0][0], W<V>);
         } else {
             for (int l = 0; l < W<V>; ++l)
                 for (int j = 0; j < 3; ++j) r[j][l] = activo[l] ? PasoAleatorio(estado[l]) : 0;

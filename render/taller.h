@@ -79,6 +79,13 @@ struct Taller {
     Rayos rayos;
     alignas(64) uint64_t clavePixel[LOTE];
     alignas(64) uint32_t claveSobolPixel[LOTE];
+    // Sobol draws made a stage ahead (SobolEnTabla): the jitter, then each
+    // point's first shadow sample; and its first path segment. Then the
+    // steps of their making, per lane.
+    alignas(64) double adelantados[3][CAP_NODOS];
+    alignas(64) double primerTramo[3][CAP_NODOS];
+    alignas(64) uint32_t sobolClave[CAP_NODOS], sobolNodo[CAP_NODOS];
+    alignas(64) uint32_t sobolGrupo[CAP_NODOS], sobolIndice[CAP_NODOS], sobolDim12[CAP_NODOS];
     // The own terms of the paths in flight, one chain per lane, summed from
     // the deepest back once the chain ends (never read before written).
     Punto propios[MAX_CARRILES][PROFUNDIDAD_MAXIMA];

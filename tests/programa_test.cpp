@@ -52,6 +52,8 @@ TEST_F(Programa, LaImagenDeUnaSemillaNoCambia) {
         {{}, "1\n3\n1\n", 0x97bacc561454da89u},                       // diffuse, paths of 3
         {{}, "1\n1\n0\n", 0x54da50daebef9c2bu},                       // mirrors and glass, paths
         {{"--threads", "3"}, "1\n1\n1\n", 0x4dd7f900110c12a1u},        // samples shared out, Sobol points
+        {{"--threads", "3"}, "1\n1\n0\n", 0xc7f0b27bd466025eu},        // Sobol points at every level
+        {{"--threads", "3"}, "1\n3\n1\n", 0xdd997ceb47991937u},        // Sobol points, later segments
         {{"--threads", "3", "--sampler", "random"}, "1\n1\n1\n", 0x51d205e056a1c19fu},  // independent draws
     };
     for (const Caso& c : casos) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <experimental/simd>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "render/oleada_carriles.h"
 #include "render/sobol.h"
 #include "render/sorteos.h"
+#include "render/taller.h"
 
 namespace {
 
@@ -82,4 +86,52 @@ TEST(Sobol, CadaPixelGrupoYSemillaElSuyo) {
                     ++casos;
                 }
     EXPECT_EQ(vistos.size(), size_t(casos));
+}
+
+namespace {
+
+// SobolEnTabla at one packet width against each point's own draws.
+template <int W>
+int FallosDeTabla(Taller& t, const PaseOleada& p, int32_t a, int32_t b, uint32_t grupo, int dims) {
+    oleada::SobolEnTabla<std::experimental::fixed_size_simd<double, W>>(t, p, a, b, grupo, dims, t.adelantados);
+    int fallos = 0;
+    for (int32_t k = a; k < b; ++k) {
+        uint32_t propios[3];
+        SorteosSobol<uint32_t>(t.sobolClave[k], t.sobolNodo[k], grupo, 0u, p.punto, dims, propios);
+        for (int d = 0; d < dims; ++d) fallos += t.adelantados[d][k] != double(propios[d]);
+    }
+    return fallos;
+}
+
+}  // namespace
+
+// The draws a stage makes ahead for all its points, step by step over many
+// lanes, are each point's own, at every width, from any first point to any
+// last (partial packets included), in passes of both halves of the index.
+TEST(Sobol, LosSorteosAdelantadosSonLosDeCadaPunto) {
+    auto t = std::make_unique<Taller>();
+    for (int32_t k = 0; k < CAP_NODOS; ++k) {
+        t->sobolClave[k] = ClaveSobolDePixel(ClaveSobol(3), k * 7);
+        t->sobolNodo[k] = static_cast<uint32_t>(k % 15 + 1);
+    }
+    const struct {
+        int32_t a, b;
+    } tramos[] = {{0, 1}, {3, 17}, {5, 200}, {0, CAP_NODOS - MAX_CARRILES}};
+    const struct {
+        uint32_t grupo;
+        int dims;
+    } grupos[] = {{GRUPO_JITTER, 2}, {GRUPO_SOMBRA, 3}, {GRUPO_TRAMO, 3}};
+    for (uint32_t punto : {0u, 12345u, 70000u})
+        for (const auto& r : tramos)
+            for (const auto& g : grupos) {
+                PaseOleada p{};
+                p.punto = punto;
+                const int fallos[] = {FallosDeTabla<1>(*t, p, r.a, r.b, g.grupo, g.dims),
+                                      FallosDeTabla<2>(*t, p, r.a, r.b, g.grupo, g.dims),
+                                      FallosDeTabla<4>(*t, p, r.a, r.b, g.grupo, g.dims),
+                                      FallosDeTabla<8>(*t, p, r.a, r.b, g.grupo, g.dims)};
+                for (int w = 0; w < 4; ++w)
+                    EXPECT_EQ(fallos[w], 0) << "width " << (1 << w) << ", points " << r.a << " to " << r.b
+                                            << ", group " << g.grupo << ", pass index " << punto;
+            }
 }
