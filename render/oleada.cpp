@@ -41,6 +41,8 @@ Taller* NuevoTaller() {
     // always written before they are read.
     std::memset(&t->nodos, 0, sizeof t->nodos);
     std::memset(&t->rayos, 0, sizeof t->rayos);
+    std::memset(t->adelantados, 0, sizeof t->adelantados);
+    std::memset(t->primerTramo, 0, sizeof t->primerTramo);
     return t;
 }
 
