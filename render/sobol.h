@@ -16,7 +16,6 @@
 
 #include "scene/interseccion_carriles.h"
 
-
 // What a group of draws is for.
 enum GrupoSorteo : uint32_t { GRUPO_JITTER = 0, GRUPO_SOMBRA = 1, GRUPO_TRAMO = 2 };
 
@@ -58,7 +57,7 @@ inline constexpr MatrizSobol MATRIZ_SOBOL_REVERTIDA = RevertirMatriz(MATRIZ_SOBO
 // The reversed columns of dimensions 1 and 2 summed over the bits of each
 // byte of a reversed index: entry v of byte h holds dimension 1 in its low
 // half, dimension 2 in its high half. Two lookups make the sixteen-column
-// product, which one lane at a time costs a third of a group's draws.
+// product, which bit by bit took a quarter of a group's work.
 struct TablaSobol {
     uint32_t byte[2][256];
 };
@@ -138,12 +137,9 @@ template <class U>
     return Revertir16(LaineKarras(r, semilla));
 }
 
-}  // namespace sobol
-
 // The steps of one group's draws (SorteosSobol). nodo and k may be plain
 // integers where every lane has the same, which spares the vector
 // multiplies of a value the lanes share.
-namespace sobol {
 
 // The group's own key.
 template <class U, class N, class K>
