@@ -95,11 +95,14 @@ void Trabajar(uint64_t vista, Taller* taller) {
             if (y >= ALTO || !TrazarFila(p, *taller, y)) break;
             if ((filasHechas.fetch_add(1, std::memory_order_relaxed) + 1) % FILAS_POR_PUNTO == 0) Escribir(".");
         }
+        bool ultimo;
         {
             std::lock_guard<std::mutex> l(candado);
-            ++acabados;
+            ultimo = ++acabados == numTrabajadores;
         }
-        acabar.notify_one();
+        // Only the last wakes the render thread: woken by every worker, it
+        // would take a core from one still tracing the last rows.
+        if (ultimo) acabar.notify_one();
     }
 }
 
