@@ -237,7 +237,7 @@ template <class V>
 void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     Nodos& N = t.nodos;
     const bool sobol = p.muestreo == Muestreo::sobol;
-    if (sobol) {  // the first shadow sample and path segment ahead (SobolEnTabla)
+    if (sobol) {  // the points' keys (for every shadow sample), their first shadow sample and path segment ahead
         for (int32_t k = a; k < FinDePaquetes<V>(a, b); ++k) {
             const int32_t punto = std::min(k, b - 1);
             t.sobolClave[k] = t.claveSobolPixel[N.muestra[punto]], t.sobolNodo[k] = N.nodo[punto];
@@ -264,17 +264,14 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
 
         V vistas = 0.0;
         const V objeto = Entero<V>(obj);
-        alignas(64) uint32_t clave[W<V>] = {}, nodo[W<V>] = {};
-        if (sobol && p.nsom > 1)
-            for (int l = 0; l < W<V>; ++l)
-                clave[l] = t.claveSobolPixel[N.muestra[i + std::min(l, m - 1)]], nodo[l] = N.nodo[i + l];
         for (int32_t s = 0; s < p.nsom; ++s) {
             alignas(64) double r[3][W<V>];
             const double* d[3] = {r[0], r[1], r[2]};
             if (sobol && s == 0) {
                 for (int j = 0; j < 3; ++j) d[j] = &t.adelantados[j][i];
             } else if (sobol) {
-                SorteosSobolC<V>(p, clave, nodo, GRUPO_SOMBRA, static_cast<uint32_t>(s), 3, &r[0][0], W<V>);
+                SorteosSobolC<V>(p, t.sobolClave + i, t.sobolNodo + i, GRUPO_SOMBRA, static_cast<uint32_t>(s), 3,
+                                 &r[0][0], W<V>);
             } else {
                 for (int l = 0; l < W<V>; ++l)
                     for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(N.estado[i + l]) : 0;  // x, y, z
