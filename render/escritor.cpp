@@ -25,6 +25,7 @@ struct Escritor {
     Trabajo huecos[2];
     int enCurso = -1, pendiente = -1;
     std::vector<std::string> fallos;
+    std::vector<unsigned char> bytes;  // reserved at the start for a PPM
 };
 
 // Made on first use, and never destroyed: the thread may still wait on it
@@ -34,18 +35,25 @@ Escritor* escritor = nullptr;
 int64_t pidDelEscritor = 0;
 std::mutex creacion;
 
-// Writes every file; returns a line for each that failed.
+// Writes every file; returns a line for each that failed. Memory can run
+// short when the render workers took nearly all: that file fails, reported
+// like any other, and the program goes on.
 std::vector<std::string> Escribir(const std::vector<Destino>& destinos, const Pixel (&imagen)[ANCHO][ALTO],
-                                  const Punto (&suma)[ANCHO][ALTO], const PuntoControl& estado) {
+                                  const Punto (&suma)[ANCHO][ALTO], const PuntoControl& estado,
+                                  std::vector<unsigned char>& bytes) {
     std::vector<std::string> fallos;
-    std::vector<unsigned char> bytes;
     for (const Destino& d : destinos) {
         std::string error;
         bool bien = true;
-        switch (d.formato) {
-            case Formato::Ppm: BytesPpm(imagen, bytes); break;
-            case Formato::Png: bien = BytesPng(imagen, bytes, error); break;
-            case Formato::Exr: bien = BytesExr(estado, suma, bytes, error); break;
+        try {
+            switch (d.formato) {
+                case Formato::Ppm: BytesPpm(imagen, bytes); break;
+                case Formato::Png: bien = BytesPng(imagen, bytes, error); break;
+                case Formato::Exr: bien = BytesExr(estado, suma, bytes, error); break;
+            }
+        } catch (const std::bad_alloc&) {
+            bien = false;
+            error = "out of memory";
         }
         if (bien) {
             const int codigo = ReemplazarFichero(d.nombre, bytes.data(), bytes.size());
@@ -69,7 +77,7 @@ void Trabajar(Escritor* e) {
         e->pendiente = -1;
         l.unlock();
         const Trabajo& t = e->huecos[e->enCurso];
-        std::vector<std::string> fallos = Escribir(t.destinos, t.imagen, t.suma, t.estado);
+        std::vector<std::string> fallos = Escribir(t.destinos, t.imagen, t.suma, t.estado, e->bytes);
         l.lock();
         e->fallos.insert(e->fallos.end(), fallos.begin(), fallos.end());
         e->enCurso = -1;
@@ -86,8 +94,9 @@ Escritor* ElEscritor() {
         Escritor* nuevo = new (std::nothrow) Escritor;
         if (nuevo == nullptr) return nullptr;
         try {
+            nuevo->bytes.reserve(BYTES_PPM);
             std::thread(Trabajar, nuevo).detach();
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
             delete nuevo;
             return nullptr;
         }
@@ -104,7 +113,8 @@ void EntregarFotos(const std::vector<Destino>& destinos, const Pixel (&imagen)[A
                    const Punto (&suma)[ANCHO][ALTO], const PuntoControl& estado) {
     Escritor* escritor = ElEscritor();
     if (escritor == nullptr) {
-        std::vector<std::string> fallos = Escribir(destinos, imagen, suma, estado);
+        static std::vector<unsigned char> bytes;
+        std::vector<std::string> fallos = Escribir(destinos, imagen, suma, estado, bytes);
         fallosSinEscritor.insert(fallosSinEscritor.end(), fallos.begin(), fallos.end());
         return;
     }

@@ -21,7 +21,8 @@ bool FormatoDeNombre(const std::string& nombre, Formato& formato) {
 
 void BytesPpm(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& bytes) {
     static constexpr char CABECERA[] = "P6 800 600 255\n";
-    bytes.resize(sizeof(CABECERA) - 1 + ANCHO * ALTO * 3);
+    static_assert(BYTES_PPM == sizeof(CABECERA) - 1 + ANCHO * ALTO * 3);
+    bytes.resize(BYTES_PPM);
     std::memcpy(bytes.data(), CABECERA, sizeof(CABECERA) - 1);
     unsigned char* p = bytes.data() + sizeof(CABECERA) - 1;
     for (int y = ALTO - 1; y >= 0; --y) {

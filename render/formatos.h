@@ -2,6 +2,7 @@
 // that one durable write serves them all.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ enum class Formato { Ppm, Png, Exr };
 bool FormatoDeNombre(const std::string& nombre, Formato& formato);
 
 // The raw-byte PPM: "P6 800 600 255\n", then the rows from the top.
+constexpr size_t BYTES_PPM = sizeof("P6 800 600 255\n") - 1 + size_t{ANCHO} * ALTO * 3;
 void BytesPpm(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& bytes);
 
 // The same 8-bit picture as a PNG. False, with the reason, if libpng fails.
