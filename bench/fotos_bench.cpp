@@ -61,7 +61,7 @@ void BM_DiezPasesYFoto(benchmark::State& estado) {
     for (auto _ : estado) {
         for (int i = 0; i < 10; ++i) {
             if (hilos > 0) {
-                EmpezarRespaldoDeFilas();
+                EmpezarRespaldoDeTeselas();
                 RayTracingRepartido(BufferA, Buffer);
             } else {
                 RespaldarTodo(BufferA);

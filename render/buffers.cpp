@@ -25,13 +25,11 @@ Pixel CrearPixel(float r, float g, float b) {
     return Pixel{CrearCanal(r), CrearCanal(g), CrearCanal(b)};
 }
 
-namespace {
-
-// Rows y0 .. y1 - 1, column by column: each column's cells are neighbours in
-// the two [x][y] buffers, where a single row strides across 800 pages.
-void VolcarFranja(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int y0, int y1,
-                  double factor) {
-    for (int x = 0; x < ANCHO; ++x) {
+// Column by column: each column's cells are neighbours in the two [x][y]
+// buffers, where a single row strides across 800 pages.
+void VolcarZona(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int x0, int x1, int y0, int y1,
+                double factor) {
+    for (int x = x0; x < x1; ++x) {
         for (int y = y1 - 1; y >= y0; --y) {
             const Punto s = acumulado[x][y];
             const uint8_t r = CrearCanal(static_cast<float>(s.x * factor));
@@ -48,16 +46,10 @@ void VolcarFranja(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][
     }
 }
 
-}  // namespace
-
-void VolcarFilas(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int y0, int y1, double factor) {
-    VolcarFranja(imagen, acumulado, y0, y1, factor);
-}
-
 void Volcar(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO]) {
     const double f = 1.0 / TOTAL;
     // Top rows first, as a concurrent paint is meant to see them renewed; in
     // bands, so the cells read together share cache lines.
     constexpr int FRANJA = 16;
-    for (int y1 = ALTO; y1 > 0; y1 -= FRANJA) VolcarFranja(imagen, acumulado, std::max(0, y1 - FRANJA), y1, f);
+    for (int y1 = ALTO; y1 > 0; y1 -= FRANJA) VolcarZona(imagen, acumulado, 0, ANCHO, std::max(0, y1 - FRANJA), y1, f);
 }

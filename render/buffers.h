@@ -21,10 +21,13 @@ Pixel CrearPixel(float r, float g, float b);
 // Divides every sum by TOTAL into the image and into BufferW.
 void Volcar(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO]);
 
-// Rows y0 .. y1 - 1 alone, each sum times factor (1 / the divisor).
-void VolcarFilas(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int y0, int y1, double factor);
+// Columns x0 .. x1 - 1 of rows y0 .. y1 - 1 alone, each sum times factor
+// (1 / the divisor).
+void VolcarZona(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int x0, int x1, int y0, int y1,
+                double factor);
 
-// [x][y], row 0 at the bottom; written only by the render thread.
+// [x][y], row 0 at the bottom; written by the render thread, or tile by
+// tile by the workers of a shared-out pass, each cell by one.
 extern Punto BufferA[ANCHO][ALTO];
 extern Pixel Buffer[ANCHO][ALTO];
 

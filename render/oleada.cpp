@@ -56,6 +56,7 @@ const auto trazar =
 
 }  // namespace
 
-bool TrazarLoteOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, Punto* colores, bool* hay) {
-    return trazar(PAQUETE, t, p, y, x0, n, colores, hay);
+bool TrazarLoteOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n,
+                      Punto* colores, bool* hay) {
+    return trazar(PAQUETE, t, p, y, x0, ancho, n, colores, hay);
 }

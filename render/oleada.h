@@ -19,16 +19,18 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, Muestreo 
 // is no memory for it.
 Taller* NuevoTaller();
 
-// Samples x0 .. x0 + n - 1 (n <= LOTE) of row y, packets of PAQUETE rays:
-// hay[k] tells whether the primary ray of sample k met anything, and then
-// colores[k] is its colour. False when a stop came first.
-bool TrazarLoteOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, Punto* colores, bool* hay);
+// Samples 0 .. n - 1 (n <= LOTE), sample k being pixel (x0 + k % ancho,
+// y + k / ancho), in packets of PAQUETE rays: hay[k] tells whether the
+// primary ray of sample k met anything, and then colores[k] is its colour.
+// False when a stop came first.
+bool TrazarLoteOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n,
+                      Punto* colores, bool* hay);
 
 // The same with packets of carriles rays (1, 2, 4 or 8), in one build or
 // the other; the choice changes no bit.
-bool TrazarLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
-                    Punto* colores, bool* hay);
+bool TrazarLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho,
+                    int32_t n, Punto* colores, bool* hay);
 #if ZORV_CON_AVX2
-bool TrazarLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
-                    Punto* colores, bool* hay);
+bool TrazarLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho,
+                    int32_t n, Punto* colores, bool* hay);
 #endif

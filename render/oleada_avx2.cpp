@@ -4,7 +4,7 @@
 #include "render/oleada_carriles.h"
 #include "render/oleada_anchos.h"
 
-bool TrazarLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
-                    Punto* colores, bool* hay) {
-    return TrazarLoteDeAncho(carriles, t, p, y, x0, n, colores, hay);
+bool TrazarLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho,
+                    int32_t n, Punto* colores, bool* hay) {
+    return TrazarLoteDeAncho(carriles, t, p, y, x0, ancho, n, colores, hay);
 }

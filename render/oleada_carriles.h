@@ -184,28 +184,37 @@ inline int32_t NuevoNodo(Nodos& N, int32_t objeto, Punto P, Punto O, float peso,
 }
 
 // The primary ray of each sample: its two jitter draws, its search, and its
-// hit as a point of level 0.
+// hit as a point of level 0. Sample k is pixel (x0 + k % ancho, y + k / ancho).
 template <class V>
-void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, bool* hay) {
+void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n, bool* hay) {
     Nodos& N = t.nodos;
     const bool sobol = p.muestreo == Muestreo::sobol;
+    // Each sample's pixel, counted along rather than divided out (spare
+    // lanes of the last packet repeat the last sample).
+    const int32_t fin = FinDePaquetes<V>(0, n);
+    int32_t columna[LOTE + MAX_CARRILES], fila[LOTE + MAX_CARRILES];
+    for (int32_t k = 0, cx = x0, cy = y; k < fin; ++k) {
+        columna[k] = cx, fila[k] = cy;
+        if (k + 1 < n && ++cx == x0 + ancho) cx = x0, ++cy;
+    }
     if (sobol) {  // the jitter ahead of the searches (SobolEnTabla)
-        for (int32_t k = 0; k < FinDePaquetes<V>(0, n); ++k) {
-            t.sobolClave[k] = t.claveSobolPixel[k] = ClaveSobolDePixel(p.claveSobol, y * ANCHO + x0 + std::min(k, n - 1));
+        for (int32_t k = 0; k < fin; ++k) {
+            t.sobolClave[k] = t.claveSobolPixel[k] = ClaveSobolDePixel(p.claveSobol, fila[k] * ANCHO + columna[k]);
             t.sobolNodo[k] = NODO_PRIMARIO;
         }
         SobolEnTabla<V>(t, p, 0, n, GRUPO_JITTER, 2, t.adelantados);
     }
     for (int32_t i = 0; i < n; i += W<V>) {
         const int m = std::min(W<V>, n - i);
-        alignas(64) double r[2][W<V>], x[W<V>];
+        alignas(64) double r[2][W<V>], x[W<V>], yv[W<V>];
         uint32_t estado[W<V>];
         for (int l = 0; l < W<V>; ++l) {
             const int32_t k = i + std::min(l, m - 1);  // spare lanes repeat the last sample
-            x[l] = x0 + k;
+            x[l] = columna[k];
+            yv[l] = fila[k];
             estado[l] = 0;
             if (sobol) continue;
-            t.clavePixel[k] = ClaveDePixel(p.clave, y * ANCHO + x0 + k);
+            t.clavePixel[k] = ClaveDePixel(p.clave, fila[k] * ANCHO + columna[k]);
             uint32_t e = SemillaDeNodo(t.clavePixel[k], NODO_PRIMARIO);
             r[0][l] = PasoAleatorio(e);
             r[1][l] = PasoAleatorio(e);
@@ -215,9 +224,9 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
         const double* r1 = sobol ? &t.adelantados[1][i] : r[1];
         // A draw's value is its integer over 32767, as AleatorioUnidad takes it.
         const V U = V(r0, simd::element_aligned) / 32767.0, Vv = V(r1, simd::element_aligned) / 32767.0;
-        const V X(x, simd::element_aligned);
-        const PuntoC<V> T{AFloat(((U - 0.5) + X) + double(p.esquina.x)),
-                          AFloat(((Vv - 0.5) + double(y)) + double(p.esquina.y)), V(double(p.esquina.z))};
+        const V X(x, simd::element_aligned), Y(yv, simd::element_aligned);
+        const PuntoC<V> T{AFloat(((U - 0.5) + X) + double(p.esquina.x)), AFloat(((Vv - 0.5) + Y) + double(p.esquina.y)),
+                          V(double(p.esquina.z))};
         const ChoquesEnCarriles<V> c = Buscar(Difundir<V>(p.foco), T, V(-1.0));
         int32_t indice[W<V>];
         Indices(c.indice, indice);
@@ -562,16 +571,17 @@ void Combinar(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
 
 }  // namespace oleada
 
-// Samples x0 .. x0 + n - 1 (n <= LOTE) of row y: hay[k] tells whether the
-// primary ray of sample k met anything, and then colores[k] is its colour.
-// False when a stop came first.
+// Samples 0 .. n - 1 (n <= LOTE), sample k being pixel (x0 + k % ancho,
+// y + k / ancho): hay[k] tells whether the primary ray of sample k met
+// anything, and then colores[k] is its colour. False when a stop came first.
 template <class V>
-bool TrazarLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, Punto* colores, bool* hay) {
+bool TrazarLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n, Punto* colores,
+                bool* hay) {
     using namespace oleada;
     Nodos& N = t.nodos;
     N.n = 0;
     N.inicioNivel[0] = 0;
-    Primarios<V>(t, p, y, x0, n, hay);
+    Primarios<V>(t, p, y, x0, ancho, n, hay);
     int32_t nivel = 0;
     for (; nivel < MAX_NIVELES; ++nivel) {
         const int32_t a = N.inicioNivel[nivel], b = N.n;

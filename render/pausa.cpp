@@ -15,7 +15,7 @@ std::condition_variable reanudar;
 bool pausado = false;     // guarded by candado
 int64_t desde = 0;        // when the pause in progress began
 int64_t acumulado = 0;    // the pauses that have ended
-std::atomic<bool> pausadoRapido{false};  // read without the lock on every row
+std::atomic<bool> pausadoRapido{false};  // read without the lock on every row or tile
 
 bool Seguir() {
     return !pausado || detenerRender.load(std::memory_order_relaxed) || fotoPedida.load(std::memory_order_relaxed);

@@ -10,10 +10,10 @@
 void AlternarPausa();
 bool EnPausa();
 
-// Render threads, between rows and between passes: returns at once unless
-// paused; then waits until the pause ends, a stop is asked for, or a
-// snapshot is (the pass in hand is then finished first, and the pause
-// holds again before the next one).
+// Render threads, between rows (tiles when shared out) and between passes:
+// returns at once unless paused; then waits until the pause ends, a stop is
+// asked for, or a snapshot is (the pass in hand is then finished first, and
+// the pause holds again before the next one).
 void EsperarSiPausa();
 
 // Wakes every waiting render thread to look at the stop and snapshot flags.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "render/oleada.h"
 #include "render/pausa.h"
 #include "render/respaldo.h"
+#include "render/teselas.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
 
@@ -22,87 +24,102 @@ struct Pase {
     Punto (*acumulado)[ANCHO][ALTO] = nullptr;
     Pixel (*imagen)[ANCHO][ALTO] = nullptr;
     double factor = 0.0;  // 1 / the divisor this pass ends with
+    int32_t ayudantes = 0;
     PaseOleada oleada;    // keyed by the seed and the pass number
 };
 
-// The mutex orders each pass's start and end; the rows themselves are taken
-// from an atomic counter, and every cell of the buffers has one writer.
+// The render thread traces tiles beside the helpers it started: handing the
+// pass to a sleeping thread and being woken at its end cost it a wake-up
+// each way, a tenth of a millisecond or more on a virtual machine.
+// The mutex orders each pass's start and end with threads that sleep;
+// tiles are taken from an atomic counter, every cell of the buffers has one
+// writer, and pase is written only while no helper is in a pass.
 std::mutex candado;
 std::condition_variable empezar, acabar;
 Pase pase;
-uint64_t generacion = 0;  // increased for every pass
+std::atomic<uint64_t> generacion{0};  // increased for every pass
 bool salir = false;
-int32_t acabados = 0;  // workers done with the present pass
-std::atomic<int32_t> siguienteFila{0};
-std::atomic<int32_t> filasHechas{0};
+std::atomic<int32_t> acabados{0};  // helpers done with the present pass
+std::atomic<int32_t> siguienteTesela{0};
+std::atomic<int32_t> muestrasHechas{0};
 
-std::thread trabajadores[MAX_TRABAJADORES];
-std::unique_ptr<Taller> talleres[MAX_TRABAJADORES];
-int32_t numTrabajadores = 0;
+std::thread ayudantes[MAX_TRABAJADORES];
+std::unique_ptr<Taller> talleres[MAX_TRABAJADORES];  // [0]: the render thread's
+int32_t numTrabajadores = 0;                         // the render thread and its helpers
+
+// Waiting a little awake first: a pass's end is at most a tile away, and the
+// next pass starts soon after it in a running render. A yield in each round
+// leaves the core to any thread that has work, such as the window's.
+constexpr auto ESPERA_DESPIERTA = std::chrono::milliseconds(1);
+template <class Listo>
+bool EsperarDespierto(Listo listo) {
+    const auto hasta = std::chrono::steady_clock::now() + ESPERA_DESPIERTA;
+    do {
+        if (listo()) return true;
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < hasta);
+    return listo();
+}
 
 bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 
-// A row's samples wait here until its whole band of rows is traced; the
-// worker that finishes a band adds it into the accumulator and converts it,
-// column by column. Bands are whole cache lines of the [x][y] buffers but for
-// their edges, so workers on neighbouring rows never write the same lines,
-// and a band's cells are read together.
-constexpr int FILAS_POR_FRANJA = 16;
-constexpr int FRANJAS = (ALTO + FILAS_POR_FRANJA - 1) / FILAS_POR_FRANJA;
-Punto muestrasDeFila[ALTO][ANCHO];
-bool hayDeFila[ALTO][ANCHO];
-std::atomic<int32_t> filasDeFranja[FRANJAS];
-
-void SumarFranja(const Pase& p, int franja) {
-    const int y0 = franja * FILAS_POR_FRANJA, y1 = std::min(ALTO, y0 + FILAS_POR_FRANJA);
-    Punto (&acumulado)[ANCHO][ALTO] = *p.acumulado;
-    for (int y = y0; y < y1; ++y) RespaldarFila(acumulado, y);
-    for (int x = 0; x < ANCHO; ++x)
-        for (int y = y0; y < y1; ++y)
-            if (hayDeFila[y][x]) SumarMuestra(acumulado[x][y], muestrasDeFila[y][x]);
-    VolcarFilas(*p.imagen, acumulado, y0, y1, p.factor);
-}
-
-// A stop is seen after every batch of samples.
-bool TrazarFila(const Pase& p, Taller& t, int y) {
-    Punto* fila = muestrasDeFila[y];
-    bool* hay = hayDeFila[y];
-    for (int x = 0; x < ANCHO; x += LOTE) {
-        if (!TrazarLoteOleada(t, p.oleada, y, x, std::min<int32_t>(LOTE, ANCHO - x), fila + x, hay + x) || Parar())
-            return false;
+// Traces tile i (teselas.h), then adds it into the accumulator and converts
+// it, while its samples are in this core's cache. A stop is seen after every
+// batch of samples.
+bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
+    constexpr int32_t FILAS_POR_LOTE = LOTE / COLUMNAS_POR_TESELA;
+    static_assert(LOTE % COLUMNAS_POR_TESELA == 0);
+    const Tesela z = LaTesela(i);
+    const int32_t ancho = z.x1 - z.x0;
+    Punto colores[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];  // [y - y0][x - x0]
+    bool hay[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];
+    for (int32_t y = z.y0; y < z.y1; y += FILAS_POR_LOTE) {
+        const int32_t k = (y - z.y0) * ancho, n = std::min(FILAS_POR_LOTE, z.y1 - y) * ancho;
+        if (!TrazarLoteOleada(t, p.oleada, y, z.x0, ancho, n, colores + k, hay + k) || Parar()) return false;
     }
-    // The last row of a band to finish, whichever it is, sees all its rows.
-    const int franja = y / FILAS_POR_FRANJA;
-    const int filas = std::min(ALTO, (franja + 1) * FILAS_POR_FRANJA) - franja * FILAS_POR_FRANJA;
-    if (filasDeFranja[franja].fetch_add(1, std::memory_order_acq_rel) + 1 == filas) SumarFranja(p, franja);
+    Punto (&acumulado)[ANCHO][ALTO] = *p.acumulado;
+    RespaldarTesela(acumulado, i);
+    for (int32_t x = z.x0; x < z.x1; ++x)
+        for (int32_t y = z.y0; y < z.y1; ++y) {
+            const int32_t k = (y - z.y0) * ancho + (x - z.x0);
+            if (hay[k]) SumarMuestra(acumulado[x][y], colores[k]);
+        }
+    VolcarZona(*p.imagen, acumulado, z.x0, z.x1, z.y0, z.y1, p.factor);
     return true;
 }
 
-// vista: the last pass started before this worker, which it must not join.
-void Trabajar(uint64_t vista, Taller* taller) {
+// Tiles until none is left or a stop; a dot for every FILAS_POR_PUNTO rows'
+// worth of samples.
+void TrazarTeselas(const Pase& p, Taller& t) {
+    constexpr int32_t MUESTRAS_POR_PUNTO = FILAS_POR_PUNTO * ANCHO;
     for (;;) {
-        Pase p;
-        {
+        EsperarSiPausa();
+        const int32_t i = siguienteTesela.fetch_add(1, std::memory_order_relaxed);
+        if (i >= TESELAS || !TrazarTesela(p, t, i)) return;
+        const Tesela z = LaTesela(i);
+        const int32_t n = (z.x1 - z.x0) * (z.y1 - z.y0);
+        const int32_t antes = muestrasHechas.fetch_add(n, std::memory_order_relaxed);
+        if ((antes + n) / MUESTRAS_POR_PUNTO != antes / MUESTRAS_POR_PUNTO) Escribir(".");
+    }
+}
+
+// vista: the last pass started before this helper, which it must not join.
+void Ayudar(uint64_t vista, Taller* taller) {
+    for (;;) {
+        if (!EsperarDespierto([&] { return generacion.load(std::memory_order_acquire) != vista; })) {
             std::unique_lock<std::mutex> l(candado);
-            empezar.wait(l, [&] { return salir || generacion != vista; });
+            empezar.wait(l, [&] { return salir || generacion.load(std::memory_order_relaxed) != vista; });
             if (salir) return;
-            vista = generacion;
-            p = pase;
         }
-        for (;;) {
-            EsperarSiPausa();
-            const int y = siguienteFila.fetch_add(1, std::memory_order_relaxed);
-            if (y >= ALTO || !TrazarFila(p, *taller, y)) break;
-            if ((filasHechas.fetch_add(1, std::memory_order_relaxed) + 1) % FILAS_POR_PUNTO == 0) Escribir(".");
+        vista = generacion.load(std::memory_order_acquire);
+        const Pase p = pase;
+        TrazarTeselas(p, *taller);
+        // The last helper takes the lock, so a render thread gone to sleep
+        // after its check of the count cannot miss the wake.
+        if (acabados.fetch_add(1, std::memory_order_acq_rel) + 1 == p.ayudantes) {
+            { std::lock_guard<std::mutex> l(candado); }
+            acabar.notify_one();
         }
-        bool ultimo;
-        {
-            std::lock_guard<std::mutex> l(candado);
-            ultimo = ++acabados == numTrabajadores;
-        }
-        // Only the last wakes the render thread: woken by every worker, it
-        // would take a core from one still tracing the last rows.
-        if (ultimo) acabar.notify_one();
     }
 }
 
@@ -112,20 +129,22 @@ Muestreo muestreoRepartido = Muestreo::sobol;
 
 int32_t IniciarReparto(int32_t n) {
     n = std::clamp<int32_t>(n, 0, MAX_TRABAJADORES);
-    uint64_t ultimo;
     {
         std::lock_guard<std::mutex> l(candado);
         salir = false;
-        ultimo = generacion;
     }
+    const uint64_t ultimo = generacion.load(std::memory_order_relaxed);
     while (numTrabajadores < n) {
+        const int32_t i = numTrabajadores;
         // Its workspace first: without memory for it a worker is refused like a thread.
-        if (!talleres[numTrabajadores]) talleres[numTrabajadores].reset(NuevoTaller());
-        if (!talleres[numTrabajadores]) break;
-        try {
-            trabajadores[numTrabajadores] = std::thread(Trabajar, ultimo, talleres[numTrabajadores].get());
-        } catch (const std::system_error&) {
-            break;
+        if (!talleres[i]) talleres[i].reset(NuevoTaller());
+        if (!talleres[i]) break;
+        if (i > 0) {
+            try {
+                ayudantes[i] = std::thread(Ayudar, ultimo, talleres[i].get());
+            } catch (const std::system_error&) {
+                break;
+            }
         }
         ++numTrabajadores;
     }
@@ -135,26 +154,29 @@ int32_t IniciarReparto(int32_t n) {
 int32_t TrabajadoresDelReparto() { return numTrabajadores; }
 
 bool RayTracingRepartido(Punto (&acumulado)[ANCHO][ALTO], Pixel (&imagen)[ANCHO][ALTO]) {
+    if (numTrabajadores == 0) return false;
     Escribir("\n[");
     {
         std::lock_guard<std::mutex> l(candado);
         pase.acumulado = &acumulado;
         pase.imagen = &imagen;
         pase.factor = 1.0 / (double(TOTAL) + 1.0);
+        pase.ayudantes = numTrabajadores - 1;
         PrepararPaseOleada(pase.oleada, semillaInicial, TOTAL, muestreoRepartido);
-        siguienteFila.store(0, std::memory_order_relaxed);
-        for (std::atomic<int32_t>& f : filasDeFranja) f.store(0, std::memory_order_relaxed);
-        filasHechas.store(0, std::memory_order_relaxed);
-        acabados = 0;
-        ++generacion;
+        siguienteTesela.store(0, std::memory_order_relaxed);
+        muestrasHechas.store(0, std::memory_order_relaxed);
+        acabados.store(0, std::memory_order_relaxed);
+        generacion.fetch_add(1, std::memory_order_release);
     }
     empezar.notify_all();
-    {
+    TrazarTeselas(pase, *talleres[0]);
+    const auto todos = [] { return acabados.load(std::memory_order_acquire) == pase.ayudantes; };
+    if (!EsperarDespierto(todos)) {
         std::unique_lock<std::mutex> l(candado);
-        acabar.wait(l, [] { return acabados == numTrabajadores; });
+        acabar.wait(l, todos);
     }
-    // A stop that came after the last row spoils nothing.
-    if (filasHechas.load(std::memory_order_relaxed) < ALTO) return false;
+    // A stop that came after the last tile spoils nothing.
+    if (muestrasHechas.load(std::memory_order_relaxed) < ANCHO * ALTO) return false;
     Escribir("]");
     ++TOTAL;
     return true;
@@ -166,6 +188,6 @@ void TerminarReparto() {
         salir = true;
     }
     empezar.notify_all();
-    for (int32_t i = 0; i < numTrabajadores; ++i) trabajadores[i].join();
+    for (int32_t i = 1; i < numTrabajadores; ++i) ayudantes[i].join();
     numTrabajadores = 0;
 }

@@ -2,13 +2,15 @@
 
 #include <cstring>
 
+#include "render/teselas.h"
+
 bool respaldoActivo = false;
 
 namespace {
 
 Punto copia[ANCHO][ALTO];
 bool entero = false;     // the whole copy is valid
-bool tocada[ALTO] = {};  // rows added in the pass in hand
+bool tocada[TESELAS] = {};  // tiles added in the pass in hand
 
 }  // namespace
 
@@ -18,16 +20,26 @@ void RespaldarTodo(const Punto (&acumulado)[ANCHO][ALTO]) {
     entero = true;
 }
 
-void EmpezarRespaldoDeFilas() {
+void EmpezarRespaldoDeTeselas() {
     if (!respaldoActivo) return;
     std::memset(tocada, 0, sizeof tocada);
     entero = false;
 }
 
-void RespaldarFila(const Punto (&acumulado)[ANCHO][ALTO], int y) {
+namespace {
+
+void CopiarTesela(Punto (&a)[ANCHO][ALTO], const Punto (&de)[ANCHO][ALTO], int32_t tesela) {
+    const Tesela t = LaTesela(tesela);
+    for (int x = t.x0; x < t.x1; ++x)
+        std::memcpy(&a[x][t.y0], &de[x][t.y0], sizeof(Punto) * static_cast<size_t>(t.y1 - t.y0));
+}
+
+}  // namespace
+
+void RespaldarTesela(const Punto (&acumulado)[ANCHO][ALTO], int32_t tesela) {
     if (!respaldoActivo) return;
-    for (int x = 0; x < ANCHO; ++x) copia[x][y] = acumulado[x][y];
-    tocada[y] = true;
+    CopiarTesela(copia, acumulado, tesela);
+    tocada[tesela] = true;
 }
 
 void RestaurarRespaldo(Punto (&acumulado)[ANCHO][ALTO]) {
@@ -36,7 +48,6 @@ void RestaurarRespaldo(Punto (&acumulado)[ANCHO][ALTO]) {
         std::memcpy(acumulado, copia, sizeof copia);
         return;
     }
-    for (int y = 0; y < ALTO; ++y)
-        if (tocada[y])
-            for (int x = 0; x < ANCHO; ++x) acumulado[x][y] = copia[x][y];
+    for (int32_t i = 0; i < TESELAS; ++i)
+        if (tocada[i]) CopiarTesela(acumulado, copia, i);
 }

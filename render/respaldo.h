@@ -12,10 +12,10 @@ extern bool respaldoActivo;
 // Single render thread, before each pass: a copy of all the sums.
 void RespaldarTodo(const Punto (&acumulado)[ANCHO][ALTO]);
 
-// Shared-out passes: before each pass, and by the worker of row y just
-// before it adds that row (each row has one writer).
-void EmpezarRespaldoDeFilas();
-void RespaldarFila(const Punto (&acumulado)[ANCHO][ALTO], int y);
+// Shared-out passes: before each pass, and by the worker of a tile
+// (teselas.h) just before it adds that tile (each tile has one writer).
+void EmpezarRespaldoDeTeselas();
+void RespaldarTesela(const Punto (&acumulado)[ANCHO][ALTO], int32_t tesela);
 
 // After an interrupted pass, once no thread adds any more: the sums of the
 // last whole pass again.

@@ -112,7 +112,7 @@ void* fhRayTracing(void*) {
         EsperarSiPausa();
         if (detenerRender.load(std::memory_order_relaxed)) break;
         if (repartido)
-            EmpezarRespaldoDeFilas();
+            EmpezarRespaldoDeTeselas();
         else
             RespaldarTodo(BufferA);
         const int64_t inicio = relojMs();

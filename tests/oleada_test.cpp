@@ -79,7 +79,7 @@ bool Muestra(uint64_t clavePase, int x, int y, Punto& color) {
 
 struct Trazado {
     const char* nombre;
-    bool (*trazar)(int32_t, Taller&, const PaseOleada&, int32_t, int32_t, int32_t, Punto*, bool*);
+    bool (*trazar)(int32_t, Taller&, const PaseOleada&, int32_t, int32_t, int32_t, int32_t, Punto*, bool*);
     int32_t carriles;
 };
 
@@ -102,25 +102,29 @@ std::string Texto(Punto p) {
 struct Oleada : EscenaPrueba {
     std::unique_ptr<Taller> taller{NuevoTaller()};
 
-    // Whole rows given, in batches, and a short batch at a row's end, in
-    // every width and build, against the one-ray samples. Counts what differs.
+    // Whole rows given, in batches, a short batch at a row's end, and
+    // batches of several rows (whole or not), in every width and build,
+    // against the one-ray samples. Counts what differs.
     void Comparar(const char* caso, std::initializer_list<int> filas, uint32_t semilla = 3, int32_t pase = 2) {
         PaseOleada p;
         PrepararPaseOleada(p, semilla, pase);
         struct Tramo {
-            int x0, n;
+            int x0, ancho, n;  // sample k is pixel (x0 + k % ancho, y + k / ancho)
         };
-        std::vector<Tramo> tramos{{ANCHO - 37, 37}};
-        for (int x0 = 0; x0 < ANCHO; x0 += LOTE) tramos.push_back({x0, LOTE});
+        std::vector<Tramo> tramos{{ANCHO - 37, 37, 37}, {300, 50, LOTE}, {ANCHO - 50, 50, 173}, {7, 3, 10}};
+        for (int x0 = 0; x0 < ANCHO; x0 += LOTE) tramos.push_back({x0, LOTE, LOTE});
         for (int y : filas) {
             for (Tramo tramo : tramos) {
+                if (y + (tramo.n - 1) / tramo.ancho >= ALTO) continue;
                 std::vector<Punto> esperado(tramo.n);
                 std::vector<char> hayEsperado(tramo.n);
-                for (int k = 0; k < tramo.n; ++k) hayEsperado[k] = Muestra(p.clave, tramo.x0 + k, y, esperado[k]);
+                for (int k = 0; k < tramo.n; ++k)
+                    hayEsperado[k] = Muestra(p.clave, tramo.x0 + k % tramo.ancho, y + k / tramo.ancho, esperado[k]);
                 for (const Trazado& t : Trazados()) {
                     std::vector<Punto> colores(tramo.n, Punto{-1.0f, -1.0f, -1.0f});
                     bool hay[LOTE] = {};
-                    ASSERT_TRUE(t.trazar(t.carriles, *taller, p, y, tramo.x0, tramo.n, colores.data(), hay));
+                    ASSERT_TRUE(
+                        t.trazar(t.carriles, *taller, p, y, tramo.x0, tramo.ancho, tramo.n, colores.data(), hay));
                     int fallos = 0;
                     std::string primero;
                     for (int k = 0; k < tramo.n; ++k) {
@@ -128,7 +132,8 @@ struct Oleada : EscenaPrueba {
                             hay[k] == bool(hayEsperado[k]) && (!hay[k] || MismosBits(colores[k], esperado[k]));
                         if (igual) continue;
                         if (fallos++ == 0)
-                            primero = "pixel (" + std::to_string(tramo.x0 + k) + ", " + std::to_string(y) + "): " +
+                            primero = "pixel (" + std::to_string(tramo.x0 + k % tramo.ancho) + ", " +
+                                      std::to_string(y + k / tramo.ancho) + "): " +
                                       (hayEsperado[k] ? Texto(esperado[k]) : "nothing") + " expected, " +
                                       (hay[k] ? Texto(colores[k]) : "nothing");
                     }
@@ -233,16 +238,29 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
         for (int y : {220, 300, 390}) {
             Punto referencia[LOTE];
             bool hayReferencia[LOTE];
-            ASSERT_TRUE(TrazarLoteBase(1, *taller, p, y, 300, LOTE, referencia, hayReferencia));
+            ASSERT_TRUE(TrazarLoteBase(1, *taller, p, y, 300, LOTE, LOTE, referencia, hayReferencia));
             for (const Trazado& t : Trazados()) {
                 Punto colores[LOTE];
                 bool hay[LOTE];
-                ASSERT_TRUE(t.trazar(t.carriles, *taller, p, y, 300, LOTE, colores, hay));
+                ASSERT_TRUE(t.trazar(t.carriles, *taller, p, y, 300, LOTE, LOTE, colores, hay));
                 int fallos = 0;
                 for (int k = 0; k < LOTE; ++k)
                     fallos += hay[k] != hayReferencia[k] || (hay[k] && !MismosBits(colores[k], referencia[k]));
                 EXPECT_EQ(fallos, 0) << c.nombre << ", row " << y << ", " << t.nombre << ", " << t.carriles << " lanes";
             }
+        }
+        // Four rows of 50 in one batch are those rows' samples.
+        {
+            Punto junto[LOTE], fila[50];
+            bool hayJunto[LOTE], hayFila[50];
+            ASSERT_TRUE(TrazarLoteBase(4, *taller, p, 220, 300, 50, LOTE, junto, hayJunto));
+            int fallos = 0;
+            for (int r = 0; r < 4; ++r) {
+                ASSERT_TRUE(TrazarLoteBase(1, *taller, p, 220 + r, 300, 50, 50, fila, hayFila));
+                for (int k = 0; k < 50; ++k)
+                    fallos += hayFila[k] != hayJunto[50 * r + k] || (hayFila[k] && !MismosBits(fila[k], junto[50 * r + k]));
+            }
+            EXPECT_EQ(fallos, 0) << c.nombre << ": a batch of four rows";
         }
         // Another pass draws other samples (of the lit ones: a sample in
         // full shadow is black in every pass).
@@ -253,8 +271,8 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
             for (int x0 = 0; x0 < ANCHO; x0 += LOTE) {
                 Punto a[LOTE], b[LOTE];
                 bool hayA[LOTE], hayB[LOTE];
-                ASSERT_TRUE(TrazarLoteBase(4, *taller, p, y, x0, LOTE, a, hayA));
-                ASSERT_TRUE(TrazarLoteBase(4, *taller, otro, y, x0, LOTE, b, hayB));
+                ASSERT_TRUE(TrazarLoteBase(4, *taller, p, y, x0, LOTE, LOTE, a, hayA));
+                ASSERT_TRUE(TrazarLoteBase(4, *taller, otro, y, x0, LOTE, LOTE, b, hayB));
                 for (int k = 0; k < LOTE; ++k)
                     if (hayA[k] && a[k].x > 0.0f) ++claras, iguales += hayB[k] && MismosBits(a[k], b[k]);
             }

@@ -87,7 +87,7 @@ bool Iguales(const Imagen& a, const Imagen& b) {
 }  // namespace
 
 // The picture depends on the seed alone: any number of workers, in any
-// order, gives the same bits; each row is converted exactly as the whole
+// order, gives the same bits; each tile is converted exactly as the whole
 // conversion would do it; the console keeps its form.
 TEST_F(Reparto, LaImagenSoloDependeDeLaSemilla) {
     const auto uno = DosPases(1, 11);
@@ -98,7 +98,7 @@ TEST_F(Reparto, LaImagenSoloDependeDeLaSemilla) {
 
     Pixel entero[ANCHO][ALTO];
     Volcar(entero, BufferA);
-    EXPECT_EQ(std::memcmp(entero, Buffer, sizeof entero), 0) << "rows converted unlike the whole picture";
+    EXPECT_EQ(std::memcmp(entero, Buffer, sizeof entero), 0) << "tiles converted unlike the whole picture";
     for (int y = 0; y < ALTO; ++y)
         for (int x = 0; x < ANCHO; ++x) {
             const Pixel p = Buffer[x][y];
