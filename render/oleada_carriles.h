@@ -96,6 +96,20 @@ template <class V>
     simd::where(m, a.z) = b.z;
 }
 
+// Each lane's unit normal n and its length mn: a plane's stored one, or
+// what esfera makes of a sphere's centre (only when a lane has a sphere).
+template <class V, class Esfera>
+[[gnu::always_inline]] inline void Normales(const PaseOleada& p, const int32_t* obj, Esfera esfera, PuntoC<V>& n,
+                                            V& mn) {
+    const auto plano = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.tipo; }) == double(TIPO_PLANO);
+    n = RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.unidad; });
+    mn = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
+    if (simd::all_of(plano)) return;
+    const PuntoC<V> u = esfera(RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.centro; }));
+    Elegir(!plano, n, u);
+    simd::where(!plano, mn) = ModuloC(u);
+}
+
 template <class V>
 [[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const PuntoC<V>& o, const PuntoC<V>& t, V excluido) {
     return IntersecCarriles(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
@@ -259,15 +273,9 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         const int32_t* obj = N.objeto + i;
         const PuntoC<V> P = Cargar<V>(N.px + i, N.py + i, N.pz + i);
         // Never turned towards the arriving ray.
-        const auto plano = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.tipo; }) == double(TIPO_PLANO);
-        PuntoC<V> n = RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.unidad; });
-        V mn = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
-        if (!simd::all_of(plano)) {
-            const PuntoC<V> u =
-                VectorDirectorC(RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.centro; }), P);
-            Elegir(!plano, n, u);
-            simd::where(!plano, mn) = ModuloC(u);
-        }
+        PuntoC<V> n;
+        V mn;
+        Normales<V>(p, obj, [&](const PuntoC<V>& centro) { return VectorDirectorC(centro, P); }, n, mn);
         Guardar(n, N.nx + i, N.ny + i, N.nz + i, m);
         Guardar(mn, N.mn + i, m);
 
@@ -401,17 +409,10 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         Indices(c.indice, indice);
         for (int l = 0; l < W<V>; ++l) cualquiera[l] = std::max(indice[l], 0);  // a miss reads object 0, unused
         const PuntoC<V> H{c.hx, c.hy, c.hz};
-        const auto plano =
-            Recoger<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.tipo; }) == double(TIPO_PLANO);
-        PuntoC<V> n = RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.unidad; });
-        V mn = Recoger<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
-        if (!simd::all_of(plano)) {
-            // A sphere's normal from the float difference H - centre.
-            const PuntoC<V> u = NormalizarC(
-                RestaC(H, RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.centro; })));
-            Elegir(!plano, n, u);
-            simd::where(!plano, mn) = ModuloC(u);
-        }
+        // A sphere's normal from the float difference H - centre.
+        PuntoC<V> n;
+        V mn;
+        Normales<V>(p, cualquiera, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); }, n, mn);
         const V F = FactorDesdeC(luz, P, H, n, mn);
         // Lit when the first object from the light towards H is the one hit.
         const auto lit = Buscar(luz, H, V(-1.0)).indice == c.indice;

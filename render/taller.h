@@ -9,7 +9,7 @@
 #include "scene/punto.h"
 #include "shading/caminos.h"
 
-// Samples traced together: a quarter of a row.
+// Samples traced together: a quarter of a row, or four rows of a tile (teselas.h).
 constexpr int32_t LOTE = 200;
 // The widest packet of rays: eight lanes of doubles.
 constexpr int32_t MAX_CARRILES = 8;
