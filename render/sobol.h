@@ -8,7 +8,7 @@
 // the points of one pixel over the passes stay stratified.
 //
 // Written once for 32-bit unsigned integers, a plain one or a SIMD vector of
-// them; the instruction set namespace as in interseccion_carriles.h.
+// them; the instruction set namespace as in platform/cpu.h.
 #pragma once
 
 #include <cstdint>

@@ -3,23 +3,14 @@
 // scalar search (IntersecEscalar), in the same order, so every lane answers
 // as Intersec answers its ray alone, bit for bit. With only nine objects and
 // no hierarchy every ray tests every object, so any rays fill the lanes.
-//
-// A file that includes this header is built for one instruction set; the
-// inline namespace gives its instances names of their own, so the instances
-// of two such files (one built with AVX2, one without) never stand in for
-// each other at link time.
+// Its instances live in the instruction set's namespace (platform/cpu.h).
 #pragma once
 
 #include <experimental/simd>
 
+#include "platform/cpu.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_tabla.h"
-
-#if defined(__AVX2__)
-#define ZORV_ISA isa_avx2
-#else
-#define ZORV_ISA isa_base
-#endif
 
 inline namespace ZORV_ISA {
 

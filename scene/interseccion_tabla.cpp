@@ -89,13 +89,3 @@ int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t ex
     }
     return resultado;
 }
-
-bool HayAvx2() {
-#if ZORV_CON_AVX2
-    // May run before main, ahead of the runtime's own CPU probe.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}

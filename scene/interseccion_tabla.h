@@ -104,7 +104,4 @@ extern TablaBusqueda tablaBusqueda;
 
 // The two forms of the search; both give the very same result bit for bit.
 int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
-#if ZORV_CON_AVX2
 int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
-#endif
-bool HayAvx2();  // compiled in and supported by this CPU

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interseccion_literal.h"
+#include "platform/cpu.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_carriles.h"
@@ -114,7 +115,7 @@ std::vector<Forma> Formas() {
                               {"batch from one origin", nullptr, DesdeOrigen<IntersecLoteDesde>},
                               {"batch from one origin, generic build", nullptr, DesdeOrigen<IntersecLoteDesdeBase>}};
 #if ZORV_CON_AVX2
-    if (HayAvx2()) {
+    if (UsarAvx2()) {
         formas.push_back({"avx2", IntersecAvx2, nullptr});
         formas.push_back({"batch, avx2 build", nullptr, EnLote<IntersecLoteAvx2>});
         formas.push_back({"batch from one origin, avx2 build", nullptr, DesdeOrigen<IntersecLoteDesdeAvx2>});
