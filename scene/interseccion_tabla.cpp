@@ -48,14 +48,14 @@ void PrepararObjetos() {
             esferas++;
         }
     }
-    t.planos.grupos = (planos + CARRIL - 1) / CARRIL;
-    t.esferas.grupos = (esferas + CARRIL - 1) / CARRIL;
-    // Sphere lanes follow the plane groups.
+    t.planos.cuartetos = (planos + CARRIL - 1) / CARRIL;
+    t.esferas.cuartetos = (esferas + CARRIL - 1) / CARRIL;
+    // Sphere lanes follow the plane quartets.
     int32_t k = 0;
     for (int32_t i = 0; i < t.n; ++i) {
         ObjetoBusqueda& b = t.objetos[i];
         if (b.tipo != TIPO_ESFERA) continue;
-        b.carril = t.planos.grupos * CARRIL + k;
+        b.carril = t.planos.cuartetos * CARRIL + k;
         t.objetoDeCarril[b.carril] = i;
         t.esferas.cx[k] = b.punto.x, t.esferas.cy[k] = b.punto.y, t.esferas.cz[k] = b.punto.z;
         t.esferas.radio2[k] = b.radio2;
