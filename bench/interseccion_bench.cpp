@@ -63,34 +63,6 @@ BENCHMARK(Secundario<IntersecAvx2>)->Name("BM_IntersecSecundario/avx2");
 #endif
 BENCHMARK(Secundario<Intersec>)->Name("BM_IntersecSecundario");
 
-#include "scene/interseccion_grupo.h"
-
-namespace {
-
-// Independent rays from the eye across the picture, searched n at a time in
-// the lanes of one search: the time per ray, against one search per ray.
-void BM_IntersecGrupoPrimario(benchmark::State& estado) {
-    IniciarObjetos();
-    const int32_t n = static_cast<int32_t>(estado.range(0));
-    std::vector<RayoSuelto> rayos;
-    for (int y = 0; y < 600; y += 7)
-        for (int x = 0; x < 800; ++x) rayos.push_back({Foco, {Esquina.x + x, Esquina.y + y, Esquina.z}, -1});
-    std::vector<int32_t> indices(n);
-    std::vector<Punto> impactos(n);
-    size_t k = 0;
-    for (auto _ : estado) {
-        IntersecGrupo(&rayos[k], n, indices.data(), impactos.data());
-        benchmark::DoNotOptimize(indices.data());
-        k += n;
-        if (k + n > rayos.size()) k = 0;
-    }
-    estado.SetItemsProcessed(estado.iterations() * n);
-}
-
-}  // namespace
-
-BENCHMARK(BM_IntersecGrupoPrimario)->ArgName("rayos")->Arg(4)->Arg(8)->Arg(16);
-
 #include "scene/interseccion_lote.h"
 
 namespace {

@@ -44,7 +44,7 @@ inline int32_t Aleatorio() {
 inline double AleatorioUnidad() { return Aleatorio() / 32767.0; }
 
 // splitmix64's finaliser: every input bit reaches every output bit.
-inline uint64_t Mezclar64(uint64_t x) {
+inline uint64_t Dispersar64(uint64_t x) {
     x += 0x9e3779b97f4a7c15u;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "platform/cpu.h"
 #include "render/sorteos.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
-#include "scene/interseccion_tabla.h"
 #include "shading/luz.h"
 
 void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, Muestreo muestreo) {
@@ -48,11 +48,7 @@ Taller* NuevoTaller() {
 
 namespace {
 
-const auto trazar =
-#if ZORV_CON_AVX2
-    HayAvx2() ? TrazarLoteAvx2 :
-#endif
-              TrazarLoteBase;
+const auto trazar = ZORV_SEGUN_CPU(TrazarLoteBase, TrazarLoteAvx2);
 
 }  // namespace
 

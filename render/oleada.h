@@ -30,7 +30,5 @@ bool TrazarLoteOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int
 // the other; the choice changes no bit.
 bool TrazarLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho,
                     int32_t n, Punto* colores, bool* hay);
-#if ZORV_CON_AVX2
 bool TrazarLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho,
                     int32_t n, Punto* colores, bool* hay);
-#endif

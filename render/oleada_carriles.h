@@ -7,7 +7,7 @@
 // materials differ and paths end. Each lane does what the one-ray shading
 // (Sombrear and what it calls) does for its ray, with the draws of its own
 // point's generator (sorteos.h), so a sample's colour is the same whatever
-// shares its packets. Instruction set: see interseccion_carriles.h.
+// shares its packets. Instruction set: see platform/cpu.h.
 #pragma once
 
 #include <algorithm>

@@ -69,15 +69,15 @@ inline std::unique_ptr<Punto[][ALTO]> SumasDePlanos(const Planos& p) {
 // (eight times fewer steps than byte by byte): any changed byte shows.
 inline uint64_t Huella(const PuntoControl& e, const float* planos) {
     uint64_t h = 0xcbf29ce484222325u;
-    auto mezclar = [&](uint64_t palabra) { h = (h ^ palabra) * 0x100000001b3u; };
+    auto absorber = [&](uint64_t palabra) { h = (h ^ palabra) * 0x100000001b3u; };
     const int64_t campos[] = {e.pases,     e.semilla,   e.veces,     e.recu,        e.escena,
                               e.repartido, e.aleatorio, e.generador, e.milisegundos};
-    for (int64_t c : campos) mezclar(static_cast<uint64_t>(c));
+    for (int64_t c : campos) absorber(static_cast<uint64_t>(c));
     static_assert(6u * ANCHO * ALTO % 2 == 0);
     for (std::size_t i = 0; i < 6u * ANCHO * ALTO; i += 2) {
         uint64_t palabra;
         std::memcpy(&palabra, planos + i, sizeof palabra);
-        mezclar(palabra);
+        absorber(palabra);
     }
     return h;
 }

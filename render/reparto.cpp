@@ -88,10 +88,10 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
     return true;
 }
 
-// Tiles until none is left or a stop; a dot for every FILAS_POR_PUNTO rows'
+// Tiles until none is left or a stop; a dot for every FILAS_POR_MARCA rows'
 // worth of samples.
 void TrazarTeselas(const Pase& p, Taller& t) {
-    constexpr int32_t MUESTRAS_POR_PUNTO = FILAS_POR_PUNTO * ANCHO;
+    constexpr int32_t MUESTRAS_POR_MARCA = FILAS_POR_MARCA * ANCHO;
     for (;;) {
         EsperarSiPausa();
         const int32_t i = siguienteTesela.fetch_add(1, std::memory_order_relaxed);
@@ -99,7 +99,7 @@ void TrazarTeselas(const Pase& p, Taller& t) {
         const Tesela z = LaTesela(i);
         const int32_t n = (z.x1 - z.x0) * (z.y1 - z.y0);
         const int32_t antes = muestrasHechas.fetch_add(n, std::memory_order_relaxed);
-        if ((antes + n) / MUESTRAS_POR_PUNTO != antes / MUESTRAS_POR_PUNTO) Escribir(".");
+        if ((antes + n) / MUESTRAS_POR_MARCA != antes / MUESTRAS_POR_MARCA) Escribir(".");
     }
 }
 

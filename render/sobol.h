@@ -8,7 +8,7 @@
 // the points of one pixel over the passes stay stratified.
 //
 // Written once for 32-bit unsigned integers, a plain one or a SIMD vector of
-// them; the instruction set namespace as in interseccion_carriles.h.
+// them; the instruction set namespace as in platform/cpu.h.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +85,7 @@ inline namespace ZORV_ISA {
 namespace sobol {
 
 template <class U>
-[[gnu::always_inline]] inline U Mezclar32(U x) {
+[[gnu::always_inline]] inline U Dispersar32(U x) {
     x ^= x >> 16;
     x *= 0x7feb352du;
     x ^= x >> 15;
@@ -144,8 +144,8 @@ template <class U>
 // The group's own key.
 template <class U, class N, class K>
 [[gnu::always_inline]] inline U ClaveDeGrupo(U clave, N nodo, uint32_t grupo, K k, uint32_t pase) {
-    return Mezclar32(
-        clave ^ U(Mezclar32(nodo * 0x9e3779b9u + (grupo * 0x85ebca6bu + (pase >> 16) * 0x27d4eb2fu) + k * 0xc2b2ae35u)));
+    return Dispersar32(
+        clave ^ U(Dispersar32(nodo * 0x9e3779b9u + (grupo * 0x85ebca6bu + (pase >> 16) * 0x27d4eb2fu) + k * 0xc2b2ae35u)));
 }
 
 // The shuffled index i = Owen16(pase) is ri reversed: bit b of i is bit
@@ -154,13 +154,13 @@ template <class U, class N, class K>
 // sums of the reversed matrix columns of the bits of i (Dimensiones12).
 template <class U>
 [[gnu::always_inline]] inline U IndiceRevertido(U g, uint32_t pase) {
-    return LaineKarras(U(Revertir16(pase & 0xffffu)), Mezclar32(g + 0x68e31da4u));
+    return LaineKarras(U(Revertir16(pase & 0xffffu)), Dispersar32(g + 0x68e31da4u));
 }
 
 // Draw d from its reversed coordinate r: an integer from 0 to 32767.
 template <class U>
 [[gnu::always_inline]] inline U Sorteo(U r, U g, int d) {
-    return Owen16Revertido(r, Mezclar32(g + U(0x1b873593u * uint32_t(d + 2)))) >> 1;
+    return Owen16Revertido(r, Dispersar32(g + U(0x1b873593u * uint32_t(d + 2)))) >> 1;
 }
 
 }  // namespace sobol

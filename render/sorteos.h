@@ -17,23 +17,23 @@ inline uint32_t NodoReflejado(uint32_t nodo) { return 2 * nodo; }
 inline uint32_t NodoRefractado(uint32_t nodo) { return 2 * nodo + 1; }
 
 inline uint64_t ClaveDePase(uint32_t semilla, int32_t pase) {
-    return Mezclar64(Mezclar64(semilla) ^ static_cast<uint32_t>(pase));
+    return Dispersar64(Dispersar64(semilla) ^ static_cast<uint32_t>(pase));
 }
 
 // pixel = y * 800 + x.
 inline uint64_t ClaveDePixel(uint64_t clavePase, int32_t pixel) {
-    return Mezclar64(clavePase ^ static_cast<uint32_t>(pixel));
+    return Dispersar64(clavePase ^ static_cast<uint32_t>(pixel));
 }
 
 // The start state of the generator of point nodo. The primary point's
 // generator also makes the sample's two jitter draws, first.
 inline uint32_t SemillaDeNodo(uint64_t clavePixel, uint32_t nodo) {
-    return static_cast<uint32_t>(Mezclar64(clavePixel ^ (uint64_t{nodo} << 32)) >> 32);
+    return static_cast<uint32_t>(Dispersar64(clavePixel ^ (uint64_t{nodo} << 32)) >> 32);
 }
 
 // The scrambled Sobol points (sobol.h) of a pixel are keyed by the seed and
 // the pixel alone: the pass is the point's index.
-inline uint64_t ClaveSobol(uint32_t semilla) { return Mezclar64(Mezclar64(semilla) ^ (uint64_t{1} << 40)); }
+inline uint64_t ClaveSobol(uint32_t semilla) { return Dispersar64(Dispersar64(semilla) ^ (uint64_t{1} << 40)); }
 
 inline uint32_t ClaveSobolDePixel(uint64_t claveSobol, int32_t pixel) {
     return static_cast<uint32_t>(ClaveDePixel(claveSobol, pixel) >> 32);

@@ -65,7 +65,7 @@ bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]) {
             Muestrear(acumulado, x, y);
             if (detenerRender.load(std::memory_order_relaxed)) return false;
         }
-        if ((y + 1) % FILAS_POR_PUNTO == 0) Escribir(".");
+        if ((y + 1) % FILAS_POR_MARCA == 0) Escribir(".");
     }
     Escribir("]");
     ++TOTAL;

@@ -40,7 +40,7 @@ extern bool FotoAlFinal;
 bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]);
 
 // Progress: one dot for every 16 finished rows, 37 per pass.
-constexpr int FILAS_POR_PUNTO = 16;
+constexpr int FILAS_POR_MARCA = 16;
 
 // One jittered sample of pixel (x, y): its two draws, the search and the
 // shading. False when the ray meets nothing, which adds nothing.

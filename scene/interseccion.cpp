@@ -1,5 +1,6 @@
 #include "scene/interseccion.h"
 
+#include "platform/cpu.h"
 #include "scene/interseccion_tabla.h"
 
 bool IntersecEsfera(Punto& impacto, Punto origen, Punto objetivo, Punto centro, float radio) {
@@ -12,13 +13,10 @@ bool IntersecPlano(Punto& impacto, Punto origen, Punto objetivo, Punto punto, Pu
 
 namespace {
 
-const bool conAvx2 = HayAvx2();
+const auto buscar = ZORV_SEGUN_CPU(IntersecEscalar, IntersecAvx2);
 
 }  // namespace
 
 int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
-#if ZORV_CON_AVX2
-    if (conAvx2) return IntersecAvx2(impacto, origen, objetivo, excluido);
-#endif
-    return IntersecEscalar(impacto, origen, objetivo, excluido);
+    return buscar(impacto, origen, objetivo, excluido);
 }

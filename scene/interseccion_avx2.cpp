@@ -11,22 +11,22 @@
 
 namespace {
 
-static_assert(MAX_GRUPOS == 3, "the search below works on three groups of lanes");
+static_assert(MAX_CUARTETOS == 3, "the search below works on three quartets of lanes");
 
 struct Rayo {
     __m256d ox, oy, oz, dx, dy, dz;
 };
 
-// What a group of lanes leaves for the choice of the nearest: the squared
+// What a quartet of lanes leaves for the choice of the nearest: the squared
 // distances from the origin to the narrowed hit points (+inf without a hit)
 // and the hit points.
-struct Grupo {
+struct Cuarteto {
     __m256d cuadrado;
     __m128 x, y, z;
 };
 
-[[gnu::always_inline]] inline Grupo Terminar(const Rayo& r, __m256d t, __m256d hay) {
-    Grupo g;
+[[gnu::always_inline]] inline Cuarteto Terminar(const Rayo& r, __m256d t, __m256d hay) {
+    Cuarteto g;
     g.x = _mm256_cvtpd_ps(_mm256_add_pd(r.ox, _mm256_mul_pd(t, r.dx)));
     g.y = _mm256_cvtpd_ps(_mm256_add_pd(r.oy, _mm256_mul_pd(t, r.dy)));
     g.z = _mm256_cvtpd_ps(_mm256_add_pd(r.oz, _mm256_mul_pd(t, r.dz)));
@@ -41,7 +41,7 @@ struct Grupo {
     return g;
 }
 
-[[gnu::always_inline]] inline Grupo Planos(const Rayo& r, const GruposPlanos& p, int k) {
+[[gnu::always_inline]] inline Cuarteto Planos(const Rayo& r, const CuartetosPlanos& p, int k) {
     const __m256d cero = _mm256_setzero_pd();
     const __m256d nx = _mm256_load_pd(p.nx + k), ny = _mm256_load_pd(p.ny + k), nz = _mm256_load_pd(p.nz + k);
     const __m256d den = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r.dx, nx), _mm256_mul_pd(r.dy, ny)),
@@ -55,7 +55,7 @@ struct Grupo {
     return Terminar(r, t, hay);
 }
 
-[[gnu::always_inline]] inline Grupo Esferas(const Rayo& r, const GruposEsferas& e, int k) {
+[[gnu::always_inline]] inline Cuarteto Esferas(const Rayo& r, const CuartetosEsferas& e, int k) {
     const __m256d signo = _mm256_set1_pd(-0.0);
     const __m256d ocx = _mm256_sub_pd(r.ox, _mm256_load_pd(e.cx + k));
     const __m256d ocy = _mm256_sub_pd(r.oy, _mm256_load_pd(e.cy + k));
@@ -86,13 +86,13 @@ struct Grupo {
     return Terminar(r, t, hay);
 }
 
-// Group g of the table: the plane groups come first, then the sphere groups.
-[[gnu::always_inline]] inline Grupo Probar(const Rayo& r, const TablaBusqueda& t, int g) {
-    if (g < t.planos.grupos) return Planos(r, t.planos, g * CARRIL);
-    const int e = g - t.planos.grupos;
-    if (e < t.esferas.grupos) return Esferas(r, t.esferas, e * CARRIL);
+// Quartet g of the table: the plane quartets come first, then the sphere quartets.
+[[gnu::always_inline]] inline Cuarteto Probar(const Rayo& r, const TablaBusqueda& t, int g) {
+    if (g < t.planos.cuartetos) return Planos(r, t.planos, g * CARRIL);
+    const int e = g - t.planos.cuartetos;
+    if (e < t.esferas.cuartetos) return Esferas(r, t.esferas, e * CARRIL);
     const __m128 cero = _mm_setzero_ps();
-    return Grupo{_mm256_set1_pd(INFINITY), cero, cero, cero};
+    return Cuarteto{_mm256_set1_pd(INFINITY), cero, cero, cero};
 }
 
 // The ray direction, as VectorDirector makes it, with the three quotients in
@@ -127,11 +127,11 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
     const Rayo r{_mm256_set1_pd(origen.x),           _mm256_set1_pd(origen.y),
                  _mm256_set1_pd(origen.z),           _mm256_permute4x64_pd(dir, 0x00),
                  _mm256_permute4x64_pd(dir, 0x55), _mm256_permute4x64_pd(dir, 0xaa)};
-    Grupo g[MAX_GRUPOS] = {Probar(r, t, 0), Probar(r, t, 1), Probar(r, t, 2)};
+    Cuarteto g[MAX_CUARTETOS] = {Probar(r, t, 0), Probar(r, t, 1), Probar(r, t, 2)};
     // The excluded object is taken as missed; spare lanes never hit.
     const int64_t fuera = excluido >= 0 && excluido < t.n ? t.objetos[excluido].carril : -1;
     const __m256i fuera4 = _mm256_set1_epi64x(fuera);
-    for (int k = 0; k < MAX_GRUPOS; ++k) {
+    for (int k = 0; k < MAX_CUARTETOS; ++k) {
         const __m256i carriles = _mm256_setr_epi64x(k * CARRIL, k * CARRIL + 1, k * CARRIL + 2, k * CARRIL + 3);
         g[k].cuadrado = _mm256_blendv_pd(g[k].cuadrado, _mm256_set1_pd(INFINITY),
                                          _mm256_castsi256_pd(_mm256_cmpeq_epi64(carriles, fuera4)));
@@ -147,15 +147,15 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
     const double menor = _mm256_cvtsd_f64(m);
     if (!(menor < t.cuadradoMaximo)) return -1;  // nothing nearer than the limit
     const __m256d techo = _mm256_set1_pd(std::max(menor * (1.0 + 0x1p-19), 0x1p-250));
-    __m256d cerca[MAX_GRUPOS];
-    for (int k = 0; k < MAX_GRUPOS; ++k) cerca[k] = _mm256_cmp_pd(g[k].cuadrado, techo, _CMP_LE_OQ);
+    __m256d cerca[MAX_CUARTETOS];
+    for (int k = 0; k < MAX_CUARTETOS; ++k) cerca[k] = _mm256_cmp_pd(g[k].cuadrado, techo, _CMP_LE_OQ);
     const int mascaras = _mm256_movemask_pd(cerca[0]) | _mm256_movemask_pd(cerca[1]) << CARRIL |
                          _mm256_movemask_pd(cerca[2]) << 2 * CARRIL;
     if ((mascaras & (mascaras - 1)) == 0) {
         // One lane alone, the least, below the limit: it wins. Every other
         // lane is masked to zero and the OR of all lanes leaves its values.
         __m128 x = _mm_setzero_ps(), y = x, z = x, i = x;
-        for (int k = 0; k < MAX_GRUPOS; ++k) {
+        for (int k = 0; k < MAX_CUARTETOS; ++k) {
             const __m128 c = _mm256_castps256_ps128(
                 _mm256_permutevar8x32_ps(_mm256_castpd_ps(cerca[k]), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
             x = _mm_or_ps(x, _mm_and_ps(c, g[k].x));
@@ -171,7 +171,7 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
     }
     float mejor = DISTANCIA_MAXIMA;
     int32_t resultado = -1, carril = 0;
-    for (int k = 0; k < MAX_GRUPOS; ++k) {
+    for (int k = 0; k < MAX_CUARTETOS; ++k) {
         int mascara = _mm256_movemask_pd(_mm256_cmp_pd(g[k].cuadrado, techo, _CMP_LE_OQ));
         while (mascara != 0) {
             const int l = __builtin_ctz(mascara);
@@ -186,7 +186,7 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
         }
     }
     if (resultado < 0) return -1;
-    const Grupo& h = g[carril / CARRIL];
+    const Cuarteto& h = g[carril / CARRIL];
     const int l = carril % CARRIL;
     impacto = Punto{Carril<CARRIL>(h.x, l), Carril<CARRIL>(h.y, l), Carril<CARRIL>(h.z, l)};
     return resultado;

@@ -3,24 +3,14 @@
 // scalar search (IntersecEscalar), in the same order, so every lane answers
 // as Intersec answers its ray alone, bit for bit. With only nine objects and
 // no hierarchy every ray tests every object, so any rays fill the lanes.
-//
-// A file that includes this header is built for one instruction set; the
-// inline namespace gives its instances names of their own, so the instances
-// of two such files (one built with AVX2, one without) never stand in for
-// each other at link time.
+// Its instances live in the instruction set's namespace (platform/cpu.h).
 #pragma once
 
 #include <experimental/simd>
 
+#include "platform/cpu.h"
 #include "scene/interseccion.h"
-#include "scene/interseccion_grupo.h"
 #include "scene/interseccion_tabla.h"
-
-#if defined(__AVX2__)
-#define ZORV_ISA isa_avx2
-#else
-#define ZORV_ISA isa_base
-#endif
 
 inline namespace ZORV_ISA {
 
@@ -114,34 +104,6 @@ ChoquesEnCarriles<V> IntersecCarriles(const RayosEnCarriles<V>& r, const TablaBu
         simd::where(gana, bz) = hz;
     }
     return ChoquesEnCarriles<V>{indice, bx, by, bz};
-}
-
-// n loose rays, W at a time, as IntersecGrupo answers them. A short last
-// group fills its spare lanes with its first ray, whose answers are dropped.
-template <int W>
-void IntersecSueltos(const RayoSuelto* rayos, int32_t n, int32_t* indices, Punto* impactos) {
-    using V = simd::fixed_size_simd<double, W>;
-    for (int32_t k0 = 0; k0 < n; k0 += W) {
-        alignas(64) double c[7][W];
-        for (int l = 0; l < W; ++l) {
-            const RayoSuelto& r = rayos[k0 + l < n ? k0 + l : k0];
-            c[0][l] = r.origen.x, c[1][l] = r.origen.y, c[2][l] = r.origen.z;
-            c[3][l] = r.objetivo.x, c[4][l] = r.objetivo.y, c[5][l] = r.objetivo.z;
-            c[6][l] = r.excluido;
-        }
-        const auto cargar = [&](int j) { return V(c[j], simd::vector_aligned); };
-        const RayosEnCarriles<V> carriles{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
-        const ChoquesEnCarriles<V> h = IntersecCarriles(carriles, tablaBusqueda);
-        h.indice.copy_to(c[0], simd::vector_aligned);
-        h.hx.copy_to(c[1], simd::vector_aligned);
-        h.hy.copy_to(c[2], simd::vector_aligned);
-        h.hz.copy_to(c[3], simd::vector_aligned);
-        for (int l = 0; l < W && k0 + l < n; ++l) {
-            const int32_t i = static_cast<int32_t>(c[0][l]);
-            indices[k0 + l] = i;
-            if (i >= 0) impactos[k0 + l] = Punto{float(c[1][l]), float(c[2][l]), float(c[3][l])};
-        }
-    }
 }
 
 }  // inline namespace ZORV_ISA

@@ -1,5 +1,6 @@
 #include "scene/interseccion_lote.h"
 
+#include "platform/cpu.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_tabla.h"
 
@@ -43,20 +44,11 @@ void IntersecLoteDesdeBase(const OrigenComun& o, LoteRayos& l) {
 
 namespace {
 
-const bool conAvx2 = HayAvx2();
+const auto buscarLote = ZORV_SEGUN_CPU(IntersecLoteBase, IntersecLoteAvx2);
+const auto buscarLoteDesde = ZORV_SEGUN_CPU(IntersecLoteDesdeBase, IntersecLoteDesdeAvx2);
 
 }  // namespace
 
-void IntersecLote(LoteRayos& l) {
-#if ZORV_CON_AVX2
-    if (conAvx2) return IntersecLoteAvx2(l);
-#endif
-    IntersecLoteBase(l);
-}
+void IntersecLote(LoteRayos& l) { buscarLote(l); }
 
-void IntersecLoteDesde(const OrigenComun& o, LoteRayos& l) {
-#if ZORV_CON_AVX2
-    if (conAvx2) return IntersecLoteDesdeAvx2(o, l);
-#endif
-    IntersecLoteDesdeBase(o, l);
-}
+void IntersecLoteDesde(const OrigenComun& o, LoteRayos& l) { buscarLoteDesde(o, l); }

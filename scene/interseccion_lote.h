@@ -56,7 +56,5 @@ void IntersecLoteDesde(const OrigenComun& origen, LoteRayos& lote);
 // The builds of the two; the two above pick one at start-up.
 void IntersecLoteBase(LoteRayos& lote);
 void IntersecLoteDesdeBase(const OrigenComun& origen, LoteRayos& lote);
-#if ZORV_CON_AVX2
 void IntersecLoteAvx2(LoteRayos& lote);
 void IntersecLoteDesdeAvx2(const OrigenComun& origen, LoteRayos& lote);
-#endif

@@ -48,14 +48,14 @@ void PrepararObjetos() {
             esferas++;
         }
     }
-    t.planos.grupos = (planos + CARRIL - 1) / CARRIL;
-    t.esferas.grupos = (esferas + CARRIL - 1) / CARRIL;
-    // Sphere lanes follow the plane groups.
+    t.planos.cuartetos = (planos + CARRIL - 1) / CARRIL;
+    t.esferas.cuartetos = (esferas + CARRIL - 1) / CARRIL;
+    // Sphere lanes follow the plane quartets.
     int32_t k = 0;
     for (int32_t i = 0; i < t.n; ++i) {
         ObjetoBusqueda& b = t.objetos[i];
         if (b.tipo != TIPO_ESFERA) continue;
-        b.carril = t.planos.grupos * CARRIL + k;
+        b.carril = t.planos.cuartetos * CARRIL + k;
         t.objetoDeCarril[b.carril] = i;
         t.esferas.cx[k] = b.punto.x, t.esferas.cy[k] = b.punto.y, t.esferas.cz[k] = b.punto.z;
         t.esferas.radio2[k] = b.radio2;
@@ -88,14 +88,4 @@ int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t ex
         }
     }
     return resultado;
-}
-
-bool HayAvx2() {
-#if ZORV_CON_AVX2
-    // May run before main, ahead of the runtime's own CPU probe.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
 }

@@ -59,25 +59,25 @@ inline bool ChocaPlano(Punto& impacto, Punto origen, Punto d, Punto punto, Norma
     return true;
 }
 
-// Lanes of four doubles: planes and spheres each fill their own groups, in
-// index order, the sphere groups after the plane groups. A spare lane of a
-// plane group has a zero normal and a spare sphere lane a radius squared of
+// Lanes of four doubles: planes and spheres each fill their own quartets, in
+// index order, the sphere quartets after the plane quartets. A spare lane of a
+// plane quartet has a zero normal and a spare sphere lane a radius squared of
 // -inf: neither ever hits. ceil(p/4) + ceil(s/4) <= 3 for p + s <= 9,
-// so all the lanes fit in MAX_GRUPOS groups.
+// so all the lanes fit in MAX_CUARTETOS quartets.
 constexpr int CARRIL = 4;
-constexpr int MAX_GRUPOS = (MAX_OBJETOS + CARRIL - 1) / CARRIL;
+constexpr int MAX_CUARTETOS = (MAX_OBJETOS + CARRIL - 1) / CARRIL;
 constexpr int32_t SIN_OBJETO = 0x7fffffff;  // the object of a spare lane
 
-struct GruposPlanos {
-    alignas(32) double px[MAX_GRUPOS * CARRIL], py[MAX_GRUPOS * CARRIL], pz[MAX_GRUPOS * CARRIL];
-    alignas(32) double nx[MAX_GRUPOS * CARRIL], ny[MAX_GRUPOS * CARRIL], nz[MAX_GRUPOS * CARRIL];
-    int32_t grupos;
+struct CuartetosPlanos {
+    alignas(32) double px[MAX_CUARTETOS * CARRIL], py[MAX_CUARTETOS * CARRIL], pz[MAX_CUARTETOS * CARRIL];
+    alignas(32) double nx[MAX_CUARTETOS * CARRIL], ny[MAX_CUARTETOS * CARRIL], nz[MAX_CUARTETOS * CARRIL];
+    int32_t cuartetos;
 };
 
-struct GruposEsferas {
-    alignas(32) double cx[MAX_GRUPOS * CARRIL], cy[MAX_GRUPOS * CARRIL], cz[MAX_GRUPOS * CARRIL];
-    alignas(32) double radio2[MAX_GRUPOS * CARRIL];
-    int32_t grupos;
+struct CuartetosEsferas {
+    alignas(32) double cx[MAX_CUARTETOS * CARRIL], cy[MAX_CUARTETOS * CARRIL], cz[MAX_CUARTETOS * CARRIL];
+    alignas(32) double radio2[MAX_CUARTETOS * CARRIL];
+    int32_t cuartetos;
 };
 
 struct ObjetoBusqueda {
@@ -91,9 +91,9 @@ struct ObjetoBusqueda {
 struct TablaBusqueda {
     int32_t n;  // numObj within 0..MAX_OBJETOS
     ObjetoBusqueda objetos[MAX_OBJETOS];
-    GruposPlanos planos;
-    GruposEsferas esferas;
-    alignas(16) int32_t objetoDeCarril[MAX_GRUPOS * CARRIL];  // SIN_OBJETO for a spare lane
+    CuartetosPlanos planos;
+    CuartetosEsferas esferas;
+    alignas(16) int32_t objetoDeCarril[MAX_CUARTETOS * CARRIL];  // SIN_OBJETO for a spare lane
     // The least squared distance whose narrowed root reaches DISTANCIA_MAXIMA.
     double cuadradoMaximo;
 };
@@ -104,7 +104,4 @@ extern TablaBusqueda tablaBusqueda;
 
 // The two forms of the search; both give the very same result bit for bit.
 int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
-#if ZORV_CON_AVX2
 int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
-#endif
-bool HayAvx2();  // compiled in and supported by this CPU

@@ -1,7 +1,7 @@
 #include "shading/niveles_lote.h"
 
+#include "platform/cpu.h"
 #include "scene/escena.h"
-#include "scene/interseccion_tabla.h"
 #include "shading/luz.h"
 
 void NivelesDeLuzBase(PuntosDeLuz& p) {
@@ -16,13 +16,8 @@ void NivelesDeLuzBase(PuntosDeLuz& p) {
 
 namespace {
 
-const bool conAvx2 = HayAvx2();
+const auto niveles = ZORV_SEGUN_CPU(NivelesDeLuzBase, NivelesDeLuzAvx2);
 
 }  // namespace
 
-void NivelesDeLuz(PuntosDeLuz& p) {
-#if ZORV_CON_AVX2
-    if (conAvx2) return NivelesDeLuzAvx2(p);
-#endif
-    NivelesDeLuzBase(p);
-}
+void NivelesDeLuz(PuntosDeLuz& p) { niveles(p); }

@@ -21,6 +21,4 @@ void NivelesDeLuz(PuntosDeLuz& p);
 
 // The builds of it; NivelesDeLuz picks one at start-up.
 void NivelesDeLuzBase(PuntosDeLuz& p);
-#if ZORV_CON_AVX2
 void NivelesDeLuzAvx2(PuntosDeLuz& p);
-#endif

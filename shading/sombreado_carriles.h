@@ -3,7 +3,7 @@
 // very operations of the one-ray code (scene/punto.h, shading/luz.h,
 // shading/direcciones.cpp, shading/caminos.*), in the same order and with the
 // same narrowings, so each lane gives that code's bits. Instruction set: see
-// interseccion_carriles.h.
+// platform/cpu.h.
 #pragma once
 
 #include <cmath>

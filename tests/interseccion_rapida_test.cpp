@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "interseccion_literal.h"
+#include "platform/cpu.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_carriles.h"
-#include "scene/interseccion_grupo.h"
 #include "scene/interseccion_lote.h"
 #include "scene/interseccion_tabla.h"
 #include "tabla_prueba.h"
@@ -19,7 +19,13 @@
 namespace {
 
 using Busqueda = int32_t (*)(Punto&, Punto, Punto, int32_t);
-using BusquedaEnGrupo = void (*)(const RayoSuelto*, int32_t, int32_t*, Punto*);
+
+struct Rayo {
+    Punto origen, objetivo;
+    int32_t excluido;
+};
+
+using BusquedaDeVarios = void (*)(const Rayo*, int32_t, int32_t*, Punto*);
 
 LoteRayos lote;
 
@@ -30,9 +36,37 @@ void Respuestas(int32_t n, const int32_t* posiciones, int32_t* indices, Punto* i
     }
 }
 
+// The loose rays W at a time in the lanes of one search. A short last group
+// fills its spare lanes with its first ray, whose answers are dropped.
+template <int W>
+void EnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+    using V = simd::fixed_size_simd<double, W>;
+    for (int32_t k0 = 0; k0 < n; k0 += W) {
+        alignas(64) double c[7][W];
+        for (int l = 0; l < W; ++l) {
+            const Rayo& r = rayos[k0 + l < n ? k0 + l : k0];
+            c[0][l] = r.origen.x, c[1][l] = r.origen.y, c[2][l] = r.origen.z;
+            c[3][l] = r.objetivo.x, c[4][l] = r.objetivo.y, c[5][l] = r.objetivo.z;
+            c[6][l] = r.excluido;
+        }
+        const auto cargar = [&](int j) { return V(c[j], simd::vector_aligned); };
+        const RayosEnCarriles<V> carriles{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
+        const ChoquesEnCarriles<V> h = IntersecCarriles(carriles, tablaBusqueda);
+        h.indice.copy_to(c[0], simd::vector_aligned);
+        h.hx.copy_to(c[1], simd::vector_aligned);
+        h.hy.copy_to(c[2], simd::vector_aligned);
+        h.hz.copy_to(c[3], simd::vector_aligned);
+        for (int l = 0; l < W && k0 + l < n; ++l) {
+            const int32_t i = static_cast<int32_t>(c[0][l]);
+            indices[k0 + l] = i;
+            if (i >= 0) impactos[k0 + l] = Punto{float(c[1][l]), float(c[2][l]), float(c[3][l])};
+        }
+    }
+}
+
 // The loose rays as one batch.
 template <void (*buscar)(LoteRayos&)>
-void EnLote(const RayoSuelto* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+void EnLote(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
     int32_t posiciones[MAX_LOTE];
     lote.n = 0;
     for (int32_t k = 0; k < n; ++k) posiciones[lote.Poner(rayos[k].origen, rayos[k].objetivo, rayos[k].excluido)] = k;
@@ -43,7 +77,7 @@ void EnLote(const RayoSuelto* rayos, int32_t n, int32_t* indices, Punto* impacto
 // The loose rays in one batch per origin (the same bits), each batch with
 // its origin's terms made beforehand.
 template <void (*buscar)(const OrigenComun&, LoteRayos&)>
-void DesdeOrigen(const RayoSuelto* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+void DesdeOrigen(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
     std::vector<bool> hecho(n, false);
     for (int32_t a = 0; a < n; ++a) {
         if (hecho[a]) continue;
@@ -66,25 +100,23 @@ void DesdeOrigen(const RayoSuelto* rayos, int32_t n, int32_t* indices, Punto* im
 struct Forma {
     const char* nombre;
     Busqueda buscar;
-    BusquedaEnGrupo buscarGrupo;
+    BusquedaDeVarios buscarVarios;
 };
 
 std::vector<Forma> Formas() {
     std::vector<Forma> formas{{"scalar", IntersecEscalar, nullptr},
                               {"dispatched", Intersec, nullptr},
-                              {"group", nullptr, IntersecGrupo},
-                              {"group, generic build", nullptr, IntersecGrupoBase},
-                              {"lanes of 1", nullptr, IntersecSueltos<1>},
-                              {"lanes of 2", nullptr, IntersecSueltos<2>},
-                              {"lanes of 8", nullptr, IntersecSueltos<8>},
+                              {"lanes of 1", nullptr, EnCarriles<1>},
+                              {"lanes of 2", nullptr, EnCarriles<2>},
+                              {"lanes of 4", nullptr, EnCarriles<4>},
+                              {"lanes of 8", nullptr, EnCarriles<8>},
                               {"batch", nullptr, EnLote<IntersecLote>},
                               {"batch, generic build", nullptr, EnLote<IntersecLoteBase>},
                               {"batch from one origin", nullptr, DesdeOrigen<IntersecLoteDesde>},
                               {"batch from one origin, generic build", nullptr, DesdeOrigen<IntersecLoteDesdeBase>}};
 #if ZORV_CON_AVX2
-    if (HayAvx2()) {
+    if (UsarAvx2()) {
         formas.push_back({"avx2", IntersecAvx2, nullptr});
-        formas.push_back({"group, avx2 build", nullptr, IntersecGrupoAvx2});
         formas.push_back({"batch, avx2 build", nullptr, EnLote<IntersecLoteAvx2>});
         formas.push_back({"batch from one origin, avx2 build", nullptr, DesdeOrigen<IntersecLoteDesdeAvx2>});
     }
@@ -93,11 +125,6 @@ std::vector<Forma> Formas() {
 }
 
 constexpr Punto kCentinela{-123.5f, 456.25f, 7e30f};
-
-struct Rayo {
-    Punto origen, objetivo;
-    int32_t excluido;
-};
 
 bool MismosBits(Punto a, Punto b) { return std::memcmp(&a, &b, sizeof(Punto)) == 0; }
 
@@ -109,7 +136,7 @@ std::string Texto(Punto p) {
 
 // The answers of a form for all the rays, each hit point starting as c.
 // Rays searched together are taken in a shuffled order, so that every kind
-// of ray shares its lanes with every other kind; the group calls take 1 to 16
+// of ray shares its lanes with every other kind; the calls of several rays take 1 to 16
 // rays in turn, so every way a call can end short of full lanes is met.
 void Buscar(const Forma& f, const std::vector<Rayo>& rayos, Punto c, std::vector<int32_t>& indices,
             std::vector<Punto>& impactos) {
@@ -123,12 +150,12 @@ void Buscar(const Forma& f, const std::vector<Rayo>& rayos, Punto c, std::vector
     std::vector<size_t> orden(n);
     for (size_t k = 0; k < n; ++k) orden[k] = k;
     std::shuffle(orden.begin(), orden.end(), std::mt19937(n));
-    std::vector<RayoSuelto> sueltos(n);
+    std::vector<Rayo> sueltos(n);
     for (size_t k = 0; k < n; ++k) sueltos[k] = {rayos[orden[k]].origen, rayos[orden[k]].objetivo, rayos[orden[k]].excluido};
     std::vector<int32_t> i(n, -7);
     std::vector<Punto> h(n, c);
     for (size_t k0 = 0, largo = 1; k0 < n; k0 += largo, largo = largo % 16 + 1)
-        f.buscarGrupo(&sueltos[k0], int32_t(std::min<size_t>(largo, n - k0)), &i[k0], &h[k0]);
+        f.buscarVarios(&sueltos[k0], int32_t(std::min<size_t>(largo, n - k0)), &i[k0], &h[k0]);
     for (size_t k = 0; k < n; ++k) indices[orden[k]] = i[k], impactos[orden[k]] = h[k];
 }
 
@@ -163,9 +190,9 @@ void Comparar(const std::vector<Rayo>& rayos, const char* escena) {
     }
 }
 
-class Generador {
+class Azar {
 public:
-    explicit Generador(uint32_t semilla) : g_(semilla) {}
+    explicit Azar(uint32_t semilla) : g_(semilla) {}
     float Uniforme(float a, float b) { return std::uniform_real_distribution<float>(a, b)(g_); }
     int Entero(int a, int b) { return std::uniform_int_distribution<int>(a, b)(g_); }
     Punto EnCaja(float lado, float hondo) {
@@ -192,7 +219,7 @@ private:
 // from the eye across the picture and to the box's corners, origin equal to
 // target, and chains that start each ray at the last hit, excluding its object.
 std::vector<Rayo> RayosDeEscena(float hondo, uint32_t semilla) {
-    Generador g(semilla);
+    Azar g(semilla);
     std::vector<Rayo> rayos;
     for (int k = 0; k < 20000; ++k) {
         rayos.push_back({g.EnCaja(1000, hondo), g.EnCaja(1000, hondo), -1});                // inside, inside
@@ -245,7 +272,7 @@ Objeto Otro(int32_t tipo) {
 
 // Short rays near the objects of a small scene, excluding each index in turn.
 std::vector<Rayo> RayosCercanos(uint32_t semilla) {
-    Generador g(semilla);
+    Azar g(semilla);
     std::vector<Rayo> rayos;
     for (int k = 0; k < 4000; ++k) {
         rayos.push_back({g.EnCaja(20, 20), g.EnCaja(20, 20), g.Entero(-1, 9)});
@@ -317,7 +344,7 @@ TEST_F(BusquedaRapida, EscenasRarasComoLaBusquedaLlana) {
 TEST_F(BusquedaRapida, EsferasEnLosExtremosDelRango) {
     const auto escalar = [](Punto p, float s) { return Punto{p.x * s, p.y * s, p.z * s}; };
     for (const float s : {0x1p-149f, 0x1p-140f, 1e-38f, 1e-20f, 1.0f, 1e20f, 1e36f, 0x1p126f}) {
-        Generador g(7);
+        Azar g(7);
         std::vector<Objeto> lista;
         for (int i = 0; i < 6; ++i)
             lista.push_back(Bola(escalar(g.Redondo3(3), s), float(g.Entero(0, 3)) * s));
@@ -333,7 +360,7 @@ TEST_F(BusquedaRapida, EsferasEnLosExtremosDelRango) {
 
 // Random small tables of spheres, planes and other kinds, met by random rays.
 TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
-    Generador g(2024);
+    Azar g(2024);
     int fallidas = 0;
     for (int escena = 0; escena < 300; ++escena) {
         std::vector<Objeto> lista;

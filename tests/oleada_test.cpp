@@ -12,6 +12,7 @@
 
 #include "escena_prueba.h"
 #include "platform/aleatorio.h"
+#include "platform/cpu.h"
 #include "render/buffers.h"
 #include "render/oleada.h"
 #include "render/sorteos.h"
@@ -87,7 +88,7 @@ std::vector<Trazado> Trazados() {
     std::vector<Trazado> t;
     for (int32_t c : {1, 2, 4, 8}) t.push_back({"generic build", TrazarLoteBase, c});
 #if ZORV_CON_AVX2
-    if (HayAvx2())
+    if (UsarAvx2())
         for (int32_t c : {1, 4, 8}) t.push_back({"avx2 build", TrazarLoteAvx2, c});
 #endif
     return t;

@@ -1,10 +1,7 @@
-// The Windows build has neither libpng nor OpenEXR (Debian builds neither
-// for MinGW). PNG snapshots come from stb_image_write, Debian's header
-// library (other bytes than libpng's, the same pixels); checkpoints from our
-// own codec, which makes OpenEXR's very bytes.
-#include "render/exr_crudo.h"
+// The Windows build's PNG (Debian builds no libpng for MinGW): from
+// stb_image_write, Debian's header library; other bytes than libpng's, the
+// same pixels.
 #include "render/formatos.h"
-#include "render/punto_control.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -32,14 +29,4 @@ bool BytesPng(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& by
         return false;
     }
     return true;
-}
-
-bool BytesExr(const PuntoControl& estado, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
-              std::string&, int32_t version) {
-    return BytesExrCrudo(estado, suma, bytes, version);
-}
-
-bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& estado, Punto (&suma)[ANCHO][ALTO],
-             std::string& error) {
-    return LeerExrCrudo(bytes, estado, suma, error);
 }
