@@ -5,14 +5,16 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/dialogo.h"
 #include "app/opciones.h"
 #include "app/reanudar.h"
 #include "app/ventana.h"
 #include "platform/arranque.h"
+#include "platform/consola.h"
 #include "platform/senales.h"
-#include "render/consola.h"
 #include "render/foto.h"
 #include "render/respaldo.h"
 #include "render/reparto.h"
@@ -20,15 +22,21 @@
 
 namespace {
 
-// The console stands after a question or a progress line, neither of which
-// ends its line: whatever ends the program ends that line first.
-void AcabarConsola() { Escribir("\n"); }
-
 int Fallo(const char* que, const char* porque) {
-    AcabarConsola();
-    std::fprintf(stderr, "zorvpath: %s%s%s\n", que, porque[0] != '\0' ? ": " : "", porque);
+    Avisar(std::string("zorvpath: ") + que + (porque[0] != '\0' ? ": " : "") + porque);
     TerminarServiciosVentana();
     return 1;
+}
+
+// A picture that did not reach its file fails the run, whatever ended it,
+// so that scripts see the loss; the note is the last line.
+int EstadoFinal(int estado) {
+    const std::vector<std::string> perdidas = FotosSinGuardar();
+    if (perdidas.empty()) return estado;
+    std::string lista;
+    for (const std::string& n : perdidas) lista += (lista.empty() ? "" : ", ") + n;
+    Avisar("zorvpath: the last snapshot was not saved to " + lista);
+    return estado != 0 ? estado : 1;
 }
 
 }  // namespace
@@ -67,11 +75,19 @@ int main(int argc, char** argv) {
     } else {
         Dialogo(std::cin, std::cout, semilla);
     }
+    LineaAbierta();  // after a question, or the line of the resume
     LimitePases = opciones.pases;
-    // The checkpoint resumed from is kept up to date as one of the snapshots.
+    // The checkpoint resumed from is kept up to date as one of the snapshots;
+    // one that has the passes asked for already stays as it is, and only
+    // the other files named get its picture.
+    const bool yaHecho = reanuda && opciones.pases > 0 && opciones.pases <= reanudado.pases;
+    if (yaHecho)
+        Avisar("zorvpath: " + opciones.reanudar + " is already at pass " + std::to_string(reanudado.pases) +
+               "; nothing to render");
     std::vector<std::string> fotos = opciones.fotos;
-    if (reanuda) fotos.insert(fotos.begin(), opciones.reanudar);
-    if (!fotos.empty()) ElegirFotos(fotos);
+    if (yaHecho) std::erase(fotos, opciones.reanudar);
+    if (reanuda && !yaHecho) fotos.insert(fotos.begin(), opciones.reanudar);
+    if (reanuda || !fotos.empty()) ElegirFotos(fotos);
     // Named files are worth every finished pass, also at a close or a signal.
     FotoAlFinal = respaldoActivo = !fotos.empty();
     // A threaded render goes on threaded: any number of threads gives its picture.
@@ -109,20 +125,25 @@ int main(int argc, char** argv) {
     if (pedidos > 0 && iniciados == 0) return Fallo("cannot start the render workers", "");
 
     pthread_t render;
-    int error = pthread_create(&render, nullptr, fhRayTracing, nullptr);
+    // The shortfall is said by the render thread, before its first pass.
+    auto lanzar = [&] {
+        notaInicial = iniciados >= pedidos ? ""
+                                           : "zorvpath: started " + std::to_string(iniciados) + " of " +
+                                                 std::to_string(pedidos) + " render threads";
+        return pthread_create(&render, nullptr, fhRayTracing, nullptr);
+    };
+    int error = lanzar();
     // Out of threads or memory: fewer workers render the very same picture,
     // so give them back one by one until the render thread fits.
     while (error == EAGAIN && iniciados > 1) {
         TerminarReparto();
         iniciados = IniciarReparto(iniciados - 1);
-        error = iniciados > 0 ? pthread_create(&render, nullptr, fhRayTracing, nullptr) : EAGAIN;
+        error = iniciados > 0 ? lanzar() : EAGAIN;
     }
     if (error != 0) {
         TerminarReparto();
         return Fallo("cannot start the render thread", std::strerror(error));
     }
-    if (iniciados < pedidos)
-        std::fprintf(stderr, "zorvpath: started %d of %d render threads\n", iniciados, pedidos);
 
     const uintptr_t estado = BucleMensajes(ventana);
     PedirParada();  // it stops within one pixel
@@ -130,6 +151,6 @@ int main(int argc, char** argv) {
     TerminarReparto();
     TerminarFotos();
     TerminarServiciosVentana();
-    AcabarConsola();
-    return static_cast<int>(estado);
+    AcabarLinea();
+    return EstadoFinal(static_cast<int>(estado));
 }

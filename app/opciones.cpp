@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/nucleos.h"
@@ -22,7 +23,8 @@ const char* const USO =
     "                   extension: .ppm, .png (8-bit), .exr (linear floats and a checkpoint)\n"
     "  --resume FILE    go on with the render saved in the checkpoint FILE.exr, keeping it up to date\n"
     "  --version        print the version\n"
-    "  --help           show this help\n"
+    "  -h, --help       show this help\n"
+    "A value may also follow its option after =, as in --passes=9.\n"
     "Keys in the preview window:\n"
     "  Escape, Q        end the program, as closing the window does\n"
     "  S                save the snapshots now, after the pass in hand\n"
@@ -48,74 +50,90 @@ bool LeerNatural(const char* texto, uint64_t maximo, uint64_t& valor) {
 
 }  // namespace
 
-// A repeated option takes its last value.
+// A repeated option takes its last value. A value follows its option as the
+// next word or after "=" in the same word, as GNU programs take it.
 LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
     LecturaOpciones r;
     for (int i = 1; i < argc; ++i) {
-        const char* opcion = argv[i];
-        const bool pases = std::strcmp(opcion, "--passes") == 0;
-        const bool semilla = std::strcmp(opcion, "--seed") == 0;
-        const bool hilos = std::strcmp(opcion, "--threads") == 0;
+        const std::string palabra = argv[i];
+        const std::size_t igual = palabra.rfind("--", 0) == 0 ? palabra.find('=') : std::string::npos;
+        const std::string nombre = palabra.substr(0, igual);
+        const char* opcion = nombre.c_str();
+        const bool conIgual = igual != std::string::npos;
+        // The value after "=" or the next word; nullptr when there is none.
+        auto valor = [&]() -> const char* {
+            if (conIgual) return argv[i] + igual + 1;
+            return i + 1 < argc ? argv[++i] : nullptr;
+        };
+        const bool pases = nombre == "--passes";
+        const bool semilla = nombre == "--seed";
+        const bool hilos = nombre == "--threads";
         if (pases || semilla || hilos) {
-            if (i + 1 >= argc) {
+            const char* texto = valor();
+            if (texto == nullptr) {
                 r.error = std::string("zorvpath: missing value for ") + opcion;
                 return r;
             }
-            const char* texto = argv[++i];
-            uint64_t valor = 0;
-            const bool bueno = pases   ? LeerNatural(texto, INT32_MAX, valor) && valor >= 1
-                               : hilos ? LeerNatural(texto, MAX_TRABAJADORES, valor)
-                                       : LeerNatural(texto, UINT32_MAX, valor);
+            uint64_t n = 0;
+            const bool bueno = pases   ? LeerNatural(texto, INT32_MAX, n) && n >= 1
+                               : hilos ? LeerNatural(texto, MAX_TRABAJADORES, n)
+                                       : LeerNatural(texto, UINT32_MAX, n);
             if (!bueno) {
                 r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto;
                 return r;
             }
             if (pases) {
-                r.opciones.pases = static_cast<int32_t>(valor);
+                r.opciones.pases = static_cast<int32_t>(n);
             } else if (hilos) {
-                r.opciones.hilos = static_cast<int32_t>(valor);
+                r.opciones.hilos = static_cast<int32_t>(n);
             } else {
                 r.opciones.conSemilla = true;
-                r.opciones.semilla = static_cast<uint32_t>(valor);
+                r.opciones.semilla = static_cast<uint32_t>(n);
             }
-        } else if (std::strcmp(opcion, "--snapshot") == 0 || std::strcmp(opcion, "--resume") == 0) {
-            const bool reanudar = opcion[2] == 'r';
-            if (i + 1 >= argc) {
+        } else if (nombre == "--snapshot" || nombre == "--resume") {
+            const bool reanudar = nombre == "--resume";
+            const char* texto = valor();
+            if (texto == nullptr) {
                 r.error = std::string("zorvpath: missing value for ") + opcion;
                 return r;
             }
-            const std::string nombre = argv[++i];
+            const std::string fichero = texto;
             Formato formato;
-            if (!FormatoDeNombre(nombre, formato) || (reanudar && formato != Formato::Exr)) {
-                r.error = std::string("zorvpath: ") + opcion + " " + nombre + ": " +
+            if (!FormatoDeNombre(fichero, formato) || (reanudar && formato != Formato::Exr)) {
+                r.error = std::string("zorvpath: ") + opcion + " " + fichero + ": " +
                           (reanudar ? "a checkpoint is an .exr file" : "the extension must be .ppm, .png or .exr");
                 return r;
             }
             if (reanudar) {
-                r.opciones.reanudar = nombre;
-            } else if (std::find(r.opciones.fotos.begin(), r.opciones.fotos.end(), nombre) == r.opciones.fotos.end()) {
-                r.opciones.fotos.push_back(nombre);
+                r.opciones.reanudar = fichero;
+            } else if (std::find(r.opciones.fotos.begin(), r.opciones.fotos.end(), fichero) == r.opciones.fotos.end()) {
+                r.opciones.fotos.push_back(fichero);
             }
-        } else if (std::strcmp(opcion, "--sampler") == 0) {
-            if (i + 1 >= argc) {
+        } else if (nombre == "--sampler") {
+            const char* texto = valor();
+            if (texto == nullptr) {
                 r.error = std::string("zorvpath: missing value for ") + opcion;
                 return r;
             }
-            const char* texto = argv[++i];
             if (std::strcmp(texto, "sobol") != 0 && std::strcmp(texto, "random") != 0) {
                 r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto;
                 return r;
             }
             r.opciones.conMuestreo = true;
             r.opciones.aleatorio = std::strcmp(texto, "random") == 0;
-        } else if (std::strcmp(opcion, "--headless") == 0) {
-            r.opciones.sinVentana = true;
-        } else if (std::strcmp(opcion, "--help") == 0) {
-            r.opciones.ayuda = true;
-        } else if (std::strcmp(opcion, "--version") == 0) {
-            r.opciones.version = true;
+        } else if (nombre == "--headless" || nombre == "--help" || nombre == "-h" || nombre == "--version") {
+            if (conIgual) {
+                r.error = std::string("zorvpath: ") + opcion + " takes no value: " + palabra;
+                return r;
+            }
+            if (nombre == "--headless")
+                r.opciones.sinVentana = true;
+            else if (nombre == "--version")
+                r.opciones.version = true;
+            else
+                r.opciones.ayuda = true;
         } else {
-            r.error = std::string("zorvpath: unknown option: ") + opcion;
+            r.error = "zorvpath: unknown option: " + palabra;
             return r;
         }
     }

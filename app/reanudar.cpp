@@ -18,12 +18,14 @@ int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
     constexpr std::size_t MAXIMO = 64u << 20;
     const int codigo = LeerFicheroEntero(opciones.reanudar, bytes, MAXIMO);
     std::string error;
-    if (codigo != 0)
+    if (codigo != 0) {
         error = TextoDeError(codigo);
-    else if (!LeerExr(bytes, estado, BufferA, error))
-        error = "cannot resume from it: " + error;
-    else if (estado.pases == INT32_MAX)
+    } else if (!LeerExr(bytes, estado, BufferA, error)) {
+        // A file that OpenEXR cannot open is said plainly to be no checkpoint.
+        if (error != NO_ES_EXR) error = "cannot resume from it: " + error;
+    } else if (estado.pases == INT32_MAX) {
         error = "cannot resume from it: it has every pass there can be";
+    }
     if (!error.empty()) {
         std::fprintf(stderr, "zorvpath: %s: %s\n", nombre, error.c_str());
         return 1;

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include "platform/aleatorio.h"
+#include "platform/consola.h"
 #include "platform/fichero.h"
 #include "render/formatos.h"
 #include "render/buffers.h"
-#include "render/consola.h"
 #include "render/foto.h"
 #include "render/reparto.h"
 #include "render/respaldo.h"

@@ -13,8 +13,8 @@
 
 #include "app/opciones.h"
 #include "platform/aleatorio.h"
+#include "platform/consola.h"
 #include "render/buffers.h"
-#include "render/consola.h"
 #include "render/reparto.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"

@@ -6,8 +6,8 @@
 
 #include "app/opciones.h"
 #include "platform/aleatorio.h"
+#include "platform/consola.h"
 #include "render/buffers.h"
-#include "render/consola.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
 #include "render_literal.h"

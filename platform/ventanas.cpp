@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "platform/consola.h"
 
 #if ZORV_CON_SDL
 #include "platform/ventanas_sdl.h"
@@ -28,7 +29,7 @@ constexpr int32_t ESPERA_WIN32_MS = 200;
 
 // Laid out like the render's own lines, which start with their newline: the
 // console stands after the last question's tab here.
-const char* const NOTA_SIN_VENTANA = "\nzorvpath: no display: rendering without a preview window";
+const char* const NOTA_SIN_VENTANA = "zorvpath: no display: rendering without a preview window";
 
 struct ClaseRegistrada {
     char nombre[LARGO_NOMBRE] = {};
@@ -141,15 +142,14 @@ FondoVentanas IniciarServiciosVentana(bool sinVentana) {
         if (SdlIniciar())
             elegido = FondoVentanas::Sdl;
         else
-            std::fputs(NOTA_SIN_VENTANA, stderr);
+            Avisar(NOTA_SIN_VENTANA);
 #elif ZORV_CON_WIN32
         if (Win32Iniciar())
             elegido = FondoVentanas::Win32;
         else
-            std::fputs(NOTA_SIN_VENTANA, stderr);
+            Avisar(NOTA_SIN_VENTANA);
 #else
-        std::fputs("\nzorvpath: built without the preview window (ZORV_VENTANA=OFF): rendering without one",
-                   stderr);
+        Avisar("zorvpath: built without the preview window (ZORV_VENTANA=OFF): rendering without one");
 #endif
     }
     std::lock_guard<std::mutex> l(cerrojo);
@@ -238,7 +238,7 @@ Ventana CrearVentana(const char* clase, const char* titulo, int32_t izquierda, i
     if (real) {
         const int32_t nativa = SdlCrearVentana(id, titulo != nullptr ? titulo : "", izquierda, arriba,
                                                ancho, alto);
-        if (nativa == 0) std::fputs(NOTA_SIN_VENTANA, stderr);
+        if (nativa == 0) Avisar(NOTA_SIN_VENTANA);
         std::lock_guard<std::mutex> l(cerrojo);
         if (EstadoVentana* e = Buscar(id)) e->nativa = nativa;
     }
@@ -246,7 +246,7 @@ Ventana CrearVentana(const char* clase, const char* titulo, int32_t izquierda, i
     if (real) {
         const int32_t nativa = Win32CrearVentana(id, clase, titulo != nullptr ? titulo : "", izquierda, arriba,
                                                  ancho, alto);
-        if (nativa == 0) std::fputs(NOTA_SIN_VENTANA, stderr);
+        if (nativa == 0) Avisar(NOTA_SIN_VENTANA);
         std::lock_guard<std::mutex> l(cerrojo);
         if (EstadoVentana* e = Buscar(id)) e->nativa = nativa;
     }

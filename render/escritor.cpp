@@ -35,13 +35,17 @@ Escritor* escritor = nullptr;
 int64_t pidDelEscritor = 0;
 std::mutex creacion;
 
+struct Fallo {
+    std::string nombre, linea;
+};
+
 // Writes every file; returns a line for each that failed. Memory can run
 // short when the render workers took nearly all: that file fails, reported
 // like any other, and the program goes on.
-std::vector<std::string> Escribir(const std::vector<Destino>& destinos, const Pixel (&imagen)[ANCHO][ALTO],
-                                  const Punto (&suma)[ANCHO][ALTO], const PuntoControl& estado,
-                                  std::vector<unsigned char>& bytes) {
-    std::vector<std::string> fallos;
+std::vector<Fallo> Escribir(const std::vector<Destino>& destinos, const Pixel (&imagen)[ANCHO][ALTO],
+                            const Punto (&suma)[ANCHO][ALTO], const PuntoControl& estado,
+                            std::vector<unsigned char>& bytes) {
+    std::vector<Fallo> fallos;
     for (const Destino& d : destinos) {
         std::string error;
         bool bien = true;
@@ -60,9 +64,24 @@ std::vector<std::string> Escribir(const std::vector<Destino>& destinos, const Pi
             if (codigo != 0) error = TextoDeError(codigo);
             bien = codigo == 0;
         }
-        if (!bien) fallos.push_back("\nzorvpath: could not save " + d.nombre + ": " + error);
+        if (!bien) fallos.push_back({d.nombre, "zorvpath: could not save " + d.nombre + ": " + error});
     }
     return fallos;
+}
+
+// The files whose latest write failed, whoever wrote them.
+std::mutex candadoSinGuardar;
+std::vector<std::string> sinGuardar;
+
+// A file written since is no longer one that failed.
+void Anotar(const std::vector<Destino>& destinos, const std::vector<Fallo>& fallos,
+            std::vector<std::string>& lineas) {
+    std::lock_guard<std::mutex> l(candadoSinGuardar);
+    for (const Destino& d : destinos) std::erase(sinGuardar, d.nombre);
+    for (const Fallo& f : fallos) {
+        lineas.push_back(f.linea);
+        sinGuardar.push_back(f.nombre);
+    }
 }
 
 // Without the thread or its memory the render thread writes by itself,
@@ -77,9 +96,9 @@ void Trabajar(Escritor* e) {
         e->pendiente = -1;
         l.unlock();
         const Trabajo& t = e->huecos[e->enCurso];
-        std::vector<std::string> fallos = Escribir(t.destinos, t.imagen, t.suma, t.estado, e->bytes);
+        const std::vector<Fallo> fallos = Escribir(t.destinos, t.imagen, t.suma, t.estado, e->bytes);
         l.lock();
-        e->fallos.insert(e->fallos.end(), fallos.begin(), fallos.end());
+        Anotar(t.destinos, fallos, e->fallos);
         e->enCurso = -1;
         e->hecho.notify_all();
     }
@@ -114,8 +133,7 @@ void EntregarFotos(const std::vector<Destino>& destinos, const Pixel (&imagen)[A
     Escritor* escritor = ElEscritor();
     if (escritor == nullptr) {
         static std::vector<unsigned char> bytes;
-        std::vector<std::string> fallos = Escribir(destinos, imagen, suma, estado, bytes);
-        fallosSinEscritor.insert(fallosSinEscritor.end(), fallos.begin(), fallos.end());
+        Anotar(destinos, Escribir(destinos, imagen, suma, estado, bytes), fallosSinEscritor);
         return;
     }
     Escritor& e = *escritor;
@@ -156,4 +174,9 @@ std::vector<std::string> TomarFallos() {
         e->fallos.clear();
     }
     return fallos;
+}
+
+std::vector<std::string> FicherosSinGuardar() {
+    std::lock_guard<std::mutex> l(candadoSinGuardar);
+    return sinGuardar;
 }

@@ -30,6 +30,9 @@ void EntregarFotos(const std::vector<Destino>& destinos, const Pixel (&imagen)[A
 // Waits until everything handed over is on disk, or has failed.
 void EsperarEscritor();
 
-// One line per file that could not be written since the last call, each
-// laid out like the progress lines; empty when all went well.
+// One line per file that could not be written since the last call, without
+// its newline; empty when all went well.
 std::vector<std::string> TomarFallos();
+
+// The files whose latest write failed, in the order they failed.
+std::vector<std::string> FicherosSinGuardar();

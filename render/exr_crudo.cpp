@@ -144,13 +144,13 @@ bool BytesExrCrudo(const PuntoControl& e, const Punto (&suma)[ANCHO][ALTO], std:
 bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&suma)[ANCHO][ALTO],
                   std::string& error) {
     if (bytes.size() < sizeof MAGICO || std::memcmp(bytes.data(), MAGICO, 4) != 0) {
-        error = "unreadable (not an OpenEXR file)";
+        error = NO_ES_EXR;
         return false;
     }
     std::size_t pos = sizeof MAGICO;
     std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> leidos;
     if (!LeerAtributos(bytes, pos, leidos)) {
-        error = "unreadable (the file ends too early)";
+        error = NO_ES_EXR;
         return false;
     }
     auto entero = [&](const char* nombre, int32_t& v) {
@@ -211,7 +211,7 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Punt
     // The rows where this program puts them; anything else fails the comparison below.
     const std::size_t filas = pos + ALTO * sizeof(uint64_t);
     if (bytes.size() < filas + ALTO * (8 + BYTES_FILA)) {
-        error = "unreadable (the file ends too early)";
+        error = FILAS_ILEGIBLES;
         return false;
     }
     Planos p;

@@ -136,9 +136,11 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&s
              std::string& error) {
     Planos p;
     PuntoControl leido;
+    bool abierto = false;
     try {
         Entrada entrada(bytes);
         Imf::InputFile fichero(entrada, 1);
+        abierto = true;
         const Imf::Header& h = fichero.header();
         const auto* formato = Atributo<Imf::IntAttribute>(h, A_FORMATO);
         if (formato == nullptr) {
@@ -180,8 +182,8 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&s
             error = "its checksum does not match: the file is damaged";
             return false;
         }
-    } catch (const std::exception& ex) {
-        error = std::string("unreadable (") + ex.what() + ")";
+    } catch (const std::exception&) {
+        error = abierto ? FILAS_ILEGIBLES : NO_ES_EXR;
         return false;
     }
     const auto sumas = SumasDePlanos(p);

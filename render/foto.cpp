@@ -1,9 +1,7 @@
 #include "render/foto.h"
 
-#include <cstdio>
-
+#include "platform/consola.h"
 #include "render/buffers.h"
-#include "render/consola.h"
 #include "render/escritor.h"
 #include "render/reloj.h"
 
@@ -51,16 +49,11 @@ void HacerFoto(MotivoFoto motivo, const PuntoControl& estado) {
         ultimoExr = relojMs();
     }
     EntregarFotos(ahora, Buffer, BufferA, estado);
-    for (const Destino& d : ahora) {
-        std::fprintf(consola, "\nGuardando %s...", d.nombre.c_str());
-    }
-    std::fflush(consola);
+    for (const Destino& d : ahora) Escribir("\nGuardando " + d.nombre + "...");
 }
 
 void AvisarFallosDeFotos() {
-    const std::vector<std::string> fallos = TomarFallos();
-    for (const std::string& f : fallos) std::fputs(f.c_str(), consolaErrores);
-    if (!fallos.empty()) std::fflush(consolaErrores);
+    for (const std::string& f : TomarFallos()) Avisar(f);
 }
 
 void IniciarFotos() { IniciarEscritor(); }
@@ -69,3 +62,5 @@ void TerminarFotos() {
     EsperarEscritor();
     AvisarFallosDeFotos();
 }
+
+std::vector<std::string> FotosSinGuardar() { return FicherosSinGuardar(); }

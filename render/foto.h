@@ -26,7 +26,7 @@ bool FotosConExr();
 // Render thread, between passes, with Buffer and BufferA those of the whole
 // pass described by estado: hands them to the writer thread and names each
 // file on consola ("\nGuardando NAME..."). A file that cannot be written is
-// reported on consolaErrores afterwards, and the old file stays.
+// reported in a note afterwards, and the old file stays.
 void HacerFoto(MotivoFoto motivo, const PuntoControl& estado);
 
 // Render thread: prints the failures the writer has found so far.
@@ -37,3 +37,7 @@ void IniciarFotos();
 
 // Waits until every snapshot handed over is on disk, then reports failures.
 void TerminarFotos();
+
+// The files whose latest snapshot failed, so that they lack the picture
+// they were meant to hold; empty when all went well.
+std::vector<std::string> FotosSinGuardar();

@@ -27,6 +27,12 @@ struct PuntoControl {
 bool BytesExr(const PuntoControl& estado, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
               std::string& error, int32_t version = VERSION_PUNTO_CONTROL);
 
+// LeerExr's reasons for a file that is no OpenEXR file, or whose header is
+// too damaged to open, and for one whose rows cannot be read: in our words,
+// not OpenEXR's.
+constexpr const char* NO_ES_EXR = "not an OpenEXR checkpoint";
+constexpr const char* FILAS_ILEGIBLES = "it is damaged: its rows cannot be read";
+
 // Reads a checkpoint and checks everything in it; false with one line of
 // reason when it cannot be trusted. suma is written only on success.
 bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& estado, Punto (&suma)[ANCHO][ALTO],

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/aleatorio.h"
-#include "render/consola.h"
+#include "platform/consola.h"
 #include "render/oleada.h"
 #include "render/pausa.h"
 #include "render/respaldo.h"

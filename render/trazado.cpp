@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/aleatorio.h"
-#include "render/consola.h"
+#include "platform/consola.h"
 #include "render/foto.h"
 #include "render/pausa.h"
 #include "render/reloj.h"
@@ -20,6 +20,7 @@ AvisosRender avisos;
 std::atomic<bool> detenerRender{false};
 int32_t LimitePases = 0;
 InicioRender inicioRender;
+std::string notaInicial;
 bool FotoAlFinal = false;
 
 void PedirParada() {
@@ -94,6 +95,7 @@ PuntoControl EstadoTrasPase(int32_t pase, int64_t milisegundos, bool repartido) 
 }  // namespace
 
 void* fhRayTracing(void*) {
+    if (!notaInicial.empty()) Avisar(notaInicial);
     int32_t pase = inicioRender.pase;
     // Summed in milliseconds: truncating every pass first would lose up to a
     // second per pass, and all of it when passes are short.
@@ -128,9 +130,10 @@ void* fhRayTracing(void*) {
         if (!repartido) Volcar(Buffer, BufferA);
         entero = EstadoTrasPase(pase, msTotales, repartido);
         if (avisos.repintar) avisos.repintar();
-        std::fprintf(consola, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos,
-                     static_cast<int32_t>(msTotales / 1000));
-        std::fflush(consola);
+        char linea[80];
+        std::snprintf(linea, sizeof linea, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos,
+                      static_cast<int32_t>(msTotales / 1000));
+        Escribir(linea);
         // A batch run always leaves its final picture on disk.
         const bool ultimo = LimitePases > 0 && pase >= LimitePases;
         const bool pedida = fotoPedida.exchange(false, std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "render/buffers.h"
 
@@ -29,6 +30,11 @@ struct InicioRender {
     int64_t milisegundos = 0;
 };
 extern InicioRender inicioRender;
+
+// A note the render thread gives before its first pass, so that it never
+// falls inside a pass's progress line; empty for none. Set before the
+// thread starts.
+extern std::string notaInicial;
 
 // Whether the end of the program, by a close or a signal, saves the last
 // whole pass too (with --snapshot or --resume). Set before the thread starts.

@@ -14,8 +14,8 @@
 
 #include "escena_prueba.h"
 #include "platform/aleatorio.h"
+#include "platform/consola.h"
 #include "render/buffers.h"
-#include "render/consola.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"

@@ -79,9 +79,9 @@ int Esperar(const Programa& p, std::chrono::seconds plazo) {
 constexpr std::chrono::seconds PLAZO{120};  // generous: sanitizer builds are slow
 
 #if ZORV_CON_SDL
-constexpr const char* NOTA = "\nzorvpath: no display: rendering without a preview window";
+constexpr const char* NOTA = "zorvpath: no display: rendering without a preview window\n";
 #else
-constexpr const char* NOTA = "\nzorvpath: built without the preview window (ZORV_VENTANA=OFF): rendering without one";
+constexpr const char* NOTA = "zorvpath: built without the preview window (ZORV_VENTANA=OFF): rendering without one\n";
 #endif
 
 // Without a window the program still renders and ends as usual; only a window

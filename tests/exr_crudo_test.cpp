@@ -64,7 +64,8 @@ TEST(ExrCrudo, LosMismosBytesQueOpenExrYSeLeenUnoAOtro) {
 }
 
 // Every damage gets the verdict, and the words, that OpenEXR's reader gives
-// it, except where OpenEXR's own message for an unreadable file shows.
+// it, except where OpenEXR cannot open it or read its rows (OpenEXR may
+// stop at a damage earlier or later than our reader does).
 TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
     const auto im = Muestra();
     const PuntoControl e = Estados()[0];
@@ -92,7 +93,7 @@ TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
         const bool leeSuyo = LeerExr(malos[i], l, destino->suma, suyo);
         EXPECT_FALSE(leeNuestro) << "case " << i;
         EXPECT_FALSE(leeSuyo) << "case " << i;
-        if (suyo.rfind("unreadable", 0) != 0) {
+        if (suyo != NO_ES_EXR && suyo != FILAS_ILEGIBLES) {
             EXPECT_EQ(nuestro, suyo) << "case " << i;
         }
     }
@@ -123,10 +124,10 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         std::vector<unsigned char> bytes;
         std::string error;
     } casos[] = {
-        {{}, "unreadable (not an OpenEXR file)"},
-        {{'P', '6', ' ', '8'}, "unreadable (not an OpenEXR file)"},
-        {std::vector<unsigned char>(bueno.begin(), bueno.begin() + 40), "unreadable (the file ends too early)"},
-        {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), "unreadable (the file ends too early)"},
+        {{}, NO_ES_EXR},
+        {{'P', '6', ' ', '8'}, NO_ES_EXR},
+        {std::vector<unsigned char>(bueno.begin(), bueno.begin() + 40), NO_ES_EXR},  // cut in the header
+        {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), FILAS_ILEGIBLES},
         {despues, "written by a later zorvpath (checkpoint format 2)"},
     };
     auto destino = std::make_unique<Imagenes>();

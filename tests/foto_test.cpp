@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "carpeta_temporal.h"
+#include "platform/consola.h"
 #include "render/buffers.h"
-#include "render/consola.h"
 #include "render/foto.h"
 
 namespace {
@@ -33,25 +33,23 @@ struct Foto : ::testing::Test {
     std::FILE* errores = std::tmpfile();
 
     void SetUp() override {
-        consola = salida;
-        consolaErrores = errores;
+        DirigirConsola(salida, errores);
         for (auto& columna : Buffer)
             for (Pixel& p : columna) p = Pixel{0, 0, 0};
     }
     void TearDown() override {
-        consola = stdout;
-        consolaErrores = stderr;
+        DirigirConsola(stdout, stderr);
         std::fclose(salida);
         std::fclose(errores);
     }
 
     // A failed snapshot: the old file as it was, no temporary left over,
-    // and after the announcement of the save one line naming the file and
-    // the reason.
+    // and after the announcement of the save, whose line it ends, one line
+    // naming the file and the reason.
     void EsperarFallo(int errorEsperado) {
-        EXPECT_EQ(LeerFlujo(salida), kGuardando);
+        EXPECT_EQ(LeerFlujo(salida), kGuardando + "\n");
         const std::string e = LeerFlujo(errores);
-        EXPECT_EQ(e, std::string("\nzorvpath: could not save ZorvRay.ppm: ") + std::strerror(errorEsperado));
+        EXPECT_EQ(e, std::string("zorvpath: could not save ZorvRay.ppm: ") + std::strerror(errorEsperado) + "\n");
     }
 };
 
@@ -106,7 +104,8 @@ TEST_F(Foto, CarpetaBorradaNoAnunciaNada) {
 }
 
 // A full disk, as a file size limit in a child: the writes fail with EFBIG
-// after part of the picture. The next snapshot, with room again, succeeds.
+// after part of the picture, and the file counts as lost. The next
+// snapshot, with room again, succeeds and makes up for it.
 TEST_F(Foto, DiscoLlenoGuardaLaFotoAnterior) {
     EscribirFichero("ZorvRay.ppm", kViejo);
     std::fflush(nullptr);
@@ -122,13 +121,15 @@ TEST_F(Foto, DiscoLlenoGuardaLaFotoAnterior) {
         const bool viejoIntacto = LeerFichero("ZorvRay.ppm") == kViejo;
         const bool soloElViejo = carpeta.Contenido() == std::vector<std::string>{"ZorvRay.ppm"};
         const std::string s = LeerFlujo(salida), e = LeerFlujo(errores);
+        const bool perdida = FotosSinGuardar() == std::vector<std::string>{"ZorvRay.ppm"};
         setrlimit(RLIMIT_FSIZE, &limite);
         Guardar();
         const bool nueva = LeerFichero("ZorvRay.ppm").size() == BYTES_FOTO;
+        const bool recuperada = FotosSinGuardar().empty();
         std::fflush(nullptr);
-        _exit((viejoIntacto ? 0 : 1) | (soloElViejo ? 0 : 2) | (s == kGuardando ? 0 : 4) |
-              (e == std::string("\nzorvpath: could not save ZorvRay.ppm: ") + std::strerror(EFBIG) ? 0 : 8) |
-              (nueva ? 0 : 16));
+        _exit((viejoIntacto ? 0 : 1) | (soloElViejo ? 0 : 2) | (s == kGuardando + "\n" ? 0 : 4) |
+              (e == std::string("zorvpath: could not save ZorvRay.ppm: ") + std::strerror(EFBIG) + "\n" ? 0 : 8) |
+              (nueva ? 0 : 16) | (perdida ? 0 : 32) | (recuperada ? 0 : 64));
     }
     int estado = 0;
     ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
@@ -139,6 +140,8 @@ TEST_F(Foto, DiscoLlenoGuardaLaFotoAnterior) {
     EXPECT_FALSE(fallos & 4) << "the save was not announced once";
     EXPECT_FALSE(fallos & 8) << "no single line naming the file and EFBIG";
     EXPECT_FALSE(fallos & 16) << "the next snapshot did not try again";
+    EXPECT_FALSE(fallos & 32) << "the failed file is not among those without their picture";
+    EXPECT_FALSE(fallos & 64) << "the file saved since is still counted as lost";
     EXPECT_EQ(LeerFlujo(salida), kGuardando + kGuardando) << "the failed save and the next";
 }
 

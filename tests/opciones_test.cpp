@@ -41,6 +41,8 @@ TEST(Opciones, Buenas) {
         {{"--seed", "4294967295"}, 0, true, 4294967295u, false, false},
         {{"--headless"}, 0, false, 0, true, false},
         {{"--help"}, 0, false, 0, false, true},
+        {{"-h"}, 0, false, 0, false, true},
+        {{"--passes=9", "--seed=3"}, 9, true, 3, false, false},
         {{"--headless", "--seed", "1", "--passes", "9"}, 9, true, 1, true, false},
         {{"--passes", "3", "--passes", "5"}, 5, false, 0, false, false},  // the last one counts
         {{"--threads", "0"}, 0, false, 0, false, false, 0},  // every core
@@ -60,6 +62,31 @@ TEST(Opciones, Buenas) {
         EXPECT_EQ(r.opciones.ayuda, c.ayuda);
         EXPECT_EQ(r.opciones.hilos, c.hilos);
         EXPECT_EQ(r.opciones.aleatorio, c.aleatorio);
+    }
+}
+
+// An option's value after "=" reads as the next word does, for every
+// option that takes one; only the first "=" divides.
+TEST(Opciones, ValorTrasIgual) {
+    struct Caso {
+        std::initializer_list<const char*> palabras, igual;
+    } casos[] = {
+        {{"--passes", "2147483647"}, {"--passes=2147483647"}},
+        {{"--seed", "0"}, {"--seed=0"}},
+        {{"--threads", "0"}, {"--threads=0"}},
+        {{"--sampler", "random"}, {"--sampler=random"}},
+        {{"--snapshot", "a=b.png", "--snapshot", "c.exr"}, {"--snapshot=a=b.png", "--snapshot=c.exr"}},
+        {{"--resume", "r.exr"}, {"--resume=r.exr"}},
+        {{"--help"}, {"-h"}},
+        {{"--passes", "3", "--passes", "5"}, {"--passes=3", "--passes", "5"}},  // the forms mix
+    };
+    for (const auto& [palabras, igual] : casos) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(igual.begin(), igual.end())));
+        const LecturaOpciones dos = Leer(palabras), una = Leer(igual);
+        ASSERT_EQ(dos.error, "");
+        EXPECT_EQ(una.error, "");
+        EXPECT_TRUE(una.opciones == dos.opciones);
+        EXPECT_FALSE(una.opciones == Opciones{}) << "nothing was read";
     }
 }
 
@@ -97,9 +124,22 @@ TEST(Opciones, Malas) {
         {{"--seed", "-1"}, "--seed"},
         {{"--seed"}, "--seed"},
         {{"--fast"}, "--fast"},
-        {{"-h"}, "-h"},
+        {{"--fast=1"}, "unknown option: --fast=1"},
+        {{"-h=1"}, "-h=1"},
+        {{"-help"}, "-help"},
         {{"passes"}, "passes"},
-        {{"--passes=9"}, "--passes=9"},
+        {{"--passes="}, "invalid value for --passes"},
+        {{"--passes=0"}, "--passes"},
+        {{"--passes=9x"}, "--passes: 9x"},
+        {{"--passes", "--passes=9"}, "--passes: --passes=9"},  // the next word is the value, as ever
+        {{"--seed=-1"}, "--seed"},
+        {{"--threads=257"}, "--threads"},
+        {{"--sampler=Sobol"}, "Sobol"},
+        {{"--snapshot=a.gif"}, "a.gif"},
+        {{"--resume=r.png"}, "r.png"},
+        {{"--headless=yes"}, "--headless takes no value: --headless=yes"},
+        {{"--help="}, "--help takes no value"},
+        {{"--version=2"}, "--version takes no value"},
         {{"--help", "--bogus"}, "--bogus"},  // an error wins over the help
         {{"--threads", "257"}, "--threads"},
         {{"--threads", "-1"}, "--threads"},

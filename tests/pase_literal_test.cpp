@@ -7,7 +7,7 @@
 #include <string>
 
 #include "escena_prueba.h"
-#include "render/consola.h"
+#include "platform/consola.h"
 #include "render/trazado.h"
 #include "render_literal.h"
 

@@ -13,7 +13,7 @@
 #include "consola_render.h"
 #include "carpeta_temporal.h"
 #include "platform/aleatorio.h"
-#include "render/consola.h"
+#include "platform/consola.h"
 #include "render/pausa.h"
 #include "render/reloj.h"
 #include "render/reparto.h"

@@ -112,7 +112,7 @@ TEST_F(Programa, UnPaseDejaSuImagen) {
 }
 
 TEST_F(Programa, AyudaYVersionEnLaSalida) {
-    for (const auto& [opcion, texto] : {std::pair{"--help", USO}, {"--version", VERSION}}) {
+    for (const auto& [opcion, texto] : {std::pair{"--help", USO}, {"-h", USO}, {"--version", VERSION}}) {
         const Fin fin = Ejecutar({opcion}, "0\n1\n1\n");
         EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
         EXPECT_EQ(fin.salida, texto);
@@ -126,7 +126,7 @@ TEST_F(Programa, AyudaYVersionEnLaSalida) {
 TEST_F(Programa, OpcionesMalasSalenConDos) {
     const std::vector<std::vector<std::string>> casos = {
         {"--bogus"}, {"--passes", "0"}, {"--passes"}, {"--seed", "-1"}, {"--seed", "4294967296"},
-        {"--headless", "--passes", "x"}};
+        {"--headless", "--passes", "x"}, {"--headless=1"}, {"-h=1"}};
     for (const auto& argumentos : casos) {
         SCOPED_TRACE(testing::PrintToString(argumentos));
         const Fin fin = Ejecutar(argumentos, "0\n1\n1\n");

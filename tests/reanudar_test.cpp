@@ -6,7 +6,10 @@
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfRgbaFile.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -87,15 +90,71 @@ TEST_F(Programa, LasFotosNombradasLargo) {
     EXPECT_EQ(Leer(trabajo / "c.exr").estado.pases, 10);
 }
 
-// The failed run above: each file that cannot be written is said once per
-// snapshot on stderr, the others are written, and the status stays 0.
-TEST_F(Programa, UnaFotoQueNoSePuedeEscribirLargo) {
-    const Fin fin = Ejecutar({"--headless", "--seed", "2", "--passes", "1", "--snapshot", "no/b.ppm", "--snapshot",
-                              "a.ppm"},
-                             "0\n1\n1\n");
-    EXPECT_TRUE(TerminoConCero(fin)) << fin.estado;
-    EXPECT_EQ(fin.errores, std::string("\nzorvpath: could not save no/b.ppm: ") + std::strerror(ENOENT));
-    EXPECT_EQ(Restos(), std::vector<std::string>{"a.ppm"});
+// A file that cannot be written is said once per snapshot, in a line of
+// its own, and the others are written. A run that ends while a file lacks
+// its latest picture, a batch or one stopped by a signal, says so last and
+// ends with status 1; a later save that succeeds makes up for a failed one.
+TEST_F(Programa, UnaFotoPerdidaAcabaConUnoLargo) {
+    const std::string noExiste = std::strerror(ENOENT);
+    struct Caso {
+        const char* por_que;
+        std::vector<std::string> opciones;
+        std::function<void()> antesDeLaSenal;  // empty: a batch run, ending by itself
+        int estado;
+        std::string errores;  // the batch's whole stderr, or the signal run's last line
+    } casos[] = {
+        {"a batch, one of two files in a missing folder",
+         {"--passes", "1", "--snapshot", "no/b.ppm", "--snapshot", "a.ppm"}, {}, 1,
+         "zorvpath: could not save no/b.ppm: " + noExiste + "\n" +
+             "zorvpath: the last snapshot was not saved to no/b.ppm\n"},
+        {"a batch whose scheduled snapshot failed too", {"--passes", "10", "--snapshot", "no/b.png"}, {}, 1,
+         "zorvpath: could not save no/b.png: " + noExiste + "\n" + "zorvpath: could not save no/b.png: " +
+             noExiste + "\n" + "zorvpath: the last snapshot was not saved to no/b.png\n"},
+        {"two files lost", {"--passes", "1", "--snapshot", "no/b.ppm", "--snapshot", "no/c.exr"}, {}, 1,
+         "zorvpath: could not save no/b.ppm: " + noExiste + "\n" + "zorvpath: could not save no/c.exr: " +
+             noExiste + "\n" + "zorvpath: the last snapshot was not saved to no/b.ppm, no/c.exr\n"},
+        {"a signal, the folder still missing", {"--snapshot", "no/b.ppm"}, [] {}, 1,
+         "zorvpath: the last snapshot was not saved to no/b.ppm\n"},
+        {"a signal after the folder was made", {"--snapshot", "no/b.ppm"},
+         [&] { std::filesystem::create_directory(trabajo / "no"); }, 0,
+         "zorvpath: could not save no/b.ppm: " + noExiste + "\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.por_que);
+        for (const auto& e : std::filesystem::directory_iterator(trabajo)) std::filesystem::remove_all(e.path());
+        std::vector<std::string> opciones{"--headless", "--seed", "2"};
+        opciones.insert(opciones.end(), c.opciones.begin(), c.opciones.end());
+        Fin fin;
+        if (!c.antesDeLaSenal) {
+            fin = Ejecutar(opciones, "0\n1\n1\n");
+            EXPECT_EQ(fin.errores, c.errores);
+            std::vector<std::string> nombres;
+            for (std::size_t i = 1; i < c.opciones.size(); i += 2)
+                if (c.opciones[i - 1] == "--snapshot") nombres.push_back(c.opciones[i]);
+            // The console's text is the one of a run without failures.
+            EXPECT_EQ(ComprobarPases(Progreso(fin), std::stoi(c.opciones[1]), {9, std::stoi(c.opciones[1])}, nombres),
+                      "") << fin.salida;
+        } else {
+            EscribirFichero(carpeta.ruta / "entrada", "0\n1\n1\n");
+            const int entrada = open((carpeta.ruta / "entrada").c_str(), O_RDONLY);
+            const pid_t pid = Lanzar(opciones, entrada);
+            close(entrada);
+            // Pass 9's snapshot has failed.
+            const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (LeerFichero(carpeta.ruta / "errores").find("could not save") == std::string::npos &&
+                   std::chrono::steady_clock::now() < hasta)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            c.antesDeLaSenal();
+            kill(pid, SIGTERM);
+            fin = Esperar(pid, std::chrono::seconds(60));
+            ASSERT_GE(fin.errores.size(), c.errores.size()) << fin.errores;
+            EXPECT_EQ(fin.errores.substr(fin.errores.size() - c.errores.size()), c.errores) << fin.errores;
+            EXPECT_EQ(fin.salida.find("zorvpath"), std::string::npos) << "a note on the console";
+            EXPECT_EQ(fin.salida.back(), '\n');
+        }
+        EXPECT_TRUE(WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == c.estado) << fin.estado;
+        EXPECT_TRUE(fin.errores.starts_with("zorvpath: ")) << fin.errores;
+    }
 }
 
 // Each resumed render gives the very bytes of the uninterrupted one, in
@@ -135,14 +194,22 @@ TEST_F(Programa, ReanudarEsComoNoHaberParadoLargo) {
         std::vector<std::string> reanudar{"--headless", "--resume", "parte.exr", "--passes", std::to_string(c.fin),
                                           "--snapshot", "parte.ppm"};
         reanudar.insert(reanudar.end(), c.despues.begin(), c.despues.end());
+        struct stat antes{};
+        ASSERT_EQ(stat((trabajo / "parte.exr").c_str(), &antes), 0);
         const Fin fin = Ejecutar(reanudar, "");
         ASSERT_TRUE(TerminoConCero(fin)) << fin.estado << fin.errores;
-        EXPECT_EQ(fin.errores, "");
         const int reanudados = std::max(0, c.fin - c.hasta);
         const ConsolaLeida leida = PasesReanudados(fin);
         if (reanudados == 0) {
-            EXPECT_EQ(leida.resto, "\nGuardando parte.exr...\nGuardando parte.ppm...");
+            // Said, and the checkpoint left as it is: only the other file gets its picture.
+            EXPECT_EQ(fin.errores, "zorvpath: parte.exr is already at pass " + std::to_string(c.hasta) +
+                                       "; nothing to render\n");
+            EXPECT_EQ(leida.resto, "\nGuardando parte.ppm...");
+            struct stat despues{};
+            ASSERT_EQ(stat((trabajo / "parte.exr").c_str(), &despues), 0);
+            EXPECT_EQ(despues.st_ino, antes.st_ino) << "the checkpoint was written again";
         } else {
+            EXPECT_EQ(fin.errores, "");
             EXPECT_EQ(ComprobarPases(leida, reanudados, c.fotos, {"parte.exr", "parte.ppm"}, c.hasta + 1, previos), "")
                 << fin.salida;
         }
@@ -180,6 +247,7 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
     std::string error;
     ASSERT_TRUE(BytesExr(g.estado, g.sumas->s, posterior, error, VERSION_PUNTO_CONTROL + 1));
 
+    constexpr const char* NO_EXR = "zorvpath: x.exr: not an OpenEXR checkpoint\n";
     struct Caso {
         const char* por_que;
         std::function<void()> preparar;  // leaves the file to resume from as x.exr
@@ -193,12 +261,16 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
              EscribirFichero(trabajo / "x.exr", "");
              std::filesystem::resize_file(trabajo / "x.exr", std::uintmax_t{100} << 20);  // sparse
          }, {}, 1, "too large"},
-        {"empty", [&] { EscribirFichero(trabajo / "x.exr", ""); }, {}, 1, "cannot resume"},
-        {"cut in its header", [&] { EscribirFichero(trabajo / "x.exr", bueno.substr(0, 300)); }, {}, 1, "cannot resume"},
+        // Our own words for a file that OpenEXR cannot open, none of OpenEXR's.
+        {"empty", [&] { EscribirFichero(trabajo / "x.exr", ""); }, {}, 1, NO_EXR},
+        {"text", [&] { EscribirFichero(trabajo / "x.exr", "checkpoint\n"); }, {}, 1, NO_EXR},
+        {"a PPM named .exr", [&] { EscribirFichero(trabajo / "x.exr", "P6 800 600 255\n" + std::string(99, 'x')); },
+         {}, 1, NO_EXR},
+        {"cut in its header", [&] { EscribirFichero(trabajo / "x.exr", bueno.substr(0, 300)); }, {}, 1, NO_EXR},
         {"cut in its rows", [&] { EscribirFichero(trabajo / "x.exr", bueno.substr(0, bueno.size() / 2)); }, {}, 1,
-         "cannot resume"},
+         "zorvpath: x.exr: cannot resume from it: it is damaged: its rows cannot be read\n"},
         {"one byte short", [&] { EscribirFichero(trabajo / "x.exr", bueno.substr(0, bueno.size() - 1)); }, {}, 1,
-         "cannot resume"},
+         "zorvpath: x.exr: cannot resume from it: it is damaged: its rows cannot be read\n"},
         {"a changed byte in a sum", [&] {
              std::string b = bueno;
              b[b.size() - 1000] ^= 1;
@@ -247,7 +319,12 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
         EXPECT_TRUE(WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == c.estado) << fin.estado;
         EXPECT_EQ(fin.salida, "");
         EXPECT_EQ(std::count(fin.errores.begin(), fin.errores.end(), '\n'), 1) << fin.errores;
-        EXPECT_NE(fin.errores.find(c.dice), std::string::npos) << fin.errores;
+        EXPECT_TRUE(fin.errores.starts_with("zorvpath: ")) << fin.errores;
+        EXPECT_EQ(fin.errores.find('"'), std::string::npos) << "OpenEXR's words: " << fin.errores;
+        if (std::string_view(c.dice).ends_with('\n'))
+            EXPECT_EQ(fin.errores, c.dice);
+        else
+            EXPECT_NE(fin.errores.find(c.dice), std::string::npos) << fin.errores;
         EXPECT_TRUE(Ficheros(trabajo) == antes) << "a file was written or changed";
     }
 

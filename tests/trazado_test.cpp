@@ -7,7 +7,7 @@
 #include "carpeta_temporal.h"
 #include "consola_render.h"
 #include "platform/aleatorio.h"
-#include "render/consola.h"
+#include "platform/consola.h"
 #include "render/foto.h"
 #include "render/pausa.h"
 #include "render/reloj.h"
