@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "render/buffers.h"
 #include "render/consola.h"
 #include "render/escritor.h"
 #include "render/reloj.h"
@@ -50,7 +49,7 @@ void HacerFoto(MotivoFoto motivo, const PuntoControl& estado) {
         exrEscrito = true;
         ultimoExr = relojMs();
     }
-    EntregarFotos(ahora, Buffer, BufferA, estado);
+    EntregarFotos(ahora, pelicula, estado);
     for (const Destino& d : ahora) {
         std::fprintf(consola, "\nGuardando %s...", d.nombre.c_str());
     }
@@ -63,7 +62,7 @@ void AvisarFallosDeFotos() {
     if (!fallos.empty()) std::fflush(consolaErrores);
 }
 
-void IniciarFotos() { IniciarEscritor(); }
+void IniciarFotos() { IniciarEscritor(pelicula); }
 
 void TerminarFotos() {
     EsperarEscritor();

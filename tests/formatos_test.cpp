@@ -41,8 +41,8 @@ TEST(Formatos, PngEsElPpmSinPerdida) {
     const auto im = Patron();
     std::vector<unsigned char> ppm, png;
     std::string error;
-    BytesPpm(im->pixeles, ppm);
-    ASSERT_TRUE(BytesPng(im->pixeles, png, error)) << error;
+    BytesPpm(*im, ppm);
+    ASSERT_TRUE(BytesPng(*im, png, error)) << error;
 
     png_image imagen{};
     imagen.version = PNG_IMAGE_VERSION;
@@ -63,7 +63,7 @@ TEST(Formatos, ExrMediaYPuntoDeControl) {
     const PuntoControl e = Estado();
     std::vector<unsigned char> bytes;
     std::string error;
-    ASSERT_TRUE(BytesExr(e, im->suma, bytes, error)) << error;
+    ASSERT_TRUE(BytesExr(e, *im, bytes, error)) << error;
 
     CarpetaTemporal carpeta;
     ASSERT_EQ(ReemplazarFichero("c.exr", bytes.data(), bytes.size()), 0);
@@ -80,17 +80,17 @@ TEST(Formatos, ExrMediaYPuntoDeControl) {
     fichero.readPixels(0, ALTO - 1);
     for (int f = 0; f < ALTO; ++f)
         for (int x = 0; x < ANCHO; ++x) {
-            const Punto s = im->suma[x][ALTO - 1 - f];
+            const Punto s = im->Suma(x, ALTO - 1 - f);
             const float n = static_cast<float>(e.pases);
             ASSERT_EQ(canal[0][f * ANCHO + x], s.x / n) << x << "," << f;
             ASSERT_EQ(canal[1][f * ANCHO + x], s.y / n) << x << "," << f;
             ASSERT_EQ(canal[2][f * ANCHO + x], s.z / n) << x << "," << f;
         }
 
-    auto leidas = std::make_unique<Imagenes>();
+    auto leidas = Rellena(*im, 0);
     PuntoControl leido;
-    ASSERT_TRUE(LeerExr(bytes, leido, leidas->suma, error)) << error;
-    EXPECT_EQ(std::memcmp(leidas->suma, im->suma, sizeof im->suma), 0);
+    ASSERT_TRUE(LeerExr(bytes, leido, *leidas, error)) << error;
+    EXPECT_TRUE(MismasSumas(*leidas, *im));
     EsperarMismoEstado(leido, e);
 }
 
@@ -100,9 +100,8 @@ TEST(Formatos, UnByteCambiadoSeRechaza) {
     const auto im = Patron();
     std::vector<unsigned char> bytes;
     std::string error;
-    ASSERT_TRUE(BytesExr(Estado(), im->suma, bytes, error)) << error;
-    auto destino = std::make_unique<Imagenes>();
-    std::memset(destino->suma, 0x5a, sizeof destino->suma);
+    ASSERT_TRUE(BytesExr(Estado(), *im, bytes, error)) << error;
+    auto destino = Rellena(*im, 0x5a);
     // The header and the table of row offsets byte by byte, then the rows.
     std::vector<std::size_t> lugares;
     for (std::size_t donde = 0; donde < 6000; donde += 97) lugares.push_back(donde);
@@ -112,9 +111,7 @@ TEST(Formatos, UnByteCambiadoSeRechaza) {
         std::vector<unsigned char> malo = bytes;
         malo[donde] ^= 0x10;
         PuntoControl e;
-        EXPECT_FALSE(LeerExr(malo, e, destino->suma, error)) << "byte " << donde << " of " << bytes.size();
+        EXPECT_FALSE(LeerExr(malo, e, *destino, error)) << "byte " << donde << " of " << bytes.size();
     }
-    for (const unsigned char b : std::vector<unsigned char>(reinterpret_cast<unsigned char*>(destino->suma),
-                                                            reinterpret_cast<unsigned char*>(destino->suma) + 64))
-        ASSERT_EQ(b, 0x5a);
+    EXPECT_TRUE(SumasIntactas(*destino, 0x5a));
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "carpeta_temporal.h"
-#include "render/buffers.h"
+#include "pelicula_prueba.h"
 #include "render/consola.h"
 #include "render/foto.h"
 
@@ -35,8 +35,7 @@ struct Foto : ::testing::Test {
     void SetUp() override {
         consola = salida;
         consolaErrores = errores;
-        for (auto& columna : Buffer)
-            for (Pixel& p : columna) p = Pixel{0, 0, 0};
+        NuevaPelicula(pelicula);
     }
     void TearDown() override {
         consola = stdout;
@@ -58,11 +57,11 @@ struct Foto : ::testing::Test {
 }  // namespace
 
 TEST_F(Foto, OrdenDeLosBytes) {
-    Buffer[0][599] = Pixel{1, 2, 3};      // top-left: first in the file
-    Buffer[799][0] = Pixel{4, 5, 6};      // bottom-right: last
-    Buffer[1][599] = Pixel{0, 10, 255};   // 0 and 10 written as plain bytes
-    Buffer[0][598] = Pixel{7, 8, 9};      // first pixel of the second row
-    Buffer[799][599] = Pixel{11, 12, 13}; // end of the first row
+    pelicula.Imagen(0, 599) = Pixel{1, 2, 3};      // top-left: first in the file
+    pelicula.Imagen(799, 0) = Pixel{4, 5, 6};      // bottom-right: last
+    pelicula.Imagen(1, 599) = Pixel{0, 10, 255};   // 0 and 10 written as plain bytes
+    pelicula.Imagen(0, 598) = Pixel{7, 8, 9};      // first pixel of the second row
+    pelicula.Imagen(799, 599) = Pixel{11, 12, 13}; // end of the first row
     EscribirFichero("ZorvRay.ppm", std::string(2000000, 'x'));  // longer than a snapshot
 
     Guardar();
