@@ -36,12 +36,14 @@ void BytesPpm(const Pelicula& pel, std::vector<unsigned char>& bytes) {
     bytes.resize(BytesDePpm(pel.ancho, pel.alto));
     std::memcpy(bytes.data(), cabecera.data(), cabecera.size());
     unsigned char* p = bytes.data() + cabecera.size();
-    for (int y = pel.alto - 1; y >= 0; --y) {
-        for (int x = 0; x < pel.ancho; ++x) {
-            const Pixel& q = pel.Imagen(x, y);
-            *p++ = q.r;
-            *p++ = q.g;
-            *p++ = q.b;
+    const int32_t ancho = pel.ancho;
+    const std::size_t alto = static_cast<std::size_t>(pel.alto);
+    for (std::size_t y = alto; y-- > 0;) {
+        const Pixel* q = pel.imagen.datos.get() + y;  // along the row, a column apart
+        for (int32_t x = 0; x < ancho; ++x, q += alto) {
+            *p++ = q->r;
+            *p++ = q->g;
+            *p++ = q->b;
         }
     }
 }

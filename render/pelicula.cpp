@@ -10,11 +10,16 @@ int32_t TOTAL = 1;
 
 namespace {
 
-// Value-initialised: every plane starts black, every count at zero.
+// Every plane starts black, every count at zero. Cells of a type that is
+// not just its bytes (the window's atomics) are constructed, as zero.
 template <class T>
 bool Reservar(Canal<T>& plano, std::size_t n) {
-    plano.datos.reset(new (std::nothrow) T[n]());
-    return static_cast<bool>(plano);
+    T* datos = static_cast<T*>(std::calloc(n, sizeof(T)));
+    if constexpr (!std::is_trivially_default_constructible_v<T>) {
+        for (std::size_t i = 0; datos != nullptr && i < n; ++i) new (datos + i) T(0);
+    }
+    plano.datos.reset(datos);
+    return datos != nullptr;
 }
 
 }  // namespace
@@ -30,11 +35,8 @@ bool CrearPelicula(Pelicula& p, int32_t ancho, int32_t alto, CanalesPelicula can
     const std::size_t n = p.Celdas();
     bool bien = Reservar(p.suma, n) && Reservar(p.imagen, n);
     if (bien && canales.pantalla) bien = Reservar(p.pantalla, n);
-    if (bien && canales.respaldo) {
-        bien = Reservar(p.respaldo.suma, n);
-        p.respaldo.tocada.reset(bien ? new (std::nothrow) bool[TeselasDe(ancho, alto)]() : nullptr);
-        bien = bien && p.respaldo.tocada != nullptr;
-    }
+    if (bien && canales.respaldo)
+        bien = Reservar(p.respaldo.suma, n) && Reservar(p.respaldo.tocada, TeselasDe(ancho, alto));
     if (!bien) {
         p = Pelicula{};
         error = "not enough memory for a picture of " + tamano + " pixels";

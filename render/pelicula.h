@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "scene/punto.h"
 
@@ -17,10 +19,17 @@ struct Pixel {
     uint8_t r, g, b;
 };
 
+// Planes come zeroed from calloc: a large one is fresh pages from the
+// system, which cost nothing until written.
+struct LiberarCanal {
+    void operator()(void* p) const { std::free(p); }
+};
+
 // One value per pixel: a plane of the film, in the layout the film gives it.
 template <class T>
 struct Canal {
-    std::unique_ptr<T[]> datos;
+    static_assert(std::is_trivially_destructible_v<T>);
+    std::unique_ptr<T[], LiberarCanal> datos;
     explicit operator bool() const { return datos != nullptr; }
 };
 
@@ -37,7 +46,7 @@ struct Pelicula {
     // empty unless the film was made with one.
     struct Respaldo {
         Canal<Punto> suma;
-        std::unique_ptr<bool[]> tocada;  // the tiles (teselas.h) added in the pass in hand
+        Canal<bool> tocada;  // per tile (teselas.h): added in the pass in hand
         bool entero = false;             // the whole copy is valid
     } respaldo;
 

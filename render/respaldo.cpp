@@ -6,7 +6,7 @@
 
 namespace {
 
-bool Activo(const Pelicula& p) { return p.respaldo.tocada != nullptr; }
+bool Activo(const Pelicula& p) { return static_cast<bool>(p.respaldo.tocada); }
 
 // Every summed plane of the tile, from the film into the backup or back.
 void CopiarTesela(Pelicula& p, int32_t tesela, bool alRespaldo) {
@@ -37,14 +37,14 @@ void RespaldarTodo(Pelicula& p) {
 
 void EmpezarRespaldoDeTeselas(Pelicula& p) {
     if (!Activo(p)) return;
-    std::memset(p.respaldo.tocada.get(), 0, sizeof(bool) * static_cast<std::size_t>(TeselasDe(p.ancho, p.alto)));
+    std::memset(p.respaldo.tocada.datos.get(), 0, sizeof(bool) * static_cast<std::size_t>(TeselasDe(p.ancho, p.alto)));
     p.respaldo.entero = false;
 }
 
 void RespaldarTesela(Pelicula& p, int32_t tesela) {
     if (!Activo(p)) return;
     CopiarTesela(p, tesela, true);
-    p.respaldo.tocada[tesela] = true;
+    p.respaldo.tocada.datos[tesela] = true;
 }
 
 void RestaurarRespaldo(Pelicula& p) {
@@ -58,5 +58,5 @@ void RestaurarRespaldo(Pelicula& p) {
     }
     const int32_t teselas = TeselasDe(p.ancho, p.alto);
     for (int32_t i = 0; i < teselas; ++i)
-        if (p.respaldo.tocada[i]) CopiarTesela(p, i, false);
+        if (p.respaldo.tocada.datos[i]) CopiarTesela(p, i, false);
 }
