@@ -36,24 +36,29 @@ TEST(Formatos, PorLaExtension) {
     }
 }
 
-// Decoded, the PNG holds exactly the PPM's pixels, in the same order.
+// Decoded, the PNG holds exactly the PPM's pixels, in the same order, at
+// the scenes' size and at others.
 TEST(Formatos, PngEsElPpmSinPerdida) {
-    const auto im = Patron();
-    std::vector<unsigned char> ppm, png;
-    std::string error;
-    BytesPpm(*im, ppm);
-    ASSERT_TRUE(BytesPng(*im, png, error)) << error;
+    const int32_t tamanos[][2] = {{ANCHO, ALTO}, {16, 16}, {801, 333}};
+    for (const auto& t : tamanos) {
+        SCOPED_TRACE(testing::Message() << t[0] << " x " << t[1]);
+        const auto im = Patron(t[0], t[1]);
+        std::vector<unsigned char> ppm, png;
+        std::string error;
+        BytesPpm(*im, ppm);
+        ASSERT_TRUE(BytesPng(*im, png, error)) << error;
 
-    png_image imagen{};
-    imagen.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&imagen, png.data(), png.size())) << imagen.message;
-    EXPECT_EQ(imagen.width, 800u);
-    EXPECT_EQ(imagen.height, 600u);
-    imagen.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixeles(PNG_IMAGE_SIZE(imagen));
-    ASSERT_TRUE(png_image_finish_read(&imagen, nullptr, pixeles.data(), 0, nullptr)) << imagen.message;
-    ASSERT_EQ(pixeles.size() + 15, ppm.size());
-    EXPECT_TRUE(std::memcmp(pixeles.data(), ppm.data() + 15, pixeles.size()) == 0);
+        png_image imagen{};
+        imagen.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&imagen, png.data(), png.size())) << imagen.message;
+        EXPECT_EQ(imagen.width, static_cast<uint32_t>(t[0]));
+        EXPECT_EQ(imagen.height, static_cast<uint32_t>(t[1]));
+        imagen.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> pixeles(PNG_IMAGE_SIZE(imagen));
+        ASSERT_TRUE(png_image_finish_read(&imagen, nullptr, pixeles.data(), 0, nullptr)) << imagen.message;
+        ASSERT_EQ(pixeles.size(), im->Celdas() * 3);
+        EXPECT_TRUE(std::memcmp(pixeles.data(), ppm.data() + (ppm.size() - pixeles.size()), pixeles.size()) == 0);
+    }
 }
 
 // Any EXR reader sees R, G, B as the mean of the samples, to the float, top

@@ -12,6 +12,7 @@
 #include "carpeta_temporal.h"
 #include "pelicula_prueba.h"
 #include "render/consola.h"
+#include "render/formatos.h"
 #include "render/foto.h"
 
 namespace {
@@ -150,4 +151,22 @@ TEST_F(Foto, RenombradoFallidoBorraElTemporal) {
     EsperarFallo(EISDIR);
     EXPECT_EQ(carpeta.Contenido(), std::vector<std::string>{"ZorvRay.ppm"});
     EXPECT_EQ(LeerFichero("ZorvRay.ppm/dentro"), kViejo);
+}
+
+// The writer thread takes a film of any size, whose copies it makes anew.
+TEST_F(Foto, OtroTamanoSeEscribeEntero) {
+    NuevaPelicula(pelicula, 801, 333);
+    pelicula.Imagen(0, 332) = Pixel{1, 2, 3};
+    pelicula.Imagen(800, 0) = Pixel{4, 5, 6};
+    Guardar();
+    std::vector<unsigned char> esperado;
+    BytesPpm(pelicula, esperado);
+    const std::string f = LeerFichero("ZorvRay.ppm");
+    EXPECT_EQ(f, std::string(esperado.begin(), esperado.end()));
+    EXPECT_EQ(f.substr(0, 15), "P6 801 333 255\n");
+    EXPECT_EQ(f.substr(15, 3), "\1\2\3");
+    EXPECT_EQ(f.substr(f.size() - 3), "\4\5\6");
+    NuevaPelicula(pelicula);
+    Guardar();  // and back to the scenes' size
+    EXPECT_EQ(LeerFichero("ZorvRay.ppm").size(), BYTES_FOTO);
 }
