@@ -39,7 +39,7 @@ extern bool FotoAlFinal;
 // pass is unfinished.
 bool RayTracing(Pelicula& p);
 
-// Progress: one dot for every 16 finished rows, 37 per pass of 600 rows.
+// Progress: one dot for every 16 finished rows (37 for the scenes' 600).
 constexpr int FILAS_POR_PUNTO = 16;
 
 // One jittered sample of pixel (x, y): its two draws, the search and the
