@@ -47,7 +47,7 @@ struct Pelicula {
     struct Respaldo {
         Canal<Punto> suma;
         Canal<bool> tocada;  // per tile (teselas.h): added in the pass in hand
-        bool entero = false;             // the whole copy is valid
+        bool entero = false;  // the whole copy is valid
     } respaldo;
 
     std::size_t Celdas() const { return static_cast<std::size_t>(ancho) * static_cast<std::size_t>(alto); }
