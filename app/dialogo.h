@@ -16,3 +16,7 @@ void Banner(std::ostream& salida);
 void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla);
 
 void ElegirEscena();
+
+// The built-in scenes' picture, whose image plane Esquina centres.
+inline constexpr int32_t ANCHO_ESCENAS = 800;
+inline constexpr int32_t ALTO_ESCENAS = 600;

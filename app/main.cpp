@@ -16,7 +16,6 @@
 #include "platform/consola.h"
 #include "platform/senales.h"
 #include "render/foto.h"
-#include "render/respaldo.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
 
@@ -60,6 +59,14 @@ int main(int argc, char** argv) {
 
     // A checkpoint is read and checked before anything is printed or written.
     const bool reanuda = !opciones.reanudar.empty();
+    // Named files are worth every finished pass, also at a close or a signal:
+    // their film keeps a backup of the sums. Made first, as a resume fills it.
+    const bool conFotos = !opciones.fotos.empty() || reanuda;
+    std::string errorPelicula;
+    if (!CrearPelicula(pelicula, ANCHO_ESCENAS, ALTO_ESCENAS, CanalesPelicula{true, conFotos}, errorPelicula)) {
+        std::fprintf(stderr, "zorvpath: %s\n", errorPelicula.c_str());
+        return 1;
+    }
     PuntoControl reanudado;
     if (reanuda) {
         if (const int estado = CargarReanudacion(opciones, reanudado); estado != 0) return estado;
@@ -88,8 +95,7 @@ int main(int argc, char** argv) {
     if (yaHecho) std::erase(fotos, opciones.reanudar);
     if (reanuda && !yaHecho) fotos.insert(fotos.begin(), opciones.reanudar);
     if (reanuda || !fotos.empty()) ElegirFotos(fotos);
-    // Named files are worth every finished pass, also at a close or a signal.
-    FotoAlFinal = respaldoActivo = !fotos.empty();
+    FotoAlFinal = !fotos.empty();
     // A threaded render goes on threaded: any number of threads gives its picture.
     const int32_t hilos = reanuda && reanudado.repartido && opciones.hilos < 0 ? 0 : opciones.hilos;
 

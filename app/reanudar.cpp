@@ -20,7 +20,7 @@ int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
     std::string error;
     if (codigo != 0) {
         error = TextoDeError(codigo);
-    } else if (!LeerExr(bytes, estado, BufferA, error)) {
+    } else if (!LeerExr(bytes, estado, pelicula, error)) {
         // A file that OpenEXR cannot open is said plainly to be no checkpoint.
         if (error != NO_ES_EXR) error = "cannot resume from it: " + error;
     } else if (estado.pases == INT32_MAX) {
@@ -64,5 +64,5 @@ void AplicarReanudacion(const PuntoControl& e) {
     generador.estado = e.generador;
     TOTAL = e.pases + 1;
     inicioRender = InicioRender{e.pases + 1, e.milisegundos};
-    Volcar(Buffer, BufferA);  // the window shows the picture from its first paint
+    Volcar(pelicula);  // the window shows the picture from its first paint
 }

@@ -7,7 +7,7 @@
 #include "app/opciones.h"
 #include "render/punto_control.h"
 
-// Reads opciones.reanudar into estado and the sums into BufferA. Returns 0,
+// Reads opciones.reanudar into estado and the sums into the film. Returns 0,
 // or the exit status after one line on stderr: 1 for a checkpoint that
 // cannot be trusted, 2 for an option that contradicts it.
 int CargarReanudacion(const Opciones& opciones, PuntoControl& estado);

@@ -1,17 +1,17 @@
 #include "app/ventana.h"
 
 #include "platform/teclas.h"
-#include "render/buffers.h"
+#include "render/pelicula.h"
 #include "render/pausa.h"
 
 Ventana hwnd_g = SinVentana;
 
-void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas) {
+void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas, int32_t ancho, int32_t alto) {
     Pintura p;
     IniciarPintura(ventana, p);
     // Every row is offered even when only a corner needs it; the context drops the rest.
     // Row by row rather than pixel by pixel: a paint must cost little next to a pass.
-    for (int32_t r = 0; r < ALTO; ++r) PonerFila(p.contexto, 0, ALTO - r, celdas + r * ANCHO, ANCHO);
+    for (int32_t r = 0; r < alto; ++r) PonerFila(p.contexto, 0, alto - r, celdas + static_cast<std::size_t>(r) * ancho, ancho);
     TerminarPintura(ventana, p);
     // Also cancels a repaint request that arrived during this paint.
     ValidarVentana(ventana, nullptr);
@@ -30,7 +30,7 @@ void AtenderTecla(Ventana ventana, uint32_t tecla) {
 
 intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam) {
     if (tipo == TipoMensaje::Pintar) {
-        PintarImagen(ventana, BufferW);
+        PintarImagen(ventana, pelicula.pantalla.datos.get(), pelicula.ancho, pelicula.alto);
         return 0;
     }
     if (tipo == TipoMensaje::Tecla) {

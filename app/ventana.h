@@ -25,8 +25,8 @@ intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t l
 // hand; Space: pause or resume. Other keys do nothing.
 void AtenderTecla(Ventana ventana, uint32_t tecla);
 
-// One paint of a 600 × 800 row-major picture: row r at client row 600 − r.
-void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas);
+// One paint of a row-major picture alto rows of ancho: row r at client row alto − r.
+void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas, int32_t ancho, int32_t alto);
 
 bool RegistrarClaseVentana();
 Ventana CrearVentanaPrevia();

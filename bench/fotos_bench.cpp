@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "pelicula_banco.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
 #include "platform/fichero.h"
@@ -47,9 +48,9 @@ void BM_DiezPasesYFoto(benchmark::State& estado) {
     if (formatos == 1 || formatos == 4) nombres.push_back(base + ".ppm");
     if (formatos == 2 || formatos == 4) nombres.push_back(base + ".png");
     if (formatos == 3 || formatos == 4) nombres.push_back(base + ".exr");
+    PrepararPelicula(!nombres.empty());
     ElegirFotos(nombres);
     IniciarFotos();
-    respaldoActivo = !nombres.empty();
     if (hilos > 0 && IniciarReparto(hilos) != hilos) {
         estado.SkipWithError("cannot start the workers");
         TerminarReparto();
@@ -61,12 +62,12 @@ void BM_DiezPasesYFoto(benchmark::State& estado) {
     for (auto _ : estado) {
         for (int i = 0; i < 10; ++i) {
             if (hilos > 0) {
-                EmpezarRespaldoDeTeselas();
-                RayTracingRepartido(BufferA, Buffer);
+                EmpezarRespaldoDeTeselas(pelicula);
+                RayTracingRepartido(pelicula);
             } else {
-                RespaldarTodo(BufferA);
-                RayTracing(BufferA);
-                Volcar(Buffer, BufferA);
+                RespaldarTodo(pelicula);
+                RayTracing(pelicula);
+                Volcar(pelicula);
             }
         }
         e.pases = TOTAL - 1;
@@ -77,7 +78,7 @@ void BM_DiezPasesYFoto(benchmark::State& estado) {
     consola = stdout;
     std::fclose(nada);
     ElegirFotos({"ZorvRay.ppm"});
-    respaldoActivo = false;
+    PrepararPelicula();
     std::system((std::string("rm -rf ") + carpeta).c_str());
     estado.SetItemsProcessed(estado.iterations() * 10 * ANCHO * ALTO);
 }
@@ -104,11 +105,11 @@ void BM_EscribirFichero(benchmark::State& estado) {
     NSOM = 1;
     SembrarAleatorio(1);
     TOTAL = 1;
-    std::memset(BufferA, 0, sizeof BufferA);
+    PrepararPelicula();
     std::FILE* nada = std::fopen("/dev/null", "w");
     consola = nada;
-    RayTracing(BufferA);
-    Volcar(Buffer, BufferA);
+    RayTracing(pelicula);
+    Volcar(pelicula);
     consola = stdout;
     std::fclose(nada);
     char carpeta[] = "/tmp/zorv-bench-XXXXXX";
@@ -123,9 +124,9 @@ void BM_EscribirFichero(benchmark::State& estado) {
     std::vector<unsigned char> bytes;
     std::string error;
     for (auto _ : estado) {
-        if (estado.range(0) == 0) BytesPpm(Buffer, bytes);
-        if (estado.range(0) == 1) BytesPng(Buffer, bytes, error);
-        if (estado.range(0) == 2) BytesExr(e, BufferA, bytes, error);
+        if (estado.range(0) == 0) BytesPpm(pelicula, bytes);
+        if (estado.range(0) == 1) BytesPng(pelicula, bytes, error);
+        if (estado.range(0) == 2) BytesExr(e, pelicula, bytes, error);
         if (ReemplazarFichero(nombre, bytes.data(), bytes.size()) != 0) estado.SkipWithError("cannot write");
     }
     estado.counters["bytes"] = static_cast<double>(bytes.size());

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pelicula_banco.h"
 #include "app/opciones.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int kCanales = ANCHO * ALTO * 3;
-Punto muestras[ANCHO][ALTO];
+Pelicula muestras;
 
 // n passes of seed semilla, each into a cleared accumulator; llamar(k)
 // after pass k with the running sums.
@@ -34,11 +35,13 @@ void Pases(uint32_t semilla, int n, Muestreo m, std::vector<double>& s1, std::ve
     s1.assign(kCanales, 0.0);
     if (s2) s2->assign(kCanales, 0.0);
     for (int k = 1; k <= n; ++k) {
-        std::memset(muestras, 0, sizeof muestras);
-        RayTracingRepartido(muestras, Buffer);
+        std::string error;
+        CrearPelicula(muestras, ANCHO, ALTO, CanalesPelicula{}, error);
+        RayTracingRepartido(muestras);
         for (int x = 0; x < ANCHO; ++x)
             for (int y = 0; y < ALTO; ++y) {
-                const float c[3] = {muestras[x][y].x, muestras[x][y].y, muestras[x][y].z};
+                const Punto& s = muestras.Suma(x, y);
+                const float c[3] = {s.x, s.y, s.z};
                 for (int j = 0; j < 3; ++j) {
                     const int i = (y * ANCHO + x) * 3 + j;
                     s1[i] += c[j];

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "pelicula_banco.h"
 #include "app/opciones.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
@@ -33,6 +34,7 @@ void Preparar(Ajuste a) {
     NSOM = 1;
     SembrarAleatorio(1);
     TOTAL = 1;
+    PrepararPelicula();
 }
 
 // Seconds of one pass of the plain renderer in that setting, the best of two;
@@ -45,7 +47,7 @@ double SegundosLiteral(Ajuste a) {
         s = 1e30;
         for (int k = 0; k < 2; ++k) {
             const auto inicio = std::chrono::steady_clock::now();
-            literal::RayTracing(BufferA);
+            literal::RayTracing(pelicula);
             s = std::min(s, std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
         }
     }
@@ -73,10 +75,10 @@ void BM_Pase(benchmark::State& estado, Ajuste a) {
     const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : estado) {
         if (hilos > 0) {
-            RayTracingRepartido(BufferA, Buffer);  // converts each row as it is done
+            RayTracingRepartido(pelicula);  // converts each tile as it is done
         } else {
-            RayTracing(BufferA);
-            Volcar(Buffer, BufferA);
+            RayTracing(pelicula);
+            Volcar(pelicula);
         }
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
@@ -104,7 +106,7 @@ void BM_PaseVacio(benchmark::State& estado) {
     }
     std::FILE* nada = std::fopen("/dev/null", "w");
     consola = nada;
-    for (auto _ : estado) RayTracingRepartido(BufferA, Buffer);
+    for (auto _ : estado) RayTracingRepartido(pelicula);
     TerminarReparto();
     consola = stdout;
     std::fclose(nada);
@@ -115,7 +117,7 @@ void BM_PaseVacio(benchmark::State& estado) {
 // The plain renderer's pass, the baseline.
 void BM_PaseLiteral(benchmark::State& estado, Ajuste a) {
     Preparar(a);
-    for (auto _ : estado) literal::RayTracing(BufferA);
+    for (auto _ : estado) literal::RayTracing(pelicula);
     estado.SetItemsProcessed(estado.iterations() * ANCHO * ALTO);
 }
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/ventana.h"
-#include "render/buffers.h"
+#include "pelicula_banco.h"
 
 namespace {
 
@@ -15,12 +15,13 @@ void PintarVentanaPrevia(benchmark::State& estado, bool sinVentana) {
         TerminarServiciosVentana();
         return;
     }
+    PrepararPelicula();
     RegistrarClaseVentana();
     const Ventana v = CrearVentanaPrevia();
     MostrarVentanaPrevia(v);
     for (auto _ : estado) {
         InvalidarVentana(v, nullptr, false);
-        PintarImagen(v, BufferW);
+        PintarImagen(v, pelicula.pantalla.datos.get(), pelicula.ancho, pelicula.alto);
     }
     TerminarServiciosVentana();
 }

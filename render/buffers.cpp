@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-#include "scene/ajustes.h"
-
-Punto BufferA[ANCHO][ALTO];
-Pixel Buffer[ANCHO][ALTO];
-std::atomic<uint32_t> BufferW[ALTO * ANCHO];
 
 namespace {
 
@@ -26,30 +21,34 @@ Pixel CrearPixel(float r, float g, float b) {
 }
 
 // Column by column: each column's cells are neighbours in the two [x][y]
-// buffers, where a single row strides across 800 pages.
-void VolcarZona(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO], int x0, int x1, int y0, int y1,
-                double factor) {
+// planes, where a single row strides across the pages.
+void VolcarZona(Pelicula& p, int x0, int x1, int y0, int y1, double factor) {
+    const int32_t ancho = p.ancho;
+    std::atomic<uint32_t>* const pantalla = p.pantalla.datos.get();
     for (int x = x0; x < x1; ++x) {
+        const Punto* const suma = &p.Suma(x, 0);
+        Pixel* const imagen = &p.Imagen(x, 0);
         for (int y = y1 - 1; y >= y0; --y) {
-            const Punto s = acumulado[x][y];
+            const Punto s = suma[y];
             const uint8_t r = CrearCanal(static_cast<float>(s.x * factor));
             const uint8_t g = CrearCanal(static_cast<float>(s.y * factor));
             const uint8_t b = CrearCanal(static_cast<float>(s.z * factor));
             // Field by field: a whole three-byte record is assembled on the
             // stack and read back wider, which stalls every pixel.
-            Pixel& p = imagen[x][y];
-            p.r = r;
-            p.g = g;
-            p.b = b;
-            BufferW[y * ANCHO + x].store(r + 256u * g + 65536u * b, std::memory_order_relaxed);
+            Pixel& q = imagen[y];
+            q.r = r;
+            q.g = g;
+            q.b = b;
+            pantalla[static_cast<std::size_t>(y) * ancho + x].store(r + 256u * g + 65536u * b,
+                                                                    std::memory_order_relaxed);
         }
     }
 }
 
-void Volcar(Pixel (&imagen)[ANCHO][ALTO], const Punto (&acumulado)[ANCHO][ALTO]) {
+void Volcar(Pelicula& p) {
     const double f = 1.0 / TOTAL;
     // Top rows first, as a concurrent paint is meant to see them renewed; in
     // bands, so the cells read together share cache lines.
     constexpr int FRANJA = 16;
-    for (int y1 = ALTO; y1 > 0; y1 -= FRANJA) VolcarZona(imagen, acumulado, 0, ANCHO, std::max(0, y1 - FRANJA), y1, f);
+    for (int y1 = p.alto; y1 > 0; y1 -= FRANJA) VolcarZona(p, 0, p.ancho, std::max(0, y1 - FRANJA), y1, f);
 }

@@ -1,7 +1,6 @@
 #include "render/escritor.h"
 
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -14,10 +13,11 @@ namespace {
 
 struct Trabajo {
     std::vector<Destino> destinos;
-    Pixel imagen[ANCHO][ALTO];
-    Punto suma[ANCHO][ALTO];
+    Pelicula copia;  // the picture and the sums, without the window's cells
     PuntoControl estado;
 };
+
+constexpr CanalesPelicula CANALES_COPIA{false, false};
 
 struct Escritor {
     std::mutex candado;
@@ -42,8 +42,7 @@ struct Fallo {
 // Writes every file; returns a line for each that failed. Memory can run
 // short when the render workers took nearly all: that file fails, reported
 // like any other, and the program goes on.
-std::vector<Fallo> Escribir(const std::vector<Destino>& destinos, const Pixel (&imagen)[ANCHO][ALTO],
-                            const Punto (&suma)[ANCHO][ALTO], const PuntoControl& estado,
+std::vector<Fallo> Escribir(const std::vector<Destino>& destinos, const Pelicula& p, const PuntoControl& estado,
                             std::vector<unsigned char>& bytes) {
     std::vector<Fallo> fallos;
     for (const Destino& d : destinos) {
@@ -51,9 +50,9 @@ std::vector<Fallo> Escribir(const std::vector<Destino>& destinos, const Pixel (&
         bool bien = true;
         try {
             switch (d.formato) {
-                case Formato::Ppm: BytesPpm(imagen, bytes); break;
-                case Formato::Png: bien = BytesPng(imagen, bytes, error); break;
-                case Formato::Exr: bien = BytesExr(estado, suma, bytes, error); break;
+                case Formato::Ppm: BytesPpm(p, bytes); break;
+                case Formato::Png: bien = BytesPng(p, bytes, error); break;
+                case Formato::Exr: bien = BytesExr(estado, p, bytes, error); break;
             }
         } catch (const std::bad_alloc&) {
             bien = false;
@@ -96,12 +95,22 @@ void Trabajar(Escritor* e) {
         e->pendiente = -1;
         l.unlock();
         const Trabajo& t = e->huecos[e->enCurso];
-        const std::vector<Fallo> fallos = Escribir(t.destinos, t.imagen, t.suma, t.estado, e->bytes);
+        const std::vector<Fallo> fallos = Escribir(t.destinos, t.copia, t.estado, e->bytes);
         l.lock();
         Anotar(t.destinos, fallos, e->fallos);
         e->enCurso = -1;
         e->hecho.notify_all();
     }
+}
+
+// Both copies at p's size, as the writer's; false without the memory.
+bool CopiasDe(Escritor& e, const Pelicula& p) {
+    for (Trabajo& t : e.huecos) {
+        if (t.copia.ancho == p.ancho && t.copia.alto == p.alto) continue;
+        std::string error;
+        if (!CrearPelicula(t.copia, p.ancho, p.alto, CANALES_COPIA, error)) return false;
+    }
+    return true;
 }
 
 // nullptr when no writer thread could be had.
@@ -113,7 +122,6 @@ Escritor* ElEscritor() {
         Escritor* nuevo = new (std::nothrow) Escritor;
         if (nuevo == nullptr) return nullptr;
         try {
-            nuevo->bytes.reserve(BYTES_PPM);
             std::thread(Trabajar, nuevo).detach();
         } catch (const std::exception&) {
             delete nuevo;
@@ -126,14 +134,32 @@ Escritor* ElEscritor() {
 
 }  // namespace
 
-bool IniciarEscritor() { return ElEscritor() != nullptr; }
+bool IniciarEscritor(const Pelicula& p) {
+    Escritor* e = ElEscritor();
+    if (e == nullptr) return false;
+    std::lock_guard<std::mutex> l(e->candado);
+    try {
+        e->bytes.reserve(BytesDePpm(p.ancho, p.alto));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return CopiasDe(*e, p);
+}
 
-void EntregarFotos(const std::vector<Destino>& destinos, const Pixel (&imagen)[ANCHO][ALTO],
-                   const Punto (&suma)[ANCHO][ALTO], const PuntoControl& estado) {
+void EntregarFotos(const std::vector<Destino>& destinos, const Pelicula& p, const PuntoControl& estado) {
     Escritor* escritor = ElEscritor();
+    // A film of another size than the copies waits until the writer is idle.
+    if (escritor != nullptr) {
+        std::unique_lock<std::mutex> l(escritor->candado);
+        if (escritor->huecos[0].copia.ancho != p.ancho || escritor->huecos[0].copia.alto != p.alto ||
+            escritor->huecos[1].copia.ancho != p.ancho || escritor->huecos[1].copia.alto != p.alto) {
+            escritor->hecho.wait(l, [&] { return escritor->pendiente < 0 && escritor->enCurso < 0; });
+            if (!CopiasDe(*escritor, p)) escritor = nullptr;
+        }
+    }
     if (escritor == nullptr) {
         static std::vector<unsigned char> bytes;
-        Anotar(destinos, Escribir(destinos, imagen, suma, estado, bytes), fallosSinEscritor);
+        Anotar(destinos, Escribir(destinos, p, estado, bytes), fallosSinEscritor);
         return;
     }
     Escritor& e = *escritor;
@@ -150,8 +176,7 @@ void EntregarFotos(const std::vector<Destino>& destinos, const Pixel (&imagen)[A
         }
         bool conSuma = false;
         for (const Destino& d : t.destinos) conSuma = conSuma || d.formato == Formato::Exr;
-        std::memcpy(t.imagen, imagen, sizeof t.imagen);
-        if (conSuma) std::memcpy(t.suma, suma, sizeof t.suma);
+        CopiarPelicula(t.copia, p, conSuma);
         t.estado = estado;
         e.pendiente = hueco;
     }

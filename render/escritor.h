@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "render/buffers.h"
 #include "render/formatos.h"
+#include "render/pelicula.h"
 #include "render/punto_control.h"
 
 struct Destino {
@@ -17,15 +17,15 @@ struct Destino {
     Formato formato;
 };
 
-// Starts the writer thread now rather than at the first snapshot, so that
-// it has its memory before the render workers take theirs. False if it
-// cannot: snapshots are then written by the render thread itself.
-bool IniciarEscritor();
+// Starts the writer thread, with its copies of films of p's size, now
+// rather than at the first snapshot, so that it has its memory before the
+// render workers take theirs. False if it cannot: snapshots are then written
+// by the render thread itself.
+bool IniciarEscritor(const Pelicula& p);
 
-// Render thread: copies the picture (and the sums, when an EXR is among the
-// files) and returns at once.
-void EntregarFotos(const std::vector<Destino>& destinos, const Pixel (&imagen)[ANCHO][ALTO],
-                   const Punto (&suma)[ANCHO][ALTO], const PuntoControl& estado);
+// Render thread: copies the film's picture (and its sums, when an EXR is
+// among the files) and returns at once.
+void EntregarFotos(const std::vector<Destino>& destinos, const Pelicula& p, const PuntoControl& estado);
 
 // Waits until everything handed over is on disk, or has failed.
 void EsperarEscritor();

@@ -1,5 +1,7 @@
 #include "render/exr_crudo.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 
@@ -9,12 +11,20 @@ namespace {
 
 // The file's own layout: magic, version 2 (single part, scanlines, short
 // names), the attributes sorted by name as OpenEXR keeps them, a table of
-// row offsets, then one block per row: its y, its size and the six
-// channels in the channel list's (alphabetical) order.
+// row offsets, then one block per row: its y, its size and the channels
+// in the channel list's order, sorted by name as OpenEXR sorts them.
 constexpr unsigned char MAGICO[8] = {0x76, 0x2f, 0x31, 0x01, 0x02, 0x00, 0x00, 0x00};
-constexpr int ORDEN_DE_CANALES[6] = {2, 1, 0, 5, 4, 3};  // B, G, R, suma.B, suma.G, suma.R
-constexpr std::size_t BYTES_FILA = 6u * ANCHO * sizeof(float);
 constexpr int32_t TIPO_FLOAT = 2;
+
+const std::array<int, NUM_CANALES> ORDEN_DE_CANALES = [] {
+    std::array<int, NUM_CANALES> orden;
+    for (int c = 0; c < NUM_CANALES; ++c) orden[c] = c;
+    std::sort(orden.begin(), orden.end(),
+              [](int a, int b) { return std::strcmp(CANALES[a].nombre, CANALES[b].nombre) < 0; });
+    return orden;
+}();
+
+std::size_t BytesDeFila(int32_t ancho) { return NUM_CANALES * static_cast<std::size_t>(ancho) * sizeof(float); }
 
 struct Escritor {
     std::vector<unsigned char>& b;
@@ -49,7 +59,7 @@ std::vector<unsigned char> ListaDeCanales() {
     std::vector<unsigned char> b;
     Escritor e{b};
     for (const int c : ORDEN_DE_CANALES) {
-        e.Texto(CANALES[c]);
+        e.Texto(CANALES[c].nombre);
         e.Valor(TIPO_FLOAT);
         e.Valor(uint32_t{0});  // pLinear and three reserved bytes
         e.Valor(int32_t{1});   // x sampling
@@ -64,8 +74,9 @@ std::vector<unsigned char> Cadena(const std::string& s) { return {s.begin(), s.e
 // Every attribute of the file, by name; std::map sorts as OpenEXR's header does.
 std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> Atributos(const PuntoControl& e,
                                                                                     const std::string& huella,
-                                                                                    int32_t version) {
-    const int32_t caja[4] = {0, 0, ANCHO - 1, ALTO - 1};
+                                                                                    int32_t version, int32_t ancho,
+                                                                                    int32_t alto) {
+    const int32_t caja[4] = {0, 0, ancho - 1, alto - 1};
     return {
         {"channels", {"chlist", ListaDeCanales()}},
         {"compression", {"compression", {0}}},
@@ -89,20 +100,21 @@ std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> Atribu
 }
 
 void Escribir(const PuntoControl& e, const Planos& p, std::vector<unsigned char>& bytes, int32_t version) {
+    const std::size_t bytesFila = BytesDeFila(p.ancho);
     bytes.clear();
-    bytes.reserve(1024 + ALTO * (16 + BYTES_FILA));
+    bytes.reserve(1024 + p.alto * (16 + bytesFila));
     Escritor w{bytes};
     w.Bytes(MAGICO, sizeof MAGICO);
-    for (const auto& [nombre, a] : Atributos(e, Hex(Huella(e, p.datos.get())), version))
+    for (const auto& [nombre, a] : Atributos(e, Hex(Huella(e, p)), version, p.ancho, p.alto))
         w.Atributo(nombre.c_str(), a.first.c_str(), a.second);
     bytes.push_back(0);
-    const uint64_t primera = bytes.size() + ALTO * sizeof(uint64_t);
-    for (int32_t f = 0; f < ALTO; ++f) w.Valor(primera + static_cast<uint64_t>(f) * (8 + BYTES_FILA));
-    for (int32_t f = 0; f < ALTO; ++f) {
+    const uint64_t primera = bytes.size() + p.alto * sizeof(uint64_t);
+    for (int32_t f = 0; f < p.alto; ++f) w.Valor(primera + static_cast<uint64_t>(f) * (8 + bytesFila));
+    for (int32_t f = 0; f < p.alto; ++f) {
         w.Valor(f);
-        w.Valor(static_cast<int32_t>(BYTES_FILA));
+        w.Valor(static_cast<int32_t>(bytesFila));
         for (const int c : ORDEN_DE_CANALES)
-            w.Bytes(p.Plano(c) + static_cast<std::size_t>(f) * ANCHO, ANCHO * sizeof(float));
+            w.Bytes(p.Plano(c) + static_cast<std::size_t>(f) * p.ancho, p.ancho * sizeof(float));
     }
 }
 
@@ -133,16 +145,15 @@ bool LeerAtributos(const std::vector<unsigned char>& b, std::size_t& pos,
 
 }  // namespace
 
-bool BytesExrCrudo(const PuntoControl& e, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
-                   int32_t version) {
-    Planos p;
-    LlenarPlanos(e.pases, suma, p);
+bool BytesExrCrudo(const PuntoControl& e, const Pelicula& pel, std::vector<unsigned char>& bytes, int32_t version) {
+    Planos p(pel.ancho, pel.alto);
+    LlenarPlanos(e.pases, pel, p);
     Escribir(e, p, bytes, version);
     return true;
 }
 
-bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&suma)[ANCHO][ALTO],
-                  std::string& error) {
+bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula& pel, std::string& error) {
+    const int32_t ancho = pel.ancho, alto = pel.alto;
     if (bytes.size() < sizeof MAGICO || std::memcmp(bytes.data(), MAGICO, 4) != 0) {
         error = NO_ES_EXR;
         return false;
@@ -171,14 +182,15 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Punt
     if (const auto d = leidos.find("dataWindow"); d != leidos.end() && d->second.second.size() == 16) {
         int32_t c[4];
         std::memcpy(c, d->second.second.data(), 16);
-        if (c[0] != 0 || c[1] != 0 || c[2] != ANCHO - 1 || c[3] != ALTO - 1) {
+        if (c[0] != 0 || c[1] != 0 || c[2] != ancho - 1 || c[3] != alto - 1) {
             error = "the picture is " + std::to_string(int64_t{c[2]} - c[0] + 1) + " x " +
-                    std::to_string(int64_t{c[3]} - c[1] + 1) + ", not 800 x 600";
+                    std::to_string(int64_t{c[3]} - c[1] + 1) + ", not " + std::to_string(ancho) + " x " +
+                    std::to_string(alto);
             return false;
         }
     }
     // Everything but the render's state must be exactly what this program writes.
-    const auto modelo = Atributos(PuntoControl{}, "", version);
+    const auto modelo = Atributos(PuntoControl{}, "", version, ancho, alto);
     bool igual = leidos.size() == modelo.size();
     for (const auto& [nombre, a] : modelo) {
         const auto l = leidos.find(nombre);
@@ -209,30 +221,33 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Punt
     leido.aleatorio = textoModo == MODO_HILOS_ALEATORIO;
     leido.milisegundos = static_cast<int64_t>(ms);
     // The rows where this program puts them; anything else fails the comparison below.
-    const std::size_t filas = pos + ALTO * sizeof(uint64_t);
-    if (bytes.size() < filas + ALTO * (8 + BYTES_FILA)) {
+    const std::size_t bytesFila = BytesDeFila(ancho);
+    const std::size_t filas = pos + alto * sizeof(uint64_t);
+    if (bytes.size() < filas + alto * (8 + bytesFila)) {
         error = FILAS_ILEGIBLES;
         return false;
     }
-    Planos p;
-    for (int32_t f = 0; f < ALTO; ++f) {
-        const unsigned char* fila = bytes.data() + filas + static_cast<std::size_t>(f) * (8 + BYTES_FILA) + 8;
-        for (int k = 0; k < 6; ++k)
-            std::memcpy(p.Plano(ORDEN_DE_CANALES[k]) + static_cast<std::size_t>(f) * ANCHO,
-                        fila + static_cast<std::size_t>(k) * ANCHO * sizeof(float), ANCHO * sizeof(float));
+    Planos p(ancho, alto);
+    for (int32_t f = 0; f < alto; ++f) {
+        const unsigned char* fila = bytes.data() + filas + static_cast<std::size_t>(f) * (8 + bytesFila) + 8;
+        for (int k = 0; k < NUM_CANALES; ++k)
+            std::memcpy(p.Plano(ORDEN_DE_CANALES[k]) + static_cast<std::size_t>(f) * ancho,
+                        fila + static_cast<std::size_t>(k) * ancho * sizeof(float), ancho * sizeof(float));
     }
-    if (std::string(huella.second.begin(), huella.second.end()) != Hex(Huella(leido, p.datos.get()))) {
+    if (std::string(huella.second.begin(), huella.second.end()) != Hex(Huella(leido, p))) {
         error = "its checksum does not match: the file is damaged";
         return false;
     }
-    const auto sumas = SumasDePlanos(p);
+    Pelicula leida;
+    if (!CrearPelicula(leida, ancho, alto, CanalesPelicula{false, false}, error)) return false;
+    PlanosAPelicula(p, leida);
     std::vector<unsigned char> otra;
-    BytesExrCrudo(leido, reinterpret_cast<const Punto(&)[ANCHO][ALTO]>(*sumas.get()), otra);
+    BytesExrCrudo(leido, leida, otra);
     if (otra != bytes) {
         error = "it is damaged: it differs from the file zorvpath writes for its contents";
         return false;
     }
-    std::memcpy(suma, sumas.get(), sizeof suma);
+    CopiarSumas(pel, leida);
     e = leido;
     return true;
 }

@@ -10,7 +10,6 @@
 #include "render/punto_control.h"
 
 // As BytesExr and LeerExr, with the same verdicts in the same words.
-bool BytesExrCrudo(const PuntoControl& estado, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
+bool BytesExrCrudo(const PuntoControl& estado, const Pelicula& p, std::vector<unsigned char>& bytes,
                    int32_t version = VERSION_PUNTO_CONTROL);
-bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& estado, Punto (&suma)[ANCHO][ALTO],
-                  std::string& error);
+bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& estado, Pelicula& p, std::string& error);

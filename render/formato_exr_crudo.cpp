@@ -3,12 +3,11 @@
 #include "render/exr_crudo.h"
 #include "render/formatos.h"
 
-bool BytesExr(const PuntoControl& estado, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
-              std::string&, int32_t version) {
-    return BytesExrCrudo(estado, suma, bytes, version);
+bool BytesExr(const PuntoControl& estado, const Pelicula& p, std::vector<unsigned char>& bytes, std::string&,
+              int32_t version) {
+    return BytesExrCrudo(estado, p, bytes, version);
 }
 
-bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& estado, Punto (&suma)[ANCHO][ALTO],
-             std::string& error) {
-    return LeerExrCrudo(bytes, estado, suma, error);
+bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& estado, Pelicula& p, std::string& error) {
+    return LeerExrCrudo(bytes, estado, p, error);
 }

@@ -57,17 +57,17 @@ private:
     uint64_t pos = 0;
 };
 
-Imf::Header Cabecera() {
-    Imf::Header h(ANCHO, ALTO, 1.0f, Imath::V2f(0, 0), 1.0f, Imf::INCREASING_Y, COMPRESION);
-    for (const char* c : CANALES) h.channels().insert(c, Imf::Channel(Imf::FLOAT));
+Imf::Header Cabecera(int32_t ancho, int32_t alto) {
+    Imf::Header h(ancho, alto, 1.0f, Imath::V2f(0, 0), 1.0f, Imf::INCREASING_Y, COMPRESION);
+    for (const CanalExr& c : CANALES) h.channels().insert(c.nombre, Imf::Channel(Imf::FLOAT));
     return h;
 }
 
 Imf::FrameBuffer Marcos(Planos& p) {
     Imf::FrameBuffer fb;
-    for (int c = 0; c < 6; ++c)
-        fb.insert(CANALES[c], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(p.Plano(c)), sizeof(float),
-                                         sizeof(float) * ANCHO));
+    for (int c = 0; c < NUM_CANALES; ++c)
+        fb.insert(CANALES[c].nombre, Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(p.Plano(c)), sizeof(float),
+                                                sizeof(float) * p.ancho));
     return fb;
 }
 
@@ -77,15 +77,16 @@ const T* Atributo(const Imf::Header& h, const char* nombre) {
 }
 
 // The header as this program writes it, and nothing else in it.
-bool CabeceraEsperada(const Imf::Header& h, std::string& error) {
-    const Imath::Box2i caja(Imath::V2i(0, 0), Imath::V2i(ANCHO - 1, ALTO - 1));
+bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, std::string& error) {
+    const Imath::Box2i caja(Imath::V2i(0, 0), Imath::V2i(ancho - 1, alto - 1));
     if (h.dataWindow() != caja || h.displayWindow() != caja) {
         const Imath::Box2i& d = h.dataWindow();
         error = "the picture is " + std::to_string(d.max.x - d.min.x + 1) + " x " +
-                std::to_string(d.max.y - d.min.y + 1) + ", not 800 x 600";
+                std::to_string(d.max.y - d.min.y + 1) + ", not " + std::to_string(ancho) + " x " +
+                std::to_string(alto);
         return false;
     }
-    const Imf::Header modelo = Cabecera();
+    const Imf::Header modelo = Cabecera(ancho, alto);
     bool igual = h.lineOrder() == modelo.lineOrder() && h.compression() == modelo.compression() &&
                  h.pixelAspectRatio() == modelo.pixelAspectRatio() &&
                  h.screenWindowWidth() == modelo.screenWindowWidth() &&
@@ -105,11 +106,11 @@ bool CabeceraEsperada(const Imf::Header& h, std::string& error) {
 
 }  // namespace
 
-bool BytesExr(const PuntoControl& e, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
-              std::string& error, int32_t version) {
-    Planos p;
-    LlenarPlanos(e.pases, suma, p);
-    Imf::Header h = Cabecera();
+bool BytesExr(const PuntoControl& e, const Pelicula& pel, std::vector<unsigned char>& bytes, std::string& error,
+              int32_t version) {
+    Planos p(pel.ancho, pel.alto);
+    LlenarPlanos(e.pases, pel, p);
+    Imf::Header h = Cabecera(pel.ancho, pel.alto);
     h.insert(A_FORMATO, Imf::IntAttribute(version));
     h.insert(A_PASES, Imf::IntAttribute(e.pases));
     h.insert(A_SEMILLA, Imf::IntAttribute(static_cast<int32_t>(e.semilla)));
@@ -119,12 +120,12 @@ bool BytesExr(const PuntoControl& e, const Punto (&suma)[ANCHO][ALTO], std::vect
     h.insert(A_MODO, Imf::StringAttribute(!e.repartido ? MODO_UNO : e.aleatorio ? MODO_HILOS_ALEATORIO : MODO_HILOS));
     h.insert(A_GENERADOR, Imf::IntAttribute(static_cast<int32_t>(e.generador)));
     h.insert(A_MILISEGUNDOS, Imf::DoubleAttribute(static_cast<double>(e.milisegundos)));
-    h.insert(A_HUELLA, Imf::StringAttribute(Hex(Huella(e, p.datos.get()))));
+    h.insert(A_HUELLA, Imf::StringAttribute(Hex(Huella(e, p))));
     try {
         Salida salida(bytes);
         Imf::OutputFile fichero(salida, h, 1);
         fichero.setFrameBuffer(Marcos(p));
-        fichero.writePixels(ALTO);
+        fichero.writePixels(pel.alto);
     } catch (const std::exception& ex) {
         error = ex.what();
         return false;
@@ -132,9 +133,8 @@ bool BytesExr(const PuntoControl& e, const Punto (&suma)[ANCHO][ALTO], std::vect
     return true;
 }
 
-bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&suma)[ANCHO][ALTO],
-             std::string& error) {
-    Planos p;
+bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula& pel, std::string& error) {
+    Planos p(pel.ancho, pel.alto);
     PuntoControl leido;
     bool abierto = false;
     try {
@@ -151,7 +151,7 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&s
             error = "written by a later zorvpath (checkpoint format " + std::to_string(formato->value()) + ")";
             return false;
         }
-        if (!CabeceraEsperada(h, error)) return false;
+        if (!CabeceraEsperada(h, pel.ancho, pel.alto, error)) return false;
         const auto* pases = Atributo<Imf::IntAttribute>(h, A_PASES);
         const auto* semilla = Atributo<Imf::IntAttribute>(h, A_SEMILLA);
         const auto* veces = Atributo<Imf::IntAttribute>(h, A_VECES);
@@ -177,8 +177,8 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&s
         leido.generador = static_cast<uint32_t>(generador->value());
         leido.milisegundos = static_cast<int64_t>(ms->value());
         fichero.setFrameBuffer(Marcos(p));
-        fichero.readPixels(0, ALTO - 1);
-        if (huella->value() != Hex(Huella(leido, p.datos.get()))) {
+        fichero.readPixels(0, pel.alto - 1);
+        if (huella->value() != Hex(Huella(leido, p))) {
             error = "its checksum does not match: the file is damaged";
             return false;
         }
@@ -186,17 +186,18 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Punto (&s
         error = abierto ? FILAS_ILEGIBLES : NO_ES_EXR;
         return false;
     }
-    const auto sumas = SumasDePlanos(p);
+    Pelicula leida;
+    if (!CrearPelicula(leida, pel.ancho, pel.alto, CanalesPelicula{false, false}, error)) return false;
+    PlanosAPelicula(p, leida);
     // The reader repairs some damage by itself (a row offset, say). The
     // writer is deterministic, so the file must be byte for byte what it
     // writes for what was read.
     std::vector<unsigned char> otra;
-    if (!BytesExr(leido, reinterpret_cast<const Punto(&)[ANCHO][ALTO]>(*sumas.get()), otra, error) ||
-        otra != bytes) {
+    if (!BytesExr(leido, leida, otra, error) || otra != bytes) {
         error = "it is damaged: it differs from the file zorvpath writes for its contents";
         return false;
     }
-    std::memcpy(suma, sumas.get(), sizeof suma);
+    CopiarSumas(pel, leida);
     e = leido;
     return true;
 }

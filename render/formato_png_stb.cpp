@@ -17,13 +17,13 @@ void Anadir(void* destino, void* datos, int n) {
 
 }  // namespace
 
-bool BytesPng(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& bytes, std::string& error) {
+bool BytesPng(const Pelicula& p, std::vector<unsigned char>& bytes, std::string& error) {
     bytes.clear();
     // The PPM's pixels are the rows in file order, top first, after its header.
     std::vector<unsigned char> ppm;
-    BytesPpm(imagen, ppm);
-    const unsigned char* filas = ppm.data() + (ppm.size() - static_cast<std::size_t>(ANCHO) * ALTO * 3);
-    if (stbi_write_png_to_func(Anadir, &bytes, ANCHO, ALTO, 3, filas, ANCHO * 3) == 0) {
+    BytesPpm(p, ppm);
+    const unsigned char* filas = ppm.data() + (ppm.size() - p.Celdas() * 3);
+    if (stbi_write_png_to_func(Anadir, &bytes, p.ancho, p.alto, 3, filas, p.ancho * 3) == 0) {
         bytes.clear();
         error = "the PNG could not be made";
         return false;

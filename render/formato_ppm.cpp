@@ -19,17 +19,31 @@ bool FormatoDeNombre(const std::string& nombre, Formato& formato) {
     return true;
 }
 
-void BytesPpm(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& bytes) {
-    static constexpr char CABECERA[] = "P6 800 600 255\n";
-    static_assert(BYTES_PPM == sizeof(CABECERA) - 1 + ANCHO * ALTO * 3);
-    bytes.resize(BYTES_PPM);
-    std::memcpy(bytes.data(), CABECERA, sizeof(CABECERA) - 1);
-    unsigned char* p = bytes.data() + sizeof(CABECERA) - 1;
-    for (int y = ALTO - 1; y >= 0; --y) {
-        for (int x = 0; x < ANCHO; ++x) {
-            *p++ = imagen[x][y].r;
-            *p++ = imagen[x][y].g;
-            *p++ = imagen[x][y].b;
+namespace {
+
+std::string Cabecera(int32_t ancho, int32_t alto) {
+    return "P6 " + std::to_string(ancho) + " " + std::to_string(alto) + " 255\n";
+}
+
+}  // namespace
+
+std::size_t BytesDePpm(int32_t ancho, int32_t alto) {
+    return Cabecera(ancho, alto).size() + static_cast<std::size_t>(ancho) * static_cast<std::size_t>(alto) * 3;
+}
+
+void BytesPpm(const Pelicula& pel, std::vector<unsigned char>& bytes) {
+    const std::string cabecera = Cabecera(pel.ancho, pel.alto);
+    bytes.resize(BytesDePpm(pel.ancho, pel.alto));
+    std::memcpy(bytes.data(), cabecera.data(), cabecera.size());
+    unsigned char* p = bytes.data() + cabecera.size();
+    const int32_t ancho = pel.ancho;
+    const std::size_t alto = static_cast<std::size_t>(pel.alto);
+    for (std::size_t y = alto; y-- > 0;) {
+        const Pixel* q = pel.imagen.datos.get() + y;  // along the row, a column apart
+        for (int32_t x = 0; x < ancho; ++x, q += alto) {
+            *p++ = q->r;
+            *p++ = q->g;
+            *p++ = q->b;
         }
     }
 }

@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "render/buffers.h"
+#include "render/pelicula.h"
 
 enum class Formato { Ppm, Png, Exr };
 
 // By the extension, in any letter case; false for any other.
 bool FormatoDeNombre(const std::string& nombre, Formato& formato);
 
-// The raw-byte PPM: "P6 800 600 255\n", then the rows from the top.
-constexpr size_t BYTES_PPM = sizeof("P6 800 600 255\n") - 1 + size_t{ANCHO} * ALTO * 3;
-void BytesPpm(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& bytes);
+// The film's 8-bit picture as a raw-byte PPM: "P6 800 600 255\n" (its
+// size), then the rows from the top; BytesDePpm bytes long.
+std::size_t BytesDePpm(int32_t ancho, int32_t alto);
+void BytesPpm(const Pelicula& p, std::vector<unsigned char>& bytes);
 
 // The same 8-bit picture as a PNG. False, with the reason, if libpng fails.
-bool BytesPng(const Pixel (&imagen)[ANCHO][ALTO], std::vector<unsigned char>& bytes, std::string& error);
+bool BytesPng(const Pelicula& p, std::vector<unsigned char>& bytes, std::string& error);

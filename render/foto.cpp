@@ -1,7 +1,6 @@
 #include "render/foto.h"
 
 #include "platform/consola.h"
-#include "render/buffers.h"
 #include "render/escritor.h"
 #include "render/reloj.h"
 
@@ -48,7 +47,7 @@ void HacerFoto(MotivoFoto motivo, const PuntoControl& estado) {
         exrEscrito = true;
         ultimoExr = relojMs();
     }
-    EntregarFotos(ahora, Buffer, BufferA, estado);
+    EntregarFotos(ahora, pelicula, estado);
     for (const Destino& d : ahora) Escribir("\nGuardando " + d.nombre + "...");
 }
 
@@ -56,7 +55,7 @@ void AvisarFallosDeFotos() {
     for (const std::string& f : TomarFallos()) Avisar(f);
 }
 
-void IniciarFotos() { IniciarEscritor(); }
+void IniciarFotos() { IniciarEscritor(pelicula); }
 
 void TerminarFotos() {
     EsperarEscritor();

@@ -10,7 +10,6 @@
 #include "render/punto_control.h"
 
 constexpr const char* NOMBRE_FOTO = "ZorvRay.ppm";
-constexpr std::size_t BYTES_FOTO = 15 + 800 * 600 * 3;
 
 // An EXR is written at most this often when passes are fast; a snapshot for
 // any reason but the schedule writes it regardless.
@@ -23,8 +22,8 @@ enum class MotivoFoto { Programada, Ultima, Pedida, Final };
 void ElegirFotos(const std::vector<std::string>& nombres);
 bool FotosConExr();
 
-// Render thread, between passes, with Buffer and BufferA those of the whole
-// pass described by estado: hands them to the writer thread and names each
+// Render thread, between passes, with the film's picture and sums those of
+// the whole pass described by estado: hands them to the writer thread and names each
 // file on consola ("\nGuardando NAME..."). A file that cannot be written is
 // reported in a note afterwards, and the old file stays.
 void HacerFoto(MotivoFoto motivo, const PuntoControl& estado);
@@ -32,7 +31,7 @@ void HacerFoto(MotivoFoto motivo, const PuntoControl& estado);
 // Render thread: prints the failures the writer has found so far.
 void AvisarFallosDeFotos();
 
-// Starts the writer thread; see IniciarEscritor.
+// Starts the writer thread for the film's size; see IniciarEscritor.
 void IniciarFotos();
 
 // Waits until every snapshot handed over is on disk, then reports failures.

@@ -9,11 +9,12 @@
 #include "scene/escena.h"
 #include "shading/luz.h"
 
-void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, Muestreo muestreo) {
+void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t ancho, Muestreo muestreo) {
     p.clave = ClaveDePase(semilla, pase);
     p.muestreo = muestreo;
     p.claveSobol = ClaveSobol(semilla);
     p.punto = static_cast<uint32_t>(pase) - 1u;
+    p.ancho = ancho;
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
     for (int32_t i = 0; i < MAX_OBJETOS; ++i) {

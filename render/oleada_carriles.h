@@ -213,7 +213,7 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
     }
     if (sobol) {  // the jitter ahead of the searches (SobolEnTabla)
         for (int32_t k = 0; k < fin; ++k) {
-            t.sobolClave[k] = t.claveSobolPixel[k] = ClaveSobolDePixel(p.claveSobol, fila[k] * ANCHO + columna[k]);
+            t.sobolClave[k] = t.claveSobolPixel[k] = ClaveSobolDePixel(p.claveSobol, fila[k] * p.ancho + columna[k]);
             t.sobolNodo[k] = NODO_PRIMARIO;
         }
         SobolEnTabla<V>(t, p, 0, n, GRUPO_JITTER, 2, t.adelantados);
@@ -228,7 +228,7 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
             yv[l] = fila[k];
             estado[l] = 0;
             if (sobol) continue;
-            t.clavePixel[k] = ClaveDePixel(p.clave, fila[k] * ANCHO + columna[k]);
+            t.clavePixel[k] = ClaveDePixel(p.clave, fila[k] * p.ancho + columna[k]);
             uint32_t e = SemillaDeNodo(t.clavePixel[k], NODO_PRIMARIO);
             r[0][l] = PasoAleatorio(e);
             r[1][l] = PasoAleatorio(e);

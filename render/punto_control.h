@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/buffers.h"
+#include "render/pelicula.h"
 
 constexpr int32_t VERSION_PUNTO_CONTROL = 1;
 
@@ -24,8 +24,9 @@ struct PuntoControl {
     int64_t milisegundos = 0;  // the summed pass times
 };
 
-bool BytesExr(const PuntoControl& estado, const Punto (&suma)[ANCHO][ALTO], std::vector<unsigned char>& bytes,
-              std::string& error, int32_t version = VERSION_PUNTO_CONTROL);
+// The film's sums, at the film's size.
+bool BytesExr(const PuntoControl& estado, const Pelicula& p, std::vector<unsigned char>& bytes, std::string& error,
+              int32_t version = VERSION_PUNTO_CONTROL);
 
 // LeerExr's reasons for a file that is no OpenEXR file, or whose header is
 // too damaged to open, and for one whose rows cannot be read: in our words,
@@ -33,7 +34,7 @@ bool BytesExr(const PuntoControl& estado, const Punto (&suma)[ANCHO][ALTO], std:
 constexpr const char* NO_ES_EXR = "not an OpenEXR checkpoint";
 constexpr const char* FILAS_ILEGIBLES = "it is damaged: its rows cannot be read";
 
-// Reads a checkpoint and checks everything in it; false with one line of
-// reason when it cannot be trusted. suma is written only on success.
-bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& estado, Punto (&suma)[ANCHO][ALTO],
-             std::string& error);
+// Reads a checkpoint of the film's size and checks everything in it; false
+// with one line of reason when it cannot be trusted. The film's sums are
+// written only on success.
+bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& estado, Pelicula& p, std::string& error);

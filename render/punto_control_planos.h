@@ -1,4 +1,4 @@
-// What every checkpoint codec shares: the six float planes of the file, its
+// What every checkpoint codec shares: the float planes of the file, its
 // attribute names and its checksum.
 #pragma once
 
@@ -6,21 +6,41 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "render/punto_control.h"
 
-// Rows are stored top first, as the other formats store them: channel c of
-// file row f, column x, at [f][x]. Channels 0 to 2 are R, G, B (the mean),
-// 3 to 5 the sums.
+// Each channel of the file: the film's plane and component it comes from,
+// and whether it holds their mean (divided by the passes: what a viewer
+// shows) or the exact value, which a resume puts back.
+struct CanalExr {
+    const char* nombre;
+    Canal<Punto> Pelicula::*plano;
+    float Punto::*componente;
+    bool media;
+};
+inline constexpr CanalExr CANALES[] = {
+    {"R", &Pelicula::suma, &Punto::x, true},          {"G", &Pelicula::suma, &Punto::y, true},
+    {"B", &Pelicula::suma, &Punto::z, true},          {"suma.R", &Pelicula::suma, &Punto::x, false},
+    {"suma.G", &Pelicula::suma, &Punto::y, false},    {"suma.B", &Pelicula::suma, &Punto::z, false},
+};
+constexpr int NUM_CANALES = static_cast<int>(std::size(CANALES));
+
+// The file's float planes: channel c of file row f (rows top first, as the
+// other formats store them), column x, at [c][f][x].
 struct Planos {
-    std::unique_ptr<float[]> datos{new float[6u * ANCHO * ALTO]};
-    float* Plano(int c) { return datos.get() + static_cast<std::size_t>(c) * ANCHO * ALTO; }
-    const float* Plano(int c) const { return datos.get() + static_cast<std::size_t>(c) * ANCHO * ALTO; }
+    int32_t ancho, alto;
+    std::unique_ptr<float[]> datos;
+    Planos(int32_t a, int32_t h)
+        : ancho(a), alto(h), datos(new float[static_cast<std::size_t>(NUM_CANALES) * Celdas()]) {}
+    std::size_t Celdas() const { return static_cast<std::size_t>(ancho) * static_cast<std::size_t>(alto); }
+    std::size_t Floats() const { return NUM_CANALES * Celdas(); }
+    float* Plano(int c) { return datos.get() + static_cast<std::size_t>(c) * Celdas(); }
+    const float* Plano(int c) const { return datos.get() + static_cast<std::size_t>(c) * Celdas(); }
 };
 
-inline const char* const CANALES[6] = {"R", "G", "B", "suma.R", "suma.G", "suma.B"};
 inline const char* const A_FORMATO = "zorvpath.formato";
 inline const char* const A_PASES = "zorvpath.pases";
 inline const char* const A_SEMILLA = "zorvpath.semilla";
@@ -40,44 +60,50 @@ inline const char* NombreDeModo(const PuntoControl& e) {
     return !e.repartido ? MODO_UNO : e.aleatorio ? MODO_HILOS_ALEATORIO : MODO_HILOS;
 }
 
-inline void LlenarPlanos(int32_t pasesHechos, const Punto (&suma)[ANCHO][ALTO], Planos& p) {
+inline void LlenarPlanos(int32_t pasesHechos, const Pelicula& pel, Planos& p) {
     const float pases = static_cast<float>(pasesHechos);
-    for (int y = ALTO - 1, f = 0; y >= 0; --y, ++f)
-        for (int x = 0; x < ANCHO; ++x) {
-            const std::size_t i = static_cast<std::size_t>(f) * ANCHO + x;
-            const Punto s = suma[x][y];
-            p.Plano(0)[i] = s.x / pases;
-            p.Plano(1)[i] = s.y / pases;
-            p.Plano(2)[i] = s.z / pases;
-            p.Plano(3)[i] = s.x;
-            p.Plano(4)[i] = s.y;
-            p.Plano(5)[i] = s.z;
+    for (int y = pel.alto - 1, f = 0; y >= 0; --y, ++f)
+        for (int x = 0; x < pel.ancho; ++x) {
+            const std::size_t i = static_cast<std::size_t>(f) * pel.ancho + x, celda = pel.Celda(x, y);
+            for (int c = 0; c < NUM_CANALES; ++c) {
+                const CanalExr& k = CANALES[c];
+                const float v = (pel.*k.plano).datos[celda].*k.componente;
+                p.Plano(c)[i] = k.media ? v / pases : v;
+            }
         }
 }
 
-inline std::unique_ptr<Punto[][ALTO]> SumasDePlanos(const Planos& p) {
-    auto sumas = std::make_unique<Punto[][ALTO]>(ANCHO);
-    for (int y = ALTO - 1, f = 0; y >= 0; --y, ++f)
-        for (int x = 0; x < ANCHO; ++x) {
-            const std::size_t i = static_cast<std::size_t>(f) * ANCHO + x;
-            sumas[x][y] = Punto{p.Plano(3)[i], p.Plano(4)[i], p.Plano(5)[i]};
-        }
-    return sumas;
+// The exact channels back into the film, of the planes' size.
+inline void PlanosAPelicula(const Planos& p, Pelicula& pel) {
+    for (int c = 0; c < NUM_CANALES; ++c) {
+        const CanalExr& k = CANALES[c];
+        if (k.media) continue;
+        const float* plano = p.Plano(c);
+        for (int y = pel.alto - 1, f = 0; y >= 0; --y, ++f)
+            for (int x = 0; x < pel.ancho; ++x)
+                (pel.*k.plano).datos[pel.Celda(x, y)].*k.componente = plano[static_cast<std::size_t>(f) * pel.ancho + x];
+    }
 }
 
-// FNV-1a over the state and all six channels, a 64-bit word at a time
+// FNV-1a over the state and all the channels, a 64-bit word at a time
 // (eight times fewer steps than byte by byte): any changed byte shows.
-inline uint64_t Huella(const PuntoControl& e, const float* planos) {
+inline uint64_t Huella(const PuntoControl& e, const Planos& p) {
     uint64_t h = 0xcbf29ce484222325u;
     auto absorber = [&](uint64_t palabra) { h = (h ^ palabra) * 0x100000001b3u; };
     const int64_t campos[] = {e.pases,     e.semilla,   e.veces,     e.recu,        e.escena,
                               e.repartido, e.aleatorio, e.generador, e.milisegundos};
     for (int64_t c : campos) absorber(static_cast<uint64_t>(c));
-    static_assert(6u * ANCHO * ALTO % 2 == 0);
-    for (std::size_t i = 0; i < 6u * ANCHO * ALTO; i += 2) {
+    const float* planos = p.datos.get();
+    const std::size_t n = p.Floats();
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
         uint64_t palabra;
         std::memcpy(&palabra, planos + i, sizeof palabra);
         absorber(palabra);
+    }
+    if (n % 2 != 0) {  // an odd count's last float, as the low half of a word
+        uint32_t ultima;
+        std::memcpy(&ultima, planos + n - 1, sizeof ultima);
+        absorber(ultima);
     }
     return h;
 }

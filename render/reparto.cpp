@@ -11,6 +11,7 @@
 
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
+#include "render/buffers.h"
 #include "render/oleada.h"
 #include "render/pausa.h"
 #include "render/respaldo.h"
@@ -21,8 +22,8 @@
 namespace {
 
 struct Pase {
-    Punto (*acumulado)[ANCHO][ALTO] = nullptr;
-    Pixel (*imagen)[ANCHO][ALTO] = nullptr;
+    Pelicula* pelicula = nullptr;
+    int32_t teselas = 0;
     double factor = 0.0;  // 1 / the divisor this pass ends with
     int32_t ayudantes = 0;
     PaseOleada oleada;    // keyed by the seed and the pass number
@@ -69,7 +70,8 @@ bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
     constexpr int32_t FILAS_POR_LOTE = LOTE / COLUMNAS_POR_TESELA;
     static_assert(LOTE % COLUMNAS_POR_TESELA == 0);
-    const Tesela z = LaTesela(i);
+    Pelicula& pel = *p.pelicula;
+    const Tesela z = LaTesela(pel.ancho, pel.alto, i);
     const int32_t ancho = z.x1 - z.x0;
     Punto colores[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];  // [y - y0][x - x0]
     bool hay[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];
@@ -77,29 +79,30 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
         const int32_t k = (y - z.y0) * ancho, n = std::min(FILAS_POR_LOTE, z.y1 - y) * ancho;
         if (!TrazarLoteOleada(t, p.oleada, y, z.x0, ancho, n, colores + k, hay + k) || Parar()) return false;
     }
-    Punto (&acumulado)[ANCHO][ALTO] = *p.acumulado;
-    RespaldarTesela(acumulado, i);
-    for (int32_t x = z.x0; x < z.x1; ++x)
+    RespaldarTesela(pel, i);
+    for (int32_t x = z.x0; x < z.x1; ++x) {
+        Punto* const suma = &pel.Suma(x, 0);
         for (int32_t y = z.y0; y < z.y1; ++y) {
             const int32_t k = (y - z.y0) * ancho + (x - z.x0);
-            if (hay[k]) SumarMuestra(acumulado[x][y], colores[k]);
+            if (hay[k]) SumarMuestra(suma[y], colores[k]);
         }
-    VolcarZona(*p.imagen, acumulado, z.x0, z.x1, z.y0, z.y1, p.factor);
+    }
+    VolcarZona(pel, z.x0, z.x1, z.y0, z.y1, p.factor);
     return true;
 }
 
 // Tiles until none is left or a stop; a dot for every FILAS_POR_MARCA rows'
 // worth of samples.
 void TrazarTeselas(const Pase& p, Taller& t) {
-    constexpr int32_t MUESTRAS_POR_MARCA = FILAS_POR_MARCA * ANCHO;
+    const int32_t muestrasPorMarca = FILAS_POR_MARCA * p.pelicula->ancho;
     for (;;) {
         EsperarSiPausa();
         const int32_t i = siguienteTesela.fetch_add(1, std::memory_order_relaxed);
-        if (i >= TESELAS || !TrazarTesela(p, t, i)) return;
-        const Tesela z = LaTesela(i);
+        if (i >= p.teselas || !TrazarTesela(p, t, i)) return;
+        const Tesela z = LaTesela(p.pelicula->ancho, p.pelicula->alto, i);
         const int32_t n = (z.x1 - z.x0) * (z.y1 - z.y0);
         const int32_t antes = muestrasHechas.fetch_add(n, std::memory_order_relaxed);
-        if ((antes + n) / MUESTRAS_POR_MARCA != antes / MUESTRAS_POR_MARCA) Escribir(".");
+        if ((antes + n) / muestrasPorMarca != antes / muestrasPorMarca) Escribir(".");
     }
 }
 
@@ -153,16 +156,16 @@ int32_t IniciarReparto(int32_t n) {
 
 int32_t TrabajadoresDelReparto() { return numTrabajadores; }
 
-bool RayTracingRepartido(Punto (&acumulado)[ANCHO][ALTO], Pixel (&imagen)[ANCHO][ALTO]) {
+bool RayTracingRepartido(Pelicula& pel) {
     if (numTrabajadores == 0) return false;
     Escribir("\n[");
     {
         std::lock_guard<std::mutex> l(candado);
-        pase.acumulado = &acumulado;
-        pase.imagen = &imagen;
+        pase.pelicula = &pel;
+        pase.teselas = TeselasDe(pel.ancho, pel.alto);
         pase.factor = 1.0 / (double(TOTAL) + 1.0);
         pase.ayudantes = numTrabajadores - 1;
-        PrepararPaseOleada(pase.oleada, semillaInicial, TOTAL, muestreoRepartido);
+        PrepararPaseOleada(pase.oleada, semillaInicial, TOTAL, pel.ancho, muestreoRepartido);
         siguienteTesela.store(0, std::memory_order_relaxed);
         muestrasHechas.store(0, std::memory_order_relaxed);
         acabados.store(0, std::memory_order_relaxed);
@@ -176,7 +179,7 @@ bool RayTracingRepartido(Punto (&acumulado)[ANCHO][ALTO], Pixel (&imagen)[ANCHO]
         acabar.wait(l, todos);
     }
     // A stop that came after the last tile spoils nothing.
-    if (muestrasHechas.load(std::memory_order_relaxed) < ANCHO * ALTO) return false;
+    if (muestrasHechas.load(std::memory_order_relaxed) < pel.ancho * pel.alto) return false;
     Escribir("]");
     ++TOTAL;
     return true;

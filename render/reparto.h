@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "render/buffers.h"
+#include "render/pelicula.h"
 #include "render/taller.h"
 
 constexpr int32_t MAX_TRABAJADORES = 256;
@@ -25,10 +25,10 @@ int32_t IniciarReparto(int32_t trabajadores);
 // How many workers are ready; 0 means the single-threaded render.
 int32_t TrabajadoresDelReparto();
 
-// One pass into the accumulator, like RayTracing, with each tile converted
-// into imagen and BufferW (divided by TOTAL + 1) as soon as it is finished.
-// Progress is printed as by RayTracing. False when a stop interrupted it.
-bool RayTracingRepartido(Punto (&acumulado)[ANCHO][ALTO], Pixel (&imagen)[ANCHO][ALTO]);
+// One pass into the film's sums, like RayTracing, with each tile converted
+// (divided by TOTAL + 1) as soon as it is finished. Progress is printed as
+// by RayTracing. False when a stop interrupted it.
+bool RayTracingRepartido(Pelicula& p);
 
 // Ends and joins the workers. Safe to call when none run.
 void TerminarReparto();

@@ -4,50 +4,59 @@
 
 #include "render/teselas.h"
 
-bool respaldoActivo = false;
-
 namespace {
 
-Punto copia[ANCHO][ALTO];
-bool entero = false;     // the whole copy is valid
-bool tocada[TESELAS] = {};  // tiles added in the pass in hand
+bool Activo(const Pelicula& p) { return static_cast<bool>(p.respaldo.tocada); }
 
-}  // namespace
-
-void RespaldarTodo(const Punto (&acumulado)[ANCHO][ALTO]) {
-    if (!respaldoActivo) return;
-    std::memcpy(copia, acumulado, sizeof copia);
-    entero = true;
-}
-
-void EmpezarRespaldoDeTeselas() {
-    if (!respaldoActivo) return;
-    std::memset(tocada, 0, sizeof tocada);
-    entero = false;
-}
-
-namespace {
-
-void CopiarTesela(Punto (&a)[ANCHO][ALTO], const Punto (&de)[ANCHO][ALTO], int32_t tesela) {
-    const Tesela t = LaTesela(tesela);
-    for (int x = t.x0; x < t.x1; ++x)
-        std::memcpy(&a[x][t.y0], &de[x][t.y0], sizeof(Punto) * static_cast<size_t>(t.y1 - t.y0));
+// Every summed plane of the tile, from the film into the backup or back.
+void CopiarTesela(Pelicula& p, int32_t tesela, bool alRespaldo) {
+    const Tesela t = LaTesela(p.ancho, p.alto, tesela);
+    CadaSuma([&](auto plano, auto copia) {
+        auto* suma = (p.*plano).datos.get();
+        auto* respaldo = (p.respaldo.*copia).datos.get();
+        for (int x = t.x0; x < t.x1; ++x) {
+            const std::size_t i = p.Celda(x, t.y0);
+            const std::size_t n = sizeof(suma[0]) * static_cast<std::size_t>(t.y1 - t.y0);
+            if (alRespaldo)
+                std::memcpy(respaldo + i, suma + i, n);
+            else
+                std::memcpy(suma + i, respaldo + i, n);
+        }
+    });
 }
 
 }  // namespace
 
-void RespaldarTesela(const Punto (&acumulado)[ANCHO][ALTO], int32_t tesela) {
-    if (!respaldoActivo) return;
-    CopiarTesela(copia, acumulado, tesela);
-    tocada[tesela] = true;
+void RespaldarTodo(Pelicula& p) {
+    if (!Activo(p)) return;
+    CadaSuma([&](auto plano, auto copia) {
+        std::memcpy((p.respaldo.*copia).datos.get(), (p.*plano).datos.get(), p.Celdas() * sizeof((p.*plano).datos[0]));
+    });
+    p.respaldo.entero = true;
 }
 
-void RestaurarRespaldo(Punto (&acumulado)[ANCHO][ALTO]) {
-    if (!respaldoActivo) return;
-    if (entero) {
-        std::memcpy(acumulado, copia, sizeof copia);
+void EmpezarRespaldoDeTeselas(Pelicula& p) {
+    if (!Activo(p)) return;
+    std::memset(p.respaldo.tocada.datos.get(), 0, sizeof(bool) * static_cast<std::size_t>(TeselasDe(p.ancho, p.alto)));
+    p.respaldo.entero = false;
+}
+
+void RespaldarTesela(Pelicula& p, int32_t tesela) {
+    if (!Activo(p)) return;
+    CopiarTesela(p, tesela, true);
+    p.respaldo.tocada.datos[tesela] = true;
+}
+
+void RestaurarRespaldo(Pelicula& p) {
+    if (!Activo(p)) return;
+    if (p.respaldo.entero) {
+        CadaSuma([&](auto plano, auto copia) {
+            std::memcpy((p.*plano).datos.get(), (p.respaldo.*copia).datos.get(),
+                        p.Celdas() * sizeof((p.*plano).datos[0]));
+        });
         return;
     }
-    for (int32_t i = 0; i < TESELAS; ++i)
-        if (tocada[i]) CopiarTesela(acumulado, copia, i);
+    const int32_t teselas = TeselasDe(p.ancho, p.alto);
+    for (int32_t i = 0; i < teselas; ++i)
+        if (p.respaldo.tocada.datos[i]) CopiarTesela(p, i, false);
 }

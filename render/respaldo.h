@@ -1,22 +1,21 @@
 // The sums as they were at the end of the last whole pass, kept while a pass
 // adds to them, so that a stop in the middle of a pass can put them back and
-// the end of the program can save only whole passes. Off unless asked for:
-// it costs a copy of the sums per pass.
+// the end of the program can save only whole passes. Off unless the film was
+// made with its backup (pelicula.h): it costs a copy of the sums per pass.
 #pragma once
 
-#include "render/buffers.h"
+#include <cstdint>
 
-// Set before the render thread starts.
-extern bool respaldoActivo;
+#include "render/pelicula.h"
 
 // Single render thread, before each pass: a copy of all the sums.
-void RespaldarTodo(const Punto (&acumulado)[ANCHO][ALTO]);
+void RespaldarTodo(Pelicula& p);
 
 // Shared-out passes: before each pass, and by the worker of a tile
 // (teselas.h) just before it adds that tile (each tile has one writer).
-void EmpezarRespaldoDeTeselas();
-void RespaldarTesela(const Punto (&acumulado)[ANCHO][ALTO], int32_t tesela);
+void EmpezarRespaldoDeTeselas(Pelicula& p);
+void RespaldarTesela(Pelicula& p, int32_t tesela);
 
 // After an interrupted pass, once no thread adds any more: the sums of the
 // last whole pass again.
-void RestaurarRespaldo(Punto (&acumulado)[ANCHO][ALTO]);
+void RestaurarRespaldo(Pelicula& p);

@@ -20,7 +20,7 @@ inline uint64_t ClaveDePase(uint32_t semilla, int32_t pase) {
     return Dispersar64(Dispersar64(semilla) ^ static_cast<uint32_t>(pase));
 }
 
-// pixel = y * 800 + x.
+// pixel = y * the film's width + x.
 inline uint64_t ClaveDePixel(uint64_t clavePase, int32_t pixel) {
     return Dispersar64(clavePase ^ static_cast<uint32_t>(pixel));
 }

@@ -40,6 +40,7 @@ struct PaseOleada {
     Muestreo muestreo;
     uint64_t claveSobol;  // ClaveSobol(seed)
     uint32_t punto;       // the Sobol points' index: the pass, counted from 0
+    int32_t ancho;        // the film's: pixel (x, y) is keyed as y * ancho + x
     int32_t veces, recu, nsom;
     Punto foco, esquina, luz;
     ObjetoSombreado objetos[MAX_OBJETOS];

@@ -5,6 +5,7 @@
 
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
+#include "render/buffers.h"
 #include "render/foto.h"
 #include "render/pausa.h"
 #include "render/reloj.h"
@@ -42,9 +43,9 @@ bool MuestraDePixel(int x, int y, Punto& color) {
 
 namespace {
 
-void Muestrear(Punto (&acumulado)[ANCHO][ALTO], int x, int y) {
+void Muestrear(Pelicula& p, int x, int y) {
     Punto color;
-    if (MuestraDePixel(x, y, color)) SumarMuestra(acumulado[x][y], color);
+    if (MuestraDePixel(x, y, color)) SumarMuestra(p.Suma(x, y), color);
 }
 
 void Ceder() {
@@ -56,14 +57,14 @@ void Ceder() {
 
 }  // namespace
 
-bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]) {
+bool RayTracing(Pelicula& p) {
     Escribir("\n[");
     const bool enLotes = LotesPosibles();
-    for (int y = 0; y < ALTO; ++y) {
+    for (int y = 0; y < p.alto; ++y) {
         EsperarSiPausa();
-        if (enLotes && !FilaEnLotes(acumulado, y)) return false;
-        for (int x = 0; x < ANCHO && !enLotes; ++x) {
-            Muestrear(acumulado, x, y);
+        if (enLotes && !FilaEnLotes(p, y)) return false;
+        for (int x = 0; x < p.ancho && !enLotes; ++x) {
+            Muestrear(p, x, y);
             if (detenerRender.load(std::memory_order_relaxed)) return false;
         }
         if ((y + 1) % FILAS_POR_MARCA == 0) Escribir(".");
@@ -114,20 +115,20 @@ void* fhRayTracing(void*) {
         EsperarSiPausa();
         if (detenerRender.load(std::memory_order_relaxed)) break;
         if (repartido)
-            EmpezarRespaldoDeTeselas();
+            EmpezarRespaldoDeTeselas(pelicula);
         else
-            RespaldarTodo(BufferA);
+            RespaldarTodo(pelicula);
         const int64_t inicio = relojMs();
         const int64_t pausaAntes = MsEnPausa();
         // A shared-out pass converts each row as it is finished.
-        if (!(repartido ? RayTracingRepartido(BufferA, Buffer) : RayTracing(BufferA))) {
+        if (!(repartido ? RayTracingRepartido(pelicula) : RayTracing(pelicula))) {
             cortado = true;
             break;
         }
         const int64_t ms = relojMs() - inicio - (MsEnPausa() - pausaAntes);
         const int32_t segundos = static_cast<int32_t>(ms / 1000);
         msTotales += ms;
-        if (!repartido) Volcar(Buffer, BufferA);
+        if (!repartido) Volcar(pelicula);
         entero = EstadoTrasPase(pase, msTotales, repartido);
         if (avisos.repintar) avisos.repintar();
         char linea[80];
@@ -150,8 +151,8 @@ void* fhRayTracing(void*) {
     }
     // The pass in hand is dropped, and so must be what it added.
     if (cortado && FotoAlFinal) {
-        RestaurarRespaldo(BufferA);
-        if (repartido) Volcar(Buffer, BufferA);
+        RestaurarRespaldo(pelicula);
+        if (repartido) Volcar(pelicula);
     }
     if (FotoAlFinal && entero.pases > 0 && guardado != entero.pases) HacerFoto(MotivoFoto::Final, entero);
     TerminarFotos();  // the render has ended when its pictures are on disk

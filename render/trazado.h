@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/buffers.h"
+#include "render/pelicula.h"
 
 // Platform services, set by the entry before the render thread starts.
 struct AvisosRender {
@@ -40,12 +40,12 @@ extern std::string notaInicial;
 // whole pass too (with --snapshot or --resume). Set before the thread starts.
 extern bool FotoAlFinal;
 
-// One pass into the accumulator, with its progress on consola; increases
+// One pass into the film's sums, with its progress on consola; increases
 // TOTAL. False when a stop interrupted it: then TOTAL is unchanged and the
 // pass is unfinished.
-bool RayTracing(Punto (&acumulado)[ANCHO][ALTO]);
+bool RayTracing(Pelicula& p);
 
-// Progress: one dot for every 16 finished rows, 37 per pass.
+// Progress: one dot for every 16 finished rows (37 for the scenes' 600).
 constexpr int FILAS_POR_MARCA = 16;
 
 // One jittered sample of pixel (x, y): its two draws, the search and the

@@ -99,7 +99,7 @@ struct Estado {
     float peso[MAX_LOTE];
     PuntosDeLuz luces;         // the light terms of the window's points
     int32_t luzDe[MAX_PUNTOS_LUZ];  // the point of each entry
-    int32_t previstos[ANCHO];  // each column's draws in the last row
+    int32_t previstos[LADO_MAXIMO];  // each column's draws in the last row
     int32_t previstosPorNodo = -1;
     int32_t nodos_ = 0;
 };
@@ -302,7 +302,7 @@ bool LotesPosibles() {
     return VECES <= 1 && NSOM <= MAX_NSOM && a.tramos <= MAX_TRAMOS;
 }
 
-bool FilaEnLotes(Punto (&acumulado)[ANCHO][ALTO], int y) {
+bool FilaEnLotes(Pelicula& pel, int y) {
     Estado& e = estado;
     const Ajuste a = AjusteActual();
     if (e.previstosPorNodo != a.porNodo) {
@@ -311,8 +311,13 @@ bool FilaEnLotes(Punto (&acumulado)[ANCHO][ALTO], int y) {
     }
     const OrigenComun foco = PrepararOrigen(Foco), luz = PrepararOrigen(LuzPos);
     Generador& g = *generadorActivo;
-    for (int x = 0; x < ANCHO;) {
-        const int32_t n = std::min(VENTANA, ANCHO - x);
+    // Held apart from the film: the generator's stores could otherwise be
+    // taken to change its size and planes.
+    const int32_t ancho = pel.ancho;
+    const int32_t alto = pel.alto;  // x * alto stays within 32 bits (LADO_MAXIMO)
+    Punto* const fila = pel.suma.datos.get() + y;  // column x's cell at x * alto
+    for (int x = 0; x < ancho;) {
+        const int32_t n = std::min(VENTANA, ancho - x);
         e.cinta.Empezar(g.estado);
         int32_t hechos = Arboles(e, x, y, n, foco, a);
         Luces(e, hechos, luz, a);
@@ -341,7 +346,7 @@ bool FilaEnLotes(Punto (&acumulado)[ANCHO][ALTO], int y) {
         for (int32_t k = q.n - 1; k >= 0; --k) ColorDe(e, e.luzDe[k], k, a);
         for (int32_t k = 0; k < hechos; ++k) {
             const EnVuelo& p = e.pixeles[k];
-            if (p.raiz >= 0) SumarMuestra(acumulado[x + k][y], e.nodos[p.raiz].color);
+            if (p.raiz >= 0) SumarMuestra(fila[(x + k) * alto], e.nodos[p.raiz].color);
             g.estado = e.cinta.estado[p.inicio + p.real];
             g.sorteos += p.real;
             if (Parar()) return false;
@@ -349,7 +354,7 @@ bool FilaEnLotes(Punto (&acumulado)[ANCHO][ALTO], int y) {
         if (corto >= 0) {
             // The generator is at that pixel's first draw.
             Punto color;
-            if (MuestraDePixel(x + corto, y, color)) SumarMuestra(acumulado[x + corto][y], color);
+            if (MuestraDePixel(x + corto, y, color)) SumarMuestra(fila[(x + corto) * alto], color);
             ++hechos;
             if (Parar()) return false;
         }

@@ -12,13 +12,13 @@
 // depth left) has its pixel done the plain way. Either way no bit changes.
 #pragma once
 
-#include "render/buffers.h"
+#include "render/pelicula.h"
 
 // Whether the settings are ones this form handles (otherwise the pass is
 // made one pixel at a time).
 bool LotesPosibles();
 
-// Row y, pixel by pixel into the accumulator, drawing from the active
+// Row y, pixel by pixel into the film's sums, drawing from the active
 // generator. False when a stop came: then the pixels up to the one in hand
 // are done, and the generator is where one pixel at a time would leave it.
-bool FilaEnLotes(Punto (&acumulado)[ANCHO][ALTO], int y);
+bool FilaEnLotes(Pelicula& p, int y);

@@ -7,4 +7,3 @@ extern int32_t RECU;    // depth of the indirect paths
 extern int32_t VECES;   // 0 = ray tracing, otherwise paths per shading point
 extern int32_t NSOM;    // shadow samples per shading point
 extern int32_t ESCENA;  // 0 = mirrors scene, any other = diffuse scene
-extern int32_t TOTAL;   // divisor of the accumulated picture; only the render thread writes it

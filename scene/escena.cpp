@@ -6,7 +6,6 @@ int32_t RECU = 1;
 int32_t VECES = 1;
 int32_t NSOM = 1;
 int32_t ESCENA = 1;
-int32_t TOTAL = 1;
 
 Objeto objetos[MAX_OBJETOS];
 int32_t numObj = MAX_OBJETOS;

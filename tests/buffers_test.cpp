@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "pelicula_prueba.h"
 #include "render/buffers.h"
-#include "scene/ajustes.h"
 
 namespace {
 
@@ -13,7 +13,9 @@ struct Conversion : ::testing::Test {
     void TearDown() override { TOTAL = totalGuardado; }
 };
 
-uint32_t Empaquetado(int x, int y) { return BufferW[y * ANCHO + x].load(std::memory_order_relaxed); }
+uint32_t Empaquetado(const Pelicula& p, int x, int y) {
+    return p.pantalla.datos[static_cast<std::size_t>(y) * p.ancho + x].load(std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -52,15 +54,15 @@ TEST(CrearPixel, TablaDeCanales) {
 }
 
 TEST_F(Conversion, VolcarDivideEntreTotalEnAmbasImagenes) {
-    static Punto suma[ANCHO][ALTO];
-    static Pixel imagen[ANCHO][ALTO];
-    for (auto& columna : suma)
-        for (Punto& s : columna) s = Punto{0.2f, 0.4f, 0.6f};
-    suma[3][4] = Punto{0.5f, 1.0f, 3.0f};
-    suma[799][599] = Punto{5.0f, 2.0f, std::numeric_limits<float>::quiet_NaN()};
-    suma[0][0] = Punto{-1.0f, 0.0f, 1.0f};
+    Pelicula p;
+    NuevaPelicula(p);
+    for (int x = 0; x < ANCHO; ++x)
+        for (int y = 0; y < ALTO; ++y) p.Suma(x, y) = Punto{0.2f, 0.4f, 0.6f};
+    p.Suma(3, 4) = Punto{0.5f, 1.0f, 3.0f};
+    p.Suma(799, 599) = Punto{5.0f, 2.0f, std::numeric_limits<float>::quiet_NaN()};
+    p.Suma(0, 0) = Punto{-1.0f, 0.0f, 1.0f};
     TOTAL = 2;
-    Volcar(imagen, suma);
+    Volcar(p);
 
     struct Caso {
         int x, y, r, g, b;
@@ -73,32 +75,61 @@ TEST_F(Conversion, VolcarDivideEntreTotalEnAmbasImagenes) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
-        EXPECT_EQ(imagen[c.x][c.y].r, c.r);
-        EXPECT_EQ(imagen[c.x][c.y].g, c.g);
-        EXPECT_EQ(imagen[c.x][c.y].b, c.b);
-        EXPECT_EQ(Empaquetado(c.x, c.y), c.empaquetado);
+        EXPECT_EQ(p.Imagen(c.x, c.y).r, c.r);
+        EXPECT_EQ(p.Imagen(c.x, c.y).g, c.g);
+        EXPECT_EQ(p.Imagen(c.x, c.y).b, c.b);
+        EXPECT_EQ(Empaquetado(p, c.x, c.y), c.empaquetado);
     }
 }
 
-// The window reads BufferW row-major while the image is [x][y]: every cell
-// must land at y * 800 + x, and nothing may reach the unused top byte.
-TEST_F(Conversion, BufferWEnOrdenDeFilas) {
-    static Punto suma[ANCHO][ALTO];
-    static Pixel imagen[ANCHO][ALTO];
-    TOTAL = 2;
-    for (int x = 0; x < ANCHO; ++x)
-        for (int y = 0; y < ALTO; ++y)
-            suma[x][y] = Punto{2.0f * (x % 256) / 255.0f, 2.0f * (y % 256) / 255.0f, 4.0f};
-    Volcar(imagen, suma);
-    for (int y = 0; y < ALTO; ++y) {
-        for (int x = 0; x < ANCHO; ++x) {
-            const Pixel p = imagen[x][y];
-            const uint32_t w = Empaquetado(x, y);
-            ASSERT_EQ(w, p.r + 256u * p.g + 65536u * p.b) << x << ", " << y;
-            ASSERT_EQ(w >> 24, 0u);
-            ASSERT_EQ(p.b, 255);
-            ASSERT_NEAR(p.r, x % 256, 1) << x << ", " << y;
-            ASSERT_NEAR(p.g, y % 256, 1) << x << ", " << y;
+// The window reads the packed cells row-major while the image is [x][y]:
+// every cell must land at y * width + x, and nothing may reach the unused
+// top byte, at the scenes' size and at sizes that fit no band or tile.
+TEST_F(Conversion, CeldasEmpaquetadasEnOrdenDeFilas) {
+    const int32_t tamanos[][2] = {{ANCHO, ALTO}, {16, 16}, {801, 333}, {1, 17}};
+    for (const auto& t : tamanos) {
+        SCOPED_TRACE(testing::Message() << t[0] << " x " << t[1]);
+        Pelicula pel;
+        NuevaPelicula(pel, t[0], t[1]);
+        TOTAL = 2;
+        for (int x = 0; x < pel.ancho; ++x)
+            for (int y = 0; y < pel.alto; ++y)
+                pel.Suma(x, y) = Punto{2.0f * (x % 256) / 255.0f, 2.0f * (y % 256) / 255.0f, 4.0f};
+        Volcar(pel);
+        for (int y = 0; y < pel.alto; ++y) {
+            for (int x = 0; x < pel.ancho; ++x) {
+                const Pixel p = pel.Imagen(x, y);
+                const uint32_t w = Empaquetado(pel, x, y);
+                ASSERT_EQ(w, p.r + 256u * p.g + 65536u * p.b) << x << ", " << y;
+                ASSERT_EQ(w >> 24, 0u);
+                ASSERT_EQ(p.b, 255);
+                ASSERT_NEAR(p.r, x % 256, 1) << x << ", " << y;
+                ASSERT_NEAR(p.g, y % 256, 1) << x << ", " << y;
+            }
         }
+    }
+}
+
+// Divisor 2 after the first pass: the count of passes plus one.
+TEST(Pelicula, TotalEmpiezaEnUno) { EXPECT_EQ(TOTAL, 1); }
+
+// Sizes out of range are refused with a reason and leave the film empty.
+TEST(Pelicula, TamanoImposibleEsUnError) {
+    struct Caso {
+        int32_t ancho, alto;
+        const char* palabras;
+    } casos[] = {
+        {0, 600, "out of range"},
+        {800, -1, "out of range"},
+        {LADO_MAXIMO + 1, 16, "out of range"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ancho << " x " << c.alto);
+        Pelicula p;
+        std::string error;
+        EXPECT_FALSE(CrearPelicula(p, c.ancho, c.alto, CanalesPelicula{true, true}, error));
+        EXPECT_NE(error.find(c.palabras), std::string::npos) << error;
+        EXPECT_EQ(p.Celdas(), 0u);
+        EXPECT_FALSE(p.suma);
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "escena_prueba.h"
+#include "pelicula_prueba.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
 #include "render/buffers.h"
@@ -34,10 +35,11 @@ constexpr double kTecho = 4.0;
 struct Momentos {
     std::vector<double> s1 = std::vector<double>(ANCHO * ALTO * 3), s2 = std::vector<double>(ANCHO * ALTO * 3);
     int n = 0;
-    void Sumar(const Punto (&a)[ANCHO][ALTO]) {
+    void Sumar(const Pelicula& p) {
         for (int x = 0; x < ANCHO; ++x)
             for (int y = 0; y < ALTO; ++y) {
-                const float c[3] = {a[x][y].x, a[x][y].y, a[x][y].z};
+                const Punto& s = p.Suma(x, y);
+                const float c[3] = {s.x, s.y, s.z};
                 for (int k = 0; k < 3; ++k) {
                     const double v = std::min(double(c[k]), kTecho);
                     s1[(y * ANCHO + x) * 3 + k] += v;
@@ -48,20 +50,20 @@ struct Momentos {
     }
 };
 
-Punto muestras[ANCHO][ALTO];
-
 // kPases passes, each into a cleared accumulator so that it holds that
 // pass's samples alone.
 Momentos Renderizar(bool repartido, uint32_t primeraSemilla, Muestreo muestreo = Muestreo::aleatorio) {
     Momentos m;
+    Pelicula muestras;
+    NuevaPelicula(muestras);
     muestreoRepartido = muestreo;
     if (repartido) IniciarReparto(4);
     for (uint32_t semilla = primeraSemilla; semilla < primeraSemilla + 2; ++semilla) {
         SembrarAleatorio(semilla);
         TOTAL = 1;
         for (int pase = 0; pase < kPases / 2; ++pase) {
-            std::memset(muestras, 0, sizeof muestras);
-            EXPECT_TRUE(repartido ? RayTracingRepartido(muestras, Buffer) : RayTracing(muestras));
+            std::memset(muestras.suma.datos.get(), 0, muestras.Celdas() * sizeof(Punto));
+            EXPECT_TRUE(repartido ? RayTracingRepartido(muestras) : RayTracing(muestras));
             m.Sumar(muestras);
         }
     }
@@ -125,8 +127,6 @@ struct Distribucion : prueba_sombreado::EscenaPrueba {
         std::fclose(nada);
         TOTAL = total;
         SembrarAleatorio(semilla);
-        std::memset(BufferA, 0, sizeof BufferA);
-        std::memset(Buffer, 0, sizeof Buffer);
         EscenaPrueba::TearDown();
     }
 };

@@ -58,7 +58,6 @@ TEST(Escena, ValoresAlArrancar) {
     EXPECT_EQ(VECES, 1);
     EXPECT_EQ(NSOM, 1);
     EXPECT_EQ(ESCENA, 1);
-    EXPECT_EQ(TOTAL, 1);
     EXPECT_EQ(numObj, 9);
     EXPECT_TRUE(Igual(Esquina, {-400, -300, 0}));
 }

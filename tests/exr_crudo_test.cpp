@@ -12,12 +12,10 @@
 
 namespace {
 
-using Sumas = Punto[ANCHO][ALTO];
-
 // The format tests' picture, with a not-a-number channel too.
-std::unique_ptr<Imagenes> Muestra() {
+std::unique_ptr<Pelicula> Muestra() {
     auto im = Patron();
-    im->suma[5][7].y = std::numeric_limits<float>::quiet_NaN();
+    im->Suma(5, 7).y = std::numeric_limits<float>::quiet_NaN();
     return im;
 }
 
@@ -36,8 +34,6 @@ std::vector<PuntoControl> Estados() {
     return {Estado(), b, c, d};
 }
 
-bool MismasSumas(const Sumas& a, const Sumas& b) { return std::memcmp(a, b, sizeof(Sumas)) == 0; }
-
 }  // namespace
 
 #ifndef _WIN32
@@ -48,18 +44,18 @@ TEST(ExrCrudo, LosMismosBytesQueOpenExrYSeLeenUnoAOtro) {
     for (const PuntoControl& e : Estados()) {
         std::vector<unsigned char> nuestros, deOpenExr;
         std::string error;
-        ASSERT_TRUE(BytesExrCrudo(e, im->suma, nuestros));
-        ASSERT_TRUE(BytesExr(e, im->suma, deOpenExr, error)) << error;
+        ASSERT_TRUE(BytesExrCrudo(e, *im, nuestros));
+        ASSERT_TRUE(BytesExr(e, *im, deOpenExr, error)) << error;
         ASSERT_EQ(nuestros.size(), deOpenExr.size());
         EXPECT_TRUE(nuestros == deOpenExr) << "pases " << e.pases;
 
-        auto leida = std::make_unique<Imagenes>();
+        auto leida = Rellena(*im, 0);
         PuntoControl l;
-        ASSERT_TRUE(LeerExrCrudo(deOpenExr, l, leida->suma, error)) << error;
-        EXPECT_TRUE(MismasSumas(leida->suma, im->suma));
+        ASSERT_TRUE(LeerExrCrudo(deOpenExr, l, *leida, error)) << error;
+        EXPECT_TRUE(MismasSumas(*leida, *im));
         EsperarMismoEstado(l, e);
-        ASSERT_TRUE(LeerExr(nuestros, l, leida->suma, error)) << error;
-        EXPECT_TRUE(MismasSumas(leida->suma, im->suma));
+        ASSERT_TRUE(LeerExr(nuestros, l, *leida, error)) << error;
+        EXPECT_TRUE(MismasSumas(*leida, *im));
     }
 }
 
@@ -70,7 +66,7 @@ TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
     const auto im = Muestra();
     const PuntoControl e = Estados()[0];
     std::vector<unsigned char> bueno;
-    ASSERT_TRUE(BytesExrCrudo(e, im->suma, bueno));
+    ASSERT_TRUE(BytesExrCrudo(e, *im, bueno));
     std::vector<std::vector<unsigned char>> malos;
     for (std::size_t donde = 0; donde < 6000; donde += 97) {
         malos.push_back(bueno);
@@ -82,23 +78,21 @@ TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
     }
     malos.emplace_back(bueno.begin(), bueno.end() - 1);  // cut short
     std::vector<unsigned char> despues;
-    ASSERT_TRUE(BytesExrCrudo(e, im->suma, despues, VERSION_PUNTO_CONTROL + 1));
+    ASSERT_TRUE(BytesExrCrudo(e, *im, despues, VERSION_PUNTO_CONTROL + 1));
     malos.push_back(despues);
-    auto destino = std::make_unique<Imagenes>();
-    std::memset(destino->suma, 0x5a, sizeof(Sumas));
+    auto destino = Rellena(*im, 0x5a);
     for (std::size_t i = 0; i < malos.size(); ++i) {
         PuntoControl l;
         std::string nuestro, suyo;
-        const bool leeNuestro = LeerExrCrudo(malos[i], l, destino->suma, nuestro);
-        const bool leeSuyo = LeerExr(malos[i], l, destino->suma, suyo);
+        const bool leeNuestro = LeerExrCrudo(malos[i], l, *destino, nuestro);
+        const bool leeSuyo = LeerExr(malos[i], l, *destino, suyo);
         EXPECT_FALSE(leeNuestro) << "case " << i;
         EXPECT_FALSE(leeSuyo) << "case " << i;
         if (suyo != NO_ES_EXR && suyo != FILAS_ILEGIBLES) {
             EXPECT_EQ(nuestro, suyo) << "case " << i;
         }
     }
-    const auto* b = reinterpret_cast<const unsigned char*>(destino->suma);
-    for (int i = 0; i < 64; ++i) ASSERT_EQ(b[i], 0x5a) << "a rejected file wrote the sums";
+    EXPECT_TRUE(SumasIntactas(*destino, 0x5a)) << "a rejected file wrote the sums";
 }
 #endif
 
@@ -109,17 +103,17 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
     const auto im = Muestra();
     for (const PuntoControl& e : Estados()) {
         std::vector<unsigned char> bytes;
-        ASSERT_TRUE(BytesExrCrudo(e, im->suma, bytes));
-        auto leida = std::make_unique<Imagenes>();
+        ASSERT_TRUE(BytesExrCrudo(e, *im, bytes));
+        auto leida = Rellena(*im, 0);
         PuntoControl l;
         std::string error;
-        ASSERT_TRUE(LeerExrCrudo(bytes, l, leida->suma, error)) << error;
-        EXPECT_TRUE(MismasSumas(leida->suma, im->suma));
+        ASSERT_TRUE(LeerExrCrudo(bytes, l, *leida, error)) << error;
+        EXPECT_TRUE(MismasSumas(*leida, *im));
         EsperarMismoEstado(l, e);
     }
     std::vector<unsigned char> bueno, despues;
-    ASSERT_TRUE(BytesExrCrudo(Estados()[0], im->suma, bueno));
-    ASSERT_TRUE(BytesExrCrudo(Estados()[0], im->suma, despues, VERSION_PUNTO_CONTROL + 1));
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, bueno));
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, despues, VERSION_PUNTO_CONTROL + 1));
     struct Caso {
         std::vector<unsigned char> bytes;
         std::string error;
@@ -130,12 +124,11 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), FILAS_ILEGIBLES},
         {despues, "written by a later zorvpath (checkpoint format 2)"},
     };
-    auto destino = std::make_unique<Imagenes>();
-    std::memset(destino->suma, 0x5a, sizeof(Sumas));
+    auto destino = Rellena(*im, 0x5a);
     for (const Caso& c : casos) {
         PuntoControl l;
         std::string error;
-        EXPECT_FALSE(LeerExrCrudo(c.bytes, l, destino->suma, error));
+        EXPECT_FALSE(LeerExrCrudo(c.bytes, l, *destino, error));
         EXPECT_EQ(error, c.error);
     }
     // The header and offsets byte by byte would be slow here; the comparison
@@ -145,8 +138,7 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         malo[donde] ^= 0x01;
         PuntoControl l;
         std::string error;
-        EXPECT_FALSE(LeerExrCrudo(malo, l, destino->suma, error)) << "byte " << donde;
+        EXPECT_FALSE(LeerExrCrudo(malo, l, *destino, error)) << "byte " << donde;
     }
-    const auto* b = reinterpret_cast<const unsigned char*>(destino->suma);
-    for (int i = 0; i < 64; ++i) ASSERT_EQ(b[i], 0x5a) << "a rejected file wrote the sums";
+    EXPECT_TRUE(SumasIntactas(*destino, 0x5a)) << "a rejected file wrote the sums";
 }

@@ -36,24 +36,29 @@ TEST(Formatos, PorLaExtension) {
     }
 }
 
-// Decoded, the PNG holds exactly the PPM's pixels, in the same order.
+// Decoded, the PNG holds exactly the PPM's pixels, in the same order, at
+// the scenes' size and at others.
 TEST(Formatos, PngEsElPpmSinPerdida) {
-    const auto im = Patron();
-    std::vector<unsigned char> ppm, png;
-    std::string error;
-    BytesPpm(im->pixeles, ppm);
-    ASSERT_TRUE(BytesPng(im->pixeles, png, error)) << error;
+    const int32_t tamanos[][2] = {{ANCHO, ALTO}, {16, 16}, {801, 333}};
+    for (const auto& t : tamanos) {
+        SCOPED_TRACE(testing::Message() << t[0] << " x " << t[1]);
+        const auto im = Patron(t[0], t[1]);
+        std::vector<unsigned char> ppm, png;
+        std::string error;
+        BytesPpm(*im, ppm);
+        ASSERT_TRUE(BytesPng(*im, png, error)) << error;
 
-    png_image imagen{};
-    imagen.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&imagen, png.data(), png.size())) << imagen.message;
-    EXPECT_EQ(imagen.width, 800u);
-    EXPECT_EQ(imagen.height, 600u);
-    imagen.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixeles(PNG_IMAGE_SIZE(imagen));
-    ASSERT_TRUE(png_image_finish_read(&imagen, nullptr, pixeles.data(), 0, nullptr)) << imagen.message;
-    ASSERT_EQ(pixeles.size() + 15, ppm.size());
-    EXPECT_TRUE(std::memcmp(pixeles.data(), ppm.data() + 15, pixeles.size()) == 0);
+        png_image imagen{};
+        imagen.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&imagen, png.data(), png.size())) << imagen.message;
+        EXPECT_EQ(imagen.width, static_cast<uint32_t>(t[0]));
+        EXPECT_EQ(imagen.height, static_cast<uint32_t>(t[1]));
+        imagen.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> pixeles(PNG_IMAGE_SIZE(imagen));
+        ASSERT_TRUE(png_image_finish_read(&imagen, nullptr, pixeles.data(), 0, nullptr)) << imagen.message;
+        ASSERT_EQ(pixeles.size(), im->Celdas() * 3);
+        EXPECT_TRUE(std::memcmp(pixeles.data(), ppm.data() + (ppm.size() - pixeles.size()), pixeles.size()) == 0);
+    }
 }
 
 // Any EXR reader sees R, G, B as the mean of the samples, to the float, top
@@ -63,7 +68,7 @@ TEST(Formatos, ExrMediaYPuntoDeControl) {
     const PuntoControl e = Estado();
     std::vector<unsigned char> bytes;
     std::string error;
-    ASSERT_TRUE(BytesExr(e, im->suma, bytes, error)) << error;
+    ASSERT_TRUE(BytesExr(e, *im, bytes, error)) << error;
 
     CarpetaTemporal carpeta;
     ASSERT_EQ(ReemplazarFichero("c.exr", bytes.data(), bytes.size()), 0);
@@ -80,17 +85,17 @@ TEST(Formatos, ExrMediaYPuntoDeControl) {
     fichero.readPixels(0, ALTO - 1);
     for (int f = 0; f < ALTO; ++f)
         for (int x = 0; x < ANCHO; ++x) {
-            const Punto s = im->suma[x][ALTO - 1 - f];
+            const Punto s = im->Suma(x, ALTO - 1 - f);
             const float n = static_cast<float>(e.pases);
             ASSERT_EQ(canal[0][f * ANCHO + x], s.x / n) << x << "," << f;
             ASSERT_EQ(canal[1][f * ANCHO + x], s.y / n) << x << "," << f;
             ASSERT_EQ(canal[2][f * ANCHO + x], s.z / n) << x << "," << f;
         }
 
-    auto leidas = std::make_unique<Imagenes>();
+    auto leidas = Rellena(*im, 0);
     PuntoControl leido;
-    ASSERT_TRUE(LeerExr(bytes, leido, leidas->suma, error)) << error;
-    EXPECT_EQ(std::memcmp(leidas->suma, im->suma, sizeof im->suma), 0);
+    ASSERT_TRUE(LeerExr(bytes, leido, *leidas, error)) << error;
+    EXPECT_TRUE(MismasSumas(*leidas, *im));
     EsperarMismoEstado(leido, e);
 }
 
@@ -100,9 +105,8 @@ TEST(Formatos, UnByteCambiadoSeRechaza) {
     const auto im = Patron();
     std::vector<unsigned char> bytes;
     std::string error;
-    ASSERT_TRUE(BytesExr(Estado(), im->suma, bytes, error)) << error;
-    auto destino = std::make_unique<Imagenes>();
-    std::memset(destino->suma, 0x5a, sizeof destino->suma);
+    ASSERT_TRUE(BytesExr(Estado(), *im, bytes, error)) << error;
+    auto destino = Rellena(*im, 0x5a);
     // The header and the table of row offsets byte by byte, then the rows.
     std::vector<std::size_t> lugares;
     for (std::size_t donde = 0; donde < 6000; donde += 97) lugares.push_back(donde);
@@ -112,9 +116,7 @@ TEST(Formatos, UnByteCambiadoSeRechaza) {
         std::vector<unsigned char> malo = bytes;
         malo[donde] ^= 0x10;
         PuntoControl e;
-        EXPECT_FALSE(LeerExr(malo, e, destino->suma, error)) << "byte " << donde << " of " << bytes.size();
+        EXPECT_FALSE(LeerExr(malo, e, *destino, error)) << "byte " << donde << " of " << bytes.size();
     }
-    for (const unsigned char b : std::vector<unsigned char>(reinterpret_cast<unsigned char*>(destino->suma),
-                                                            reinterpret_cast<unsigned char*>(destino->suma) + 64))
-        ASSERT_EQ(b, 0x5a);
+    EXPECT_TRUE(SumasIntactas(*destino, 0x5a));
 }

@@ -10,8 +10,9 @@
 #include <cstring>
 
 #include "carpeta_temporal.h"
+#include "pelicula_prueba.h"
 #include "platform/consola.h"
-#include "render/buffers.h"
+#include "render/formatos.h"
 #include "render/foto.h"
 
 namespace {
@@ -34,8 +35,7 @@ struct Foto : ::testing::Test {
 
     void SetUp() override {
         DirigirConsola(salida, errores);
-        for (auto& columna : Buffer)
-            for (Pixel& p : columna) p = Pixel{0, 0, 0};
+        NuevaPelicula(pelicula);
     }
     void TearDown() override {
         DirigirConsola(stdout, stderr);
@@ -56,11 +56,11 @@ struct Foto : ::testing::Test {
 }  // namespace
 
 TEST_F(Foto, OrdenDeLosBytes) {
-    Buffer[0][599] = Pixel{1, 2, 3};      // top-left: first in the file
-    Buffer[799][0] = Pixel{4, 5, 6};      // bottom-right: last
-    Buffer[1][599] = Pixel{0, 10, 255};   // 0 and 10 written as plain bytes
-    Buffer[0][598] = Pixel{7, 8, 9};      // first pixel of the second row
-    Buffer[799][599] = Pixel{11, 12, 13}; // end of the first row
+    pelicula.Imagen(0, 599) = Pixel{1, 2, 3};      // top-left: first in the file
+    pelicula.Imagen(799, 0) = Pixel{4, 5, 6};      // bottom-right: last
+    pelicula.Imagen(1, 599) = Pixel{0, 10, 255};   // 0 and 10 written as plain bytes
+    pelicula.Imagen(0, 598) = Pixel{7, 8, 9};      // first pixel of the second row
+    pelicula.Imagen(799, 599) = Pixel{11, 12, 13}; // end of the first row
     EscribirFichero("ZorvRay.ppm", std::string(2000000, 'x'));  // longer than a snapshot
 
     Guardar();
@@ -154,4 +154,22 @@ TEST_F(Foto, RenombradoFallidoBorraElTemporal) {
     EsperarFallo(EISDIR);
     EXPECT_EQ(carpeta.Contenido(), std::vector<std::string>{"ZorvRay.ppm"});
     EXPECT_EQ(LeerFichero("ZorvRay.ppm/dentro"), kViejo);
+}
+
+// The writer thread takes a film of any size, whose copies it makes anew.
+TEST_F(Foto, OtroTamanoSeEscribeEntero) {
+    NuevaPelicula(pelicula, 801, 333);
+    pelicula.Imagen(0, 332) = Pixel{1, 2, 3};
+    pelicula.Imagen(800, 0) = Pixel{4, 5, 6};
+    Guardar();
+    std::vector<unsigned char> esperado;
+    BytesPpm(pelicula, esperado);
+    const std::string f = LeerFichero("ZorvRay.ppm");
+    EXPECT_EQ(f, std::string(esperado.begin(), esperado.end()));
+    EXPECT_EQ(f.substr(0, 15), "P6 801 333 255\n");
+    EXPECT_EQ(f.substr(15, 3), "\1\2\3");
+    EXPECT_EQ(f.substr(f.size() - 3), "\4\5\6");
+    NuevaPelicula(pelicula);
+    Guardar();  // and back to the scenes' size
+    EXPECT_EQ(LeerFichero("ZorvRay.ppm").size(), BYTES_FOTO);
 }

@@ -8,25 +8,42 @@
 #include <memory>
 #include <random>
 
-#include "render/buffers.h"
+#include <cstring>
+
+#include "pelicula_prueba.h"
 #include "render/punto_control.h"
 
-struct Imagenes {
-    Pixel pixeles[ANCHO][ALTO];
-    Punto suma[ANCHO][ALTO];
-};
-
-// Every byte value in every channel, sums of all magnitudes and an exact 0.
-inline std::unique_ptr<Imagenes> Patron() {
-    auto im = std::make_unique<Imagenes>();
+// Every byte value in every channel, sums of all magnitudes and an exact 0,
+// in a film of any size.
+inline std::unique_ptr<Pelicula> Patron(int32_t ancho = ANCHO, int32_t alto = ALTO) {
+    auto im = std::make_unique<Pelicula>();
+    std::string error;
+    EXPECT_TRUE(CrearPelicula(*im, ancho, alto, CanalesPelicula{}, error)) << error;
     std::mt19937 azar(3);
     std::uniform_real_distribution<float> valor(0.0f, 40.0f);
-    for (int x = 0; x < ANCHO; ++x)
-        for (int y = 0; y < ALTO; ++y) {
-            im->pixeles[x][y] = Pixel{uint8_t(x + y), uint8_t(azar()), uint8_t(y)};
-            im->suma[x][y] = Punto{valor(azar), valor(azar) * 1e-6f, x == 0 ? 0.0f : valor(azar) * 1e6f};
+    for (int x = 0; x < ancho; ++x)
+        for (int y = 0; y < alto; ++y) {
+            im->Imagen(x, y) = Pixel{uint8_t(x + y), uint8_t(azar()), uint8_t(y)};
+            im->Suma(x, y) = Punto{valor(azar), valor(azar) * 1e-6f, x == 0 ? 0.0f : valor(azar) * 1e6f};
         }
     return im;
+}
+
+// A film of a's size whose sums hold byte b everywhere.
+inline std::unique_ptr<Pelicula> Rellena(const Pelicula& a, unsigned char b) {
+    auto p = std::make_unique<Pelicula>();
+    std::string error;
+    EXPECT_TRUE(CrearPelicula(*p, a.ancho, a.alto, CanalesPelicula{}, error)) << error;
+    std::memset(p->suma.datos.get(), b, p->Celdas() * sizeof(Punto));
+    return p;
+}
+
+// Whether the first bytes of the sums are all b: a refused file wrote nothing.
+inline bool SumasIntactas(const Pelicula& p, unsigned char b) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p.suma.datos.get());
+    for (int i = 0; i < 64; ++i)
+        if (bytes[i] != b) return false;
+    return true;
 }
 
 inline PuntoControl Estado() {

@@ -12,6 +12,7 @@
 
 #include "escena_prueba.h"
 #include "platform/aleatorio.h"
+#include "pelicula_prueba.h"
 #include "platform/cpu.h"
 #include "render/buffers.h"
 #include "render/oleada.h"
@@ -108,7 +109,7 @@ struct Oleada : EscenaPrueba {
     // against the one-ray samples. Counts what differs.
     void Comparar(const char* caso, std::initializer_list<int> filas, uint32_t semilla = 3, int32_t pase = 2) {
         PaseOleada p;
-        PrepararPaseOleada(p, semilla, pase);
+        PrepararPaseOleada(p, semilla, pase, ANCHO);
         struct Tramo {
             int x0, ancho, n;  // sample k is pixel (x0 + k % ancho, y + k / ancho)
         };
@@ -235,7 +236,7 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
         c.escena();
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
         PaseOleada p;
-        PrepararPaseOleada(p, 9, c.pase, Muestreo::sobol);
+        PrepararPaseOleada(p, 9, c.pase, ANCHO, Muestreo::sobol);
         for (int y : {220, 300, 390}) {
             Punto referencia[LOTE];
             bool hayReferencia[LOTE];
@@ -266,7 +267,7 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
         // Another pass draws other samples (of the lit ones: a sample in
         // full shadow is black in every pass).
         PaseOleada otro;
-        PrepararPaseOleada(otro, 9, c.pase + 1, Muestreo::sobol);
+        PrepararPaseOleada(otro, 9, c.pase + 1, ANCHO, Muestreo::sobol);
         int claras = 0, iguales = 0;
         for (int y : {150, 420})
             for (int x0 = 0; x0 < ANCHO; x0 += LOTE) {

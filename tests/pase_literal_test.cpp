@@ -7,13 +7,14 @@
 #include <string>
 
 #include "escena_prueba.h"
+#include "pelicula_prueba.h"
 #include "platform/consola.h"
 #include "render/trazado.h"
 #include "render_literal.h"
 
 namespace {
 
-Punto referencia[ANCHO][ALTO];
+Pelicula referencia;
 
 struct PaseLiteral : prueba_sombreado::EscenaPrueba {
     std::FILE* nada = std::fopen("/dev/null", "w");
@@ -21,21 +22,23 @@ struct PaseLiteral : prueba_sombreado::EscenaPrueba {
     void SetUp() override {
         EscenaPrueba::SetUp();
         consola = nada;
+        NuevaPelicula(pelicula);
+        NuevaPelicula(referencia);
     }
     void TearDown() override {
         consola = stdout;
         std::fclose(nada);
         TOTAL = total;
-        std::memset(BufferA, 0, sizeof BufferA);
+        NuevaPelicula(pelicula);
         EscenaPrueba::TearDown();
     }
 };
 
 int CeldasDistintas(std::string& primera) {
     int distintas = 0;
-    for (int x = 0; x < ANCHO; ++x)
-        for (int y = 0; y < ALTO; ++y)
-            if (std::memcmp(&BufferA[x][y], &referencia[x][y], sizeof(Punto)) != 0 && distintas++ == 0) {
+    for (int x = 0; x < pelicula.ancho; ++x)
+        for (int y = 0; y < pelicula.alto; ++y)
+            if (std::memcmp(&pelicula.Suma(x, y), &referencia.Suma(x, y), sizeof(Punto)) != 0 && distintas++ == 0) {
                 char texto[32];
                 std::snprintf(texto, sizeof texto, "(%d, %d)", x, y);
                 primera = texto;
@@ -64,10 +67,11 @@ TEST_F(PaseLiteral, UnPaseDaLasSumasDelRenderLlanoLargo) {
             IniciarObjetos2();
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
         for (int x = 0; x < ANCHO; ++x)
-            for (int y = 0; y < ALTO; ++y) BufferA[x][y] = referencia[x][y] = Punto{0.25f * (x % 3), 0.0f, 1e-3f * y};
+            for (int y = 0; y < ALTO; ++y)
+                pelicula.Suma(x, y) = referencia.Suma(x, y) = Punto{0.25f * (x % 3), 0.0f, 1e-3f * y};
         SembrarAleatorio(semilla++);
         const Generador inicio = generador;
-        ASSERT_TRUE(RayTracing(BufferA));
+        ASSERT_TRUE(RayTracing(pelicula));
         const Generador programa = generador;
         generador = inicio;
         literal::RayTracing(referencia);
@@ -75,5 +79,30 @@ TEST_F(PaseLiteral, UnPaseDaLasSumasDelRenderLlanoLargo) {
         EXPECT_EQ(CeldasDistintas(primera), 0) << c.nombre << ": first at " << primera;
         EXPECT_EQ(programa.estado, generador.estado) << c.nombre;
         EXPECT_EQ(programa.sorteos, generador.sorteos) << c.nombre;
+    }
+}
+
+// Films of other sizes: windows and rows that end anywhere, the same sums.
+TEST_F(PaseLiteral, OtrosTamanosDanLasSumasDelRenderLlano) {
+    const struct {
+        int32_t ancho, alto, veces;
+    } casos[] = {{801, 333, 1}, {16, 16, 1}, {37, 5, 0}};
+    uint32_t semilla = 11;
+    IniciarObjetos();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ancho << " x " << c.alto);
+        VECES = c.veces, RECU = 1, NSOM = 1;
+        NuevaPelicula(pelicula, c.ancho, c.alto);
+        NuevaPelicula(referencia, c.ancho, c.alto);
+        SembrarAleatorio(semilla++);
+        const Generador inicio = generador;
+        ASSERT_TRUE(RayTracing(pelicula));
+        const Generador programa = generador;
+        generador = inicio;
+        literal::RayTracing(referencia);
+        std::string primera;
+        EXPECT_EQ(CeldasDistintas(primera), 0) << "first at " << primera;
+        EXPECT_EQ(programa.sorteos, generador.sorteos);
+        EXPECT_EQ(programa.sorteos - inicio.sorteos >= 2u * c.ancho * c.alto, true);
     }
 }

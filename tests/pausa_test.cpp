@@ -12,6 +12,7 @@
 
 #include "consola_render.h"
 #include "carpeta_temporal.h"
+#include "pelicula_prueba.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
 #include "render/pausa.h"
@@ -70,7 +71,7 @@ struct Pausa : ::testing::TestWithParam<int32_t> {
     void Empezar() {
         SembrarAleatorio(5);
         TOTAL = 1;
-        std::memset(BufferA, 0, sizeof BufferA);
+        NuevaPelicula(pelicula);
         if (GetParam() > 0) {
             ASSERT_EQ(IniciarReparto(GetParam()), GetParam());
         }
@@ -81,8 +82,9 @@ TEST_P(Pausa, NadaCambiaSalvoQueEspera) {
     Empezar();
     fhRayTracing(nullptr);
     TerminarReparto();
-    auto sinPausa = std::make_unique<Punto[]>(ANCHO * ALTO);
-    std::memcpy(sinPausa.get(), BufferA, sizeof BufferA);
+    Pelicula sinPausa;
+    NuevaPelicula(sinPausa);
+    CopiarSumas(sinPausa, pelicula);
     std::fclose(salida);
     consola = salida = std::tmpfile();
 
@@ -103,7 +105,7 @@ TEST_P(Pausa, NadaCambiaSalvoQueEspera) {
     AlternarPausa();
     render.join();
 
-    EXPECT_EQ(std::memcmp(sinPausa.get(), BufferA, sizeof BufferA), 0) << "the pause changed the picture";
+    EXPECT_TRUE(MismasSumas(sinPausa, pelicula)) << "the pause changed the picture";
     const std::string texto = LeerFlujo(salida);
     const ConsolaLeida leida = LeerConsola(texto);
     EXPECT_EQ(ComprobarPases(leida, 3, {3}), "") << texto;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 
+#include "pelicula_prueba.h"
 #include "platform/fichero.h"
 #include "programa_prueba.h"
 #include "render/foto.h"
@@ -21,22 +22,19 @@
 
 namespace {
 
-struct Sumas {
-    Punto s[ANCHO][ALTO];
-};
-
 // The render stored in a checkpoint, or a failure of the test.
 struct Guardado {
     PuntoControl estado;
-    std::unique_ptr<Sumas> sumas = std::make_unique<Sumas>();
+    std::unique_ptr<Pelicula> sumas = std::make_unique<Pelicula>();
 };
 
 Guardado Leer(const std::filesystem::path& ruta) {
     Guardado g;
+    NuevaPelicula(*g.sumas, ANCHO, ALTO, CanalesPelicula{false, false});
     std::vector<unsigned char> bytes;
     EXPECT_EQ(LeerFicheroEntero(ruta.string(), bytes, 64u << 20), 0) << ruta;
     std::string error;
-    EXPECT_TRUE(LeerExr(bytes, g.estado, g.sumas->s, error)) << ruta << ": " << error;
+    EXPECT_TRUE(LeerExr(bytes, g.estado, *g.sumas, error)) << ruta << ": " << error;
     return g;
 }
 
@@ -46,7 +44,7 @@ void ComprobarMismoRender(const Guardado& a, const Guardado& b) {
     EXPECT_EQ(a.estado.semilla, b.estado.semilla);
     EXPECT_EQ(a.estado.generador, b.estado.generador);
     EXPECT_EQ(a.estado.repartido, b.estado.repartido);
-    EXPECT_EQ(std::memcmp(a.sumas->s, b.sumas->s, sizeof a.sumas->s), 0) << "the sums differ";
+    EXPECT_TRUE(MismasSumas(*a.sumas, *b.sumas)) << "the sums differ";
 }
 
 // The console of a resumed run: the banner and its one line, then passes.
@@ -245,7 +243,7 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
     };
     std::vector<unsigned char> posterior;
     std::string error;
-    ASSERT_TRUE(BytesExr(g.estado, g.sumas->s, posterior, error, VERSION_PUNTO_CONTROL + 1));
+    ASSERT_TRUE(BytesExr(g.estado, *g.sumas, posterior, error, VERSION_PUNTO_CONTROL + 1));
 
     constexpr const char* NO_EXR = "zorvpath: x.exr: not an OpenEXR checkpoint\n";
     struct Caso {
@@ -302,7 +300,7 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
              repartido.repartido = true;
              std::vector<unsigned char> b;
              std::string e;
-             ASSERT_TRUE(BytesExr(repartido, g.sumas->s, b, e));
+             ASSERT_TRUE(BytesExr(repartido, *g.sumas, b, e));
              EscribirFichero(trabajo / "x.exr", std::string(b.begin(), b.end()));
          }, {"--sampler", "random"}, 2, "--sampler sobol"},
     };

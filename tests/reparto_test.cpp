@@ -9,6 +9,7 @@
 
 #include "carpeta_temporal.h"
 #include "consola_render.h"
+#include "pelicula_prueba.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
 #include "render/buffers.h"
@@ -20,11 +21,6 @@
 namespace {
 
 const std::string kPase = "\n[" + std::string(37, '.') + "]";
-
-struct Imagen {
-    Punto suma[ANCHO][ALTO];
-    Pixel pixeles[ANCHO][ALTO];
-};
 
 // The diffuse scene path-traced, so the draws per pixel vary from pixel to
 // pixel, with the console captured; every global is put back.
@@ -61,28 +57,22 @@ struct Reparto : ::testing::Test {
     static void Empezar(uint32_t semilla) {
         SembrarAleatorio(semilla);
         TOTAL = 1;
-        std::memset(BufferA, 0, sizeof BufferA);
-        std::memset(Buffer, 0, sizeof Buffer);
+        NuevaPelicula(pelicula);
     }
 };
 
 
 // Two passes with n workers, from a fresh start.
-std::unique_ptr<Imagen> DosPases(int32_t n, uint32_t semilla) {
+std::unique_ptr<Pelicula> DosPases(int32_t n, uint32_t semilla) {
     Reparto::Empezar(semilla);
     EXPECT_EQ(IniciarReparto(n), n);
-    EXPECT_TRUE(RayTracingRepartido(BufferA, Buffer));
-    EXPECT_TRUE(RayTracingRepartido(BufferA, Buffer));
+    EXPECT_TRUE(RayTracingRepartido(pelicula));
+    EXPECT_TRUE(RayTracingRepartido(pelicula));
     TerminarReparto();
-    auto im = std::make_unique<Imagen>();
-    std::memcpy(im->suma, BufferA, sizeof BufferA);
-    std::memcpy(im->pixeles, Buffer, sizeof Buffer);
-    return im;
+    return Copia(pelicula);
 }
 
-bool Iguales(const Imagen& a, const Imagen& b) {
-    return std::memcmp(a.suma, b.suma, sizeof a.suma) == 0 && std::memcmp(a.pixeles, b.pixeles, sizeof a.pixeles) == 0;
-}
+bool Iguales(const Pelicula& a, const Pelicula& b) { return MismasSumas(a, b) && MismaImagen(a, b); }
 
 }  // namespace
 
@@ -96,13 +86,13 @@ TEST_F(Reparto, LaImagenSoloDependeDeLaSemilla) {
     EXPECT_TRUE(Iguales(*uno, *cinco)) << "1 and 5 workers gave different pictures";
     EXPECT_EQ(LeerFlujo(salida), kPase + kPase + kPase + kPase);
 
-    Pixel entero[ANCHO][ALTO];
-    Volcar(entero, BufferA);
-    EXPECT_EQ(std::memcmp(entero, Buffer, sizeof entero), 0) << "tiles converted unlike the whole picture";
+    const auto porTeselas = Copia(pelicula);
+    Volcar(pelicula);
+    EXPECT_TRUE(MismaImagen(*porTeselas, pelicula)) << "tiles converted unlike the whole picture";
     for (int y = 0; y < ALTO; ++y)
         for (int x = 0; x < ANCHO; ++x) {
-            const Pixel p = Buffer[x][y];
-            ASSERT_EQ(BufferW[y * ANCHO + x].load(), p.r + 256u * p.g + 65536u * p.b) << x << "," << y;
+            const Pixel p = pelicula.Imagen(x, y);
+            ASSERT_EQ(pelicula.Pantalla(x, y).load(), p.r + 256u * p.g + 65536u * p.b) << x << "," << y;
         }
 
     EXPECT_FALSE(Iguales(*uno, *DosPases(3, 12))) << "two seeds gave one picture";
@@ -111,16 +101,15 @@ TEST_F(Reparto, LaImagenSoloDependeDeLaSemilla) {
 // Each pass draws afresh: the second pass adds other samples than the first.
 TEST_F(Reparto, CadaPaseTieneSusPropiasMuestras) {
     ASSERT_EQ(IniciarReparto(4), 4);
-    ASSERT_TRUE(RayTracingRepartido(BufferA, Buffer));
-    static Punto primero[ANCHO][ALTO];
-    std::memcpy(primero, BufferA, sizeof BufferA);
-    ASSERT_TRUE(RayTracingRepartido(BufferA, Buffer));
+    ASSERT_TRUE(RayTracingRepartido(pelicula));
+    const auto primero = Copia(pelicula);
+    ASSERT_TRUE(RayTracingRepartido(pelicula));
     int iguales = 0, claros = 0;
     for (int x = 0; x < ANCHO; ++x)
         for (int y = 0; y < ALTO; ++y)
-            if (primero[x][y].x > 0) {
+            if (primero->Suma(x, y).x > 0) {
                 ++claros;
-                iguales += BufferA[x][y].x == 2 * primero[x][y].x;
+                iguales += pelicula.Suma(x, y).x == 2 * primero->Suma(x, y).x;
             }
     EXPECT_GT(claros, ANCHO * ALTO / 2);
     EXPECT_LT(iguales, claros / 10);
@@ -133,7 +122,7 @@ TEST_F(Reparto, CadaPaseTieneSusPropiasMuestras) {
 TEST_F(Reparto, ParadaTrasUnPixel) {
     ASSERT_EQ(IniciarReparto(3), 3);
     PedirParada();
-    EXPECT_FALSE(RayTracingRepartido(BufferA, Buffer));
+    EXPECT_FALSE(RayTracingRepartido(pelicula));
     EXPECT_EQ(TOTAL, 1);
     EXPECT_EQ(LeerFlujo(salida), "\n[");
     TerminarReparto();
@@ -142,14 +131,12 @@ TEST_F(Reparto, ParadaTrasUnPixel) {
     auto unPase = [] {
         Empezar(11);
         EXPECT_EQ(IniciarReparto(3), 3);
-        EXPECT_TRUE(RayTracingRepartido(BufferA, Buffer));
+        EXPECT_TRUE(RayTracingRepartido(pelicula));
         TerminarReparto();
-        auto im = std::make_unique<Imagen>();
-        std::memcpy(im->suma, BufferA, sizeof BufferA);
-        return im;
+        return Copia(pelicula);
     };
     const auto tras = unPase();
-    EXPECT_EQ(std::memcmp(tras->suma, unPase()->suma, sizeof tras->suma), 0);
+    EXPECT_TRUE(MismasSumas(*tras, *unPase()));
 }
 
 // The render thread on workers: a stop from outside, whenever it lands,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "escena_prueba.h"
+#include "pelicula_prueba.h"
 #include "render/trazado.h"
 #include "render/trazado_lotes.h"
 
@@ -14,7 +15,7 @@ using namespace prueba_sombreado;
 
 namespace {
 
-Punto porLotes[ANCHO][ALTO], porPixel[ANCHO][ALTO];
+Pelicula porLotes, porPixel;
 
 struct FilasEnLotes : EscenaPrueba {
     // An open scene: a floor, a mirror, a glass ball and a matt one under an
@@ -35,20 +36,23 @@ struct FilasEnLotes : EscenaPrueba {
     }
     // Both accumulators start from the same sums, not zero.
     static void Llenar() {
+        NuevaPelicula(porLotes);
+        NuevaPelicula(porPixel);
         for (int x = 0; x < ANCHO; ++x)
-            for (int y = 0; y < ALTO; ++y) porLotes[x][y] = porPixel[x][y] = Punto{0.25f * (x % 3), 0.0f, 1e-3f * y};
+            for (int y = 0; y < ALTO; ++y)
+                porLotes.Suma(x, y) = porPixel.Suma(x, y) = Punto{0.25f * (x % 3), 0.0f, 1e-3f * y};
     }
     static void PixelAPixel(int y) {
         for (int x = 0; x < ANCHO; ++x) {
             Punto color;
-            if (MuestraDePixel(x, y, color)) SumarMuestra(porPixel[x][y], color);
+            if (MuestraDePixel(x, y, color)) SumarMuestra(porPixel.Suma(x, y), color);
         }
     }
     // The cells of row y that differ, and the first of them.
     static int Distintas(int y, std::string& primera) {
         int n = 0;
         for (int x = 0; x < ANCHO; ++x)
-            if (std::memcmp(&porLotes[x][y], &porPixel[x][y], sizeof(Punto)) != 0 && n++ == 0)
+            if (std::memcmp(&porLotes.Suma(x, y), &porPixel.Suma(x, y), sizeof(Punto)) != 0 && n++ == 0)
                 primera = std::to_string(x);
         return n;
     }
@@ -128,7 +132,7 @@ TEST_F(FilasEnLotes, UnaParadaDejaSoloElPixelEnCurso) {
         const Generador lotes = generador;
         generador = inicio;
         Punto color;
-        if (MuestraDePixel(0, y, color)) SumarMuestra(porPixel[0][y], color);
+        if (MuestraDePixel(0, y, color)) SumarMuestra(porPixel.Suma(0, y), color);
         std::string primera;
         EXPECT_EQ(Distintas(y, primera), 0) << "first at x = " << primera;
         EXPECT_EQ(lotes.estado, generador.estado);

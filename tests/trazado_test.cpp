@@ -6,6 +6,7 @@
 
 #include "carpeta_temporal.h"
 #include "consola_render.h"
+#include "pelicula_prueba.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
 #include "render/foto.h"
@@ -39,7 +40,7 @@ struct Render : ::testing::Test {
         LimitePases = 0;
         detenerRender = false;
         SembrarAleatorio(1);
-        Llenar(Punto{0, 0, 0});
+        NuevaPelicula(pelicula);
         repintados = cedidos = terminados = 0;
         avisos.repintar = [] { ++repintados; };
         avisos.ceder = [] { ++cedidos; };
@@ -58,31 +59,30 @@ struct Render : ::testing::Test {
         avisos = AvisosRender{};
         relojMs = RelojReal;
         fotoPedida = false;
-        Llenar(Punto{0, 0, 0});
+        NuevaPelicula(pelicula);
     }
-    static void Llenar(Punto s) {
-        for (auto& columna : BufferA)
-            for (Punto& p : columna) p = s;
-    }
+    static void Llenar(Punto s) { std::fill_n(pelicula.suma.datos.get(), pelicula.Celdas(), s); }
 };
 
 }  // namespace
 
 TEST_F(Render, PaseSinNadaDejaNegroConDosSorteosPorPixel) {
     const uint64_t antes = generador.sorteos;
-    ASSERT_TRUE(RayTracing(BufferA));
+    ASSERT_TRUE(RayTracing(pelicula));
     EXPECT_EQ(LeerFlujo(salida), "\n[" + kPuntos + "]");
     EXPECT_EQ(TOTAL, 2);
     EXPECT_EQ(generador.sorteos - antes, 2u * ANCHO * ALTO);
-    for (const auto& columna : BufferA)
-        for (const Punto& p : columna) ASSERT_TRUE(p.x == 0 && p.y == 0 && p.z == 0);
+    for (std::size_t i = 0; i < pelicula.Celdas(); ++i) {
+        const Punto& p = pelicula.suma.datos[i];
+        ASSERT_TRUE(p.x == 0 && p.y == 0 && p.z == 0);
+    }
 }
 
 // A stop is seen after the pixel in hand, and the pass is not counted.
 TEST_F(Render, ParadaTrasUnPixel) {
     PedirParada();
     const uint64_t antes = generador.sorteos;
-    EXPECT_FALSE(RayTracing(BufferA));
+    EXPECT_FALSE(RayTracing(pelicula));
     EXPECT_EQ(generador.sorteos - antes, 2u);
     EXPECT_EQ(TOTAL, 1);
     EXPECT_EQ(LeerFlujo(salida), "\n[");
@@ -115,11 +115,11 @@ TEST_F(Render, DivisorEsPasesMasUno) {
         fhRayTracing(nullptr);
         EXPECT_EQ(TOTAL, c.pases + 1);
         for (const auto& [x, y] : {std::pair{0, 0}, {799, 599}, {400, 300}}) {
-            const Pixel p = Buffer[x][y];
+            const Pixel p = pelicula.Imagen(x, y);
             EXPECT_EQ(p.r, c.esperado.r);
             EXPECT_EQ(p.g, c.esperado.g);
             EXPECT_EQ(p.b, c.esperado.b);
-            EXPECT_EQ(BufferW[y * ANCHO + x].load(), p.r + 256u * p.g + 65536u * p.b);
+            EXPECT_EQ(pelicula.Pantalla(x, y).load(), p.r + 256u * p.g + 65536u * p.b);
         }
         const std::string f = LeerFichero("ZorvRay.ppm");  // the final picture of the batch
         ASSERT_EQ(f.size(), BYTES_FOTO);

@@ -4,16 +4,16 @@
 #include <thread>
 
 #include "app/ventana.h"
+#include "pelicula_prueba.h"
 #include "platform/teclas.h"
-#include "render/buffers.h"
 #include "render/pausa.h"
 
 namespace {
 
+// The film's packed cells, row r of the picture (0 at the bottom) at column x.
 void LlenarBufferW(uint32_t (*valor)(int32_t r, int32_t x)) {
-    for (int32_t r = 0; r < ALTO; ++r)
-        for (int32_t x = 0; x < ANCHO; ++x)
-            BufferW[r * ANCHO + x].store(valor(r, x), std::memory_order_relaxed);
+    for (int32_t r = 0; r < pelicula.alto; ++r)
+        for (int32_t x = 0; x < pelicula.ancho; ++x) pelicula.Pantalla(x, r).store(valor(r, x), std::memory_order_relaxed);
 }
 
 // Distinct for every cell, so a flipped or shifted row cannot pass.
@@ -25,7 +25,7 @@ uint32_t Naranja(int32_t, int32_t) { return 0x00FF7F3Fu; }
 class VentanaPrevia : public ::testing::Test {
 protected:
     void SetUp() override {
-        LlenarBufferW(Cero);
+        NuevaPelicula(pelicula);
         IniciarServiciosVentana(true);
         ASSERT_TRUE(RegistrarClaseVentana());
         v = CrearVentanaPrevia();
@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override {
         TerminarServiciosVentana();
-        LlenarBufferW(Cero);
+        NuevaPelicula(pelicula);
         hwnd_g = SinVentana;
     }
 
@@ -50,15 +50,17 @@ protected:
         return l.pixeles[y * l.ancho + x];
     }
 
-    // Client rows 1 to 600 hold BufferW row 600 − y; everything else is background.
+    // Client rows 1 to the film's height h hold picture row h − y; everything
+    // else is background.
     void ComprobarCliente(uint32_t (*valor)(int32_t r, int32_t x)) const {
         const Lienzo l = VerCliente(v);
         ASSERT_EQ(l.ancho, ANCHO_VENTANA);
         ASSERT_EQ(l.alto, ALTO_VENTANA);
+        const int32_t alto = pelicula.alto, ancho = pelicula.ancho;
         for (int32_t y = 0; y < l.alto; ++y)
             for (int32_t x = 0; x < l.ancho; ++x) {
-                const bool imagen = y >= 1 && y <= ALTO && x < ANCHO;
-                const uint32_t esperado = imagen ? valor(ALTO - y, x) : COLOR_FONDO;
+                const bool imagen = y >= 1 && y <= alto && x < ancho;
+                const uint32_t esperado = imagen ? valor(alto - y, x) : COLOR_FONDO;
                 ASSERT_EQ(l.pixeles[y * l.ancho + x], esperado) << "client " << x << "," << y;
             }
     }
@@ -75,13 +77,23 @@ TEST_F(VentanaPrevia, LaPrimeraPinturaEsNegraBajoUnaFilaDeFondo) {
 
 TEST_F(VentanaPrevia, UnaPinturaPoneBufferWDelReves) {
     LlenarBufferW(Patron);
-    BufferW[0].store(0x00FF7F3Fu);  // bottom-left of the picture, red in the lowest byte
+    pelicula.Pantalla(0, 0).store(0x00FF7F3Fu);  // bottom-left of the picture, red in the lowest byte
     InvalidarVentana(v, nullptr, false);
     Servir();
     EXPECT_EQ(Pixel(0, ALTO), 0x00FF7F3Fu);
     EXPECT_EQ(Pixel(0, 1), Patron(ALTO - 1, 0));  // top row of the picture
-    BufferW[0].store(Patron(0, 0));
+    pelicula.Pantalla(0, 0).store(Patron(0, 0));
     InvalidarVentana(v, nullptr, false);
+    Servir();
+    ComprobarCliente(Patron);
+}
+
+// A smaller film fills as much of the client area as it covers (erased
+// first here, as the window's first paint finds it).
+TEST_F(VentanaPrevia, PintaElTamanoDeLaPelicula) {
+    NuevaPelicula(pelicula, 37, 20);
+    LlenarBufferW(Patron);
+    InvalidarVentana(v, nullptr, true);
     Servir();
     ComprobarCliente(Patron);
 }
@@ -114,7 +126,7 @@ TEST_F(VentanaPrevia, ElProcedimientoDejaElCierreAlPorDefecto) {
 TEST_F(VentanaPrevia, ElBucleSirveRepintadosHastaElCierre) {
     std::thread render([] {
         for (uint32_t pase = 1; pase <= 20; ++pase) {
-            for (int32_t i = 0; i < ALTO * ANCHO; ++i) BufferW[i].store(pase, std::memory_order_relaxed);
+            for (std::size_t i = 0; i < pelicula.Celdas(); ++i) pelicula.pantalla.datos[i].store(pase, std::memory_order_relaxed);
             InvalidarVentana(hwnd_g, nullptr, false);
             Ceder();
         }

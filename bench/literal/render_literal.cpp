@@ -160,9 +160,9 @@ Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto o
     return Punto{Finito(C.x), Finito(C.y), Finito(C.z)};
 }
 
-void RayTracing(Punto (&acumulado)[ANCHO][ALTO]) {
-    for (int y = 0; y < ALTO; ++y) {
-        for (int x = 0; x < ANCHO; ++x) {
+void RayTracing(Pelicula& p) {
+    for (int y = 0; y < p.alto; ++y) {
+        for (int x = 0; x < p.ancho; ++x) {
             const double u = Sorteo();
             const double v = Sorteo();
             const Punto T{static_cast<float>(((u - 0.5) + x) + Esquina.x), static_cast<float>(((v - 0.5) + y) + Esquina.y),
@@ -171,9 +171,10 @@ void RayTracing(Punto (&acumulado)[ANCHO][ALTO]) {
             const int32_t indice = Intersec(impacto, Foco, T, -1);
             if (indice < 0) continue;
             const Punto color = Sombrear(indice, 0, impacto, 1.0f, Foco);
-            acumulado[x][y].x += color.x;
-            acumulado[x][y].y += color.y;
-            acumulado[x][y].z += color.z;
+            Punto& celda = p.Suma(x, y);
+            celda.x += color.x;
+            celda.y += color.y;
+            celda.z += color.z;
         }
     }
 }

@@ -9,14 +9,14 @@
 
 #include <cstdint>
 
-#include "render/buffers.h"
+#include "render/pelicula.h"
 #include "scene/punto.h"
 
 namespace literal {
 
-// One pass into the accumulator, drawing from the program's generator in the
+// One pass into the film's sums, drawing from the program's generator in the
 // described order. Prints nothing and leaves TOTAL alone.
-void RayTracing(Punto (&acumulado)[ANCHO][ALTO]);
+void RayTracing(Pelicula& p);
 
 Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen);
 
