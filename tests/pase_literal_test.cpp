@@ -34,6 +34,17 @@ struct PaseLiteral : prueba_sombreado::EscenaPrueba {
     }
 };
 
+// The program's pass and the plain one from the same generator state; the
+// generator as the program's pass left it (the plain one's is left in place).
+Generador AmbosPases() {
+    const Generador inicio = generador;
+    EXPECT_TRUE(RayTracing(pelicula));
+    const Generador programa = generador;
+    generador = inicio;
+    literal::RayTracing(referencia);
+    return programa;
+}
+
 int CeldasDistintas(std::string& primera) {
     int distintas = 0;
     for (int x = 0; x < pelicula.ancho; ++x)
@@ -70,11 +81,7 @@ TEST_F(PaseLiteral, UnPaseDaLasSumasDelRenderLlanoLargo) {
             for (int y = 0; y < ALTO; ++y)
                 pelicula.Suma(x, y) = referencia.Suma(x, y) = Punto{0.25f * (x % 3), 0.0f, 1e-3f * y};
         SembrarAleatorio(semilla++);
-        const Generador inicio = generador;
-        ASSERT_TRUE(RayTracing(pelicula));
-        const Generador programa = generador;
-        generador = inicio;
-        literal::RayTracing(referencia);
+        const Generador programa = AmbosPases();
         std::string primera;
         EXPECT_EQ(CeldasDistintas(primera), 0) << c.nombre << ": first at " << primera;
         EXPECT_EQ(programa.estado, generador.estado) << c.nombre;
@@ -96,10 +103,7 @@ TEST_F(PaseLiteral, OtrosTamanosDanLasSumasDelRenderLlano) {
         NuevaPelicula(referencia, c.ancho, c.alto);
         SembrarAleatorio(semilla++);
         const Generador inicio = generador;
-        ASSERT_TRUE(RayTracing(pelicula));
-        const Generador programa = generador;
-        generador = inicio;
-        literal::RayTracing(referencia);
+        const Generador programa = AmbosPases();
         std::string primera;
         EXPECT_EQ(CeldasDistintas(primera), 0) << "first at " << primera;
         EXPECT_EQ(programa.sorteos, generador.sorteos);
