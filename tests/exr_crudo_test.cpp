@@ -122,7 +122,7 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         {{'P', '6', ' ', '8'}, NO_ES_EXR},
         {std::vector<unsigned char>(bueno.begin(), bueno.begin() + 40), NO_ES_EXR},  // cut in the header
         {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), FILAS_ILEGIBLES},
-        {despues, "written by a later zorvpath (checkpoint format 2)"},
+        {despues, "written by a later zorvpath (checkpoint format " + std::to_string(VERSION_PUNTO_CONTROL + 1) + ")"},
     };
     auto destino = Rellena(*im, 0x5a);
     for (const Caso& c : casos) {
