@@ -85,6 +85,7 @@ int ElegirTramo(const Opciones& o, Tramo& tramo) {
     if (o.hilos < 0)
         return Rechazo("--pass-range needs --threads: without it every pass follows from all the passes before it", 2);
     if (!o.reanudar.empty()) return Rechazo("--pass-range renders a new part; it does not go with --resume", 2);
+    if (!o.conSemilla) return Rechazo("--pass-range needs --seed: the parts of one render must share its seed", 2);
     if (o.pases > 0) return Rechazo("--pass-range sets the last pass; it does not go with --passes", 2);
     const bool conExr = std::any_of(o.fotos.begin(), o.fotos.end(), [](const std::string& n) {
         Formato f;

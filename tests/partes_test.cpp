@@ -215,7 +215,7 @@ TEST_F(Programa, UnirRechazaLasPartesAjenasLargo) {
 // Options that do not go together, and a scheduler's index missing or bad:
 // one line, status 2, before any question, and nothing written.
 TEST_F(Programa, TramoYUnionRechazanOpciones) {
-    const std::vector<std::string> auto2{"--threads", "2", "--pass-range", "auto:2", "--snapshot", "a.exr"};
+    const std::vector<std::string> auto2{"--seed", "1", "--threads", "2", "--pass-range", "auto:2", "--snapshot", "a.exr"};
     struct Caso {
         std::vector<std::string> opciones, variables;
         std::string dice;
@@ -235,11 +235,13 @@ TEST_F(Programa, TramoYUnionRechazanOpciones) {
          "--pass-range auto: JOB_COMPLETION_INDEX is not a task index (0 to 2147483647): 99999999999"},
         {auto2, {"JOB_COMPLETION_INDEX=1073741823"},
          "--pass-range auto: JOB_COMPLETION_INDEX=1073741823 times 2 passes goes past pass 2147483647"},
-        {{"--threads", "2", "--pass-range", "1:4", "--snapshot", "a.png"}, {},
+        {{"--threads", "2", "--pass-range", "1:4", "--snapshot", "a.exr"}, {},
+         "--pass-range needs --seed: the parts of one render must share its seed"},
+        {{"--seed", "1", "--threads", "2", "--pass-range", "1:4", "--snapshot", "a.png"}, {},
          "--pass-range needs an .exr --snapshot to hold its part"},
         {{"--threads", "2", "--pass-range", "1:4", "--snapshot", "a.exr", "--resume", "r.exr"}, {},
          "--pass-range renders a new part; it does not go with --resume"},
-        {{"--threads", "2", "--pass-range", "1:4", "--snapshot", "a.exr", "--passes", "3"}, {},
+        {{"--seed", "1", "--threads", "2", "--pass-range", "1:4", "--snapshot", "a.exr", "--passes", "3"}, {},
          "--pass-range sets the last pass; it does not go with --passes"},
         {{"--merge", "a.exr", "--threads", "2"}, {}, "--merge renders nothing; --threads does not go with it"},
         {{"--merge", "a.exr", "--seed", "2"}, {}, "--merge renders nothing; --seed does not go with it"},
