@@ -10,6 +10,7 @@
 
 #include "app/dialogo.h"
 #include "app/opciones.h"
+#include "app/partes.h"
 #include "app/reanudar.h"
 #include "app/ventana.h"
 #include "platform/arranque.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
         std::fputs(VERSION, stdout);
         return 0;
     }
+    if (!opciones.unir.empty()) return EstadoFinal(Unir(opciones));
+    Tramo tramo;  // a part of a split render, or the whole render
+    if (const int estado = ElegirTramo(opciones, tramo); estado != 0) return estado;
 
     // A checkpoint is read and checked before anything is printed or written.
     const bool reanuda = !opciones.reanudar.empty();
@@ -84,6 +88,10 @@ int main(int argc, char** argv) {
     }
     LineaAbierta();  // after a question, or the line of the resume
     LimitePases = opciones.pases;
+    if (tramo.Pases() > 0) {  // its own sums, of passes numbered from tramo.primero
+        inicioRender.pase = tramo.primero;
+        LimitePases = tramo.ultimo;
+    }
     // The checkpoint resumed from is kept up to date as one of the snapshots;
     // one that has the passes asked for already stays as it is, and only
     // the other files named get its picture.

@@ -12,6 +12,7 @@
 const char* const USO =
     "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--sampler S] [--headless]\n"
     "                [--snapshot FILE]... [--resume FILE.exr] [--version] [--help]\n"
+    "                [--pass-range FIRST:COUNT | --merge FILE.exr...]\n"
     "  --passes N       end after pass N (1 to 2147483647), leaving its picture in the snapshots\n"
     "  --seed N         seed the random generator with N (0 to 4294967295) instead of the time\n"
     "  --threads N      render with N threads (1 to 256; 0: one per core); the picture then\n"
@@ -22,6 +23,12 @@ const char* const USO =
     "  --snapshot FILE  write the snapshots to FILE instead of ZorvRay.ppm; repeatable; by its\n"
     "                   extension: .ppm, .png (8-bit), .exr (linear floats and a checkpoint)\n"
     "  --resume FILE    go on with the render saved in the checkpoint FILE.exr, keeping it up to date\n"
+    "  --pass-range F:C with --threads and --seed, render passes F to F+C-1 only (passes\n"
+    "                   count from 1) into the .exr --snapshot, a part to --merge; auto:C\n"
+    "                   starts at pass i*C+1, i from JOB_COMPLETION_INDEX or\n"
+    "                   SLURM_ARRAY_TASK_ID (counted from 0)\n"
+    "  --merge FILE     add up the parts FILE.exr (repeatable) into the --snapshot files,\n"
+    "                   rendering nothing\n"
     "  --version        print the version\n"
     "  -h, --help       show this help\n"
     "A value may also follow its option after =, as in --passes=9.\n"
@@ -45,6 +52,20 @@ bool LeerNatural(const char* texto, uint64_t maximo, uint64_t& valor) {
         if (n > maximo) return false;
     }
     valor = n;
+    return true;
+}
+
+// FIRST:COUNT, or auto:COUNT (primero 0); the last pass within range.
+bool LeerTramo(const char* texto, int32_t& primero, int32_t& pases) {
+    const char* dos = std::strchr(texto, ':');
+    if (dos == nullptr) return false;
+    const std::string inicio(texto, dos);
+    uint64_t p = 0, n = 0;
+    if (!LeerNatural(dos + 1, INT32_MAX, n) || n < 1) return false;
+    if (inicio != "auto" && (!LeerNatural(inicio.c_str(), INT32_MAX, p) || p < 1 || p - 1 + n > INT32_MAX))
+        return false;
+    primero = static_cast<int32_t>(p);
+    pases = static_cast<int32_t>(n);
     return true;
 }
 
@@ -90,8 +111,19 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
                 r.opciones.conSemilla = true;
                 r.opciones.semilla = static_cast<uint32_t>(n);
             }
-        } else if (nombre == "--snapshot" || nombre == "--resume") {
-            const bool reanudar = nombre == "--resume";
+        } else if (nombre == "--pass-range") {
+            const char* texto = valor();
+            if (texto == nullptr) {
+                r.error = std::string("zorvpath: missing value for ") + opcion;
+                return r;
+            }
+            if (!LeerTramo(texto, r.opciones.tramoPrimero, r.opciones.tramoPases)) {
+                r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto +
+                          " (FIRST:COUNT or auto:COUNT, passes from 1 to 2147483647)";
+                return r;
+            }
+        } else if (nombre == "--snapshot" || nombre == "--resume" || nombre == "--merge") {
+            const bool reanudar = nombre != "--snapshot";
             const char* texto = valor();
             if (texto == nullptr) {
                 r.error = std::string("zorvpath: missing value for ") + opcion;
@@ -104,7 +136,9 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
                           (reanudar ? "a checkpoint is an .exr file" : "the extension must be .ppm, .png or .exr");
                 return r;
             }
-            if (reanudar) {
+            if (nombre == "--merge") {
+                r.opciones.unir.push_back(fichero);
+            } else if (reanudar) {
                 r.opciones.reanudar = fichero;
             } else if (std::find(r.opciones.fotos.begin(), r.opciones.fotos.end(), fichero) == r.opciones.fotos.end()) {
                 r.opciones.fotos.push_back(fichero);

@@ -17,6 +17,10 @@ struct Opciones {
     bool version = false;      // --version
     std::vector<std::string> fotos;  // --snapshot, each file once, in order; empty: ZorvRay.ppm
     std::string reanudar;            // --resume: the checkpoint to go on with; empty: a new render
+    // --pass-range FIRST:COUNT, a part of a split render; COUNT 0: the whole
+    // render. FIRST 0: auto, from the scheduler's index (app/partes.h).
+    int32_t tramoPrimero = 0, tramoPases = 0;
+    std::vector<std::string> unir;   // --merge: the parts to add up, in order; empty: render
 
     bool operator==(const Opciones&) const = default;
 };

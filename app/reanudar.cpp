@@ -23,6 +23,9 @@ int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
     } else if (!LeerExr(bytes, estado, pelicula, error)) {
         // A file that OpenEXR cannot open is said plainly to be no checkpoint.
         if (error != NO_ES_EXR) error = "cannot resume from it: " + error;
+    } else if (!estado.tramos.empty()) {
+        error = "cannot resume from it: it is a part of a split render, passes " + estado.tramos +
+                "; --merge it with the parts of passes 1 on";
     } else if (estado.pases == INT32_MAX) {
         error = "cannot resume from it: it has every pass there can be";
     }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "render/punto_control_planos.h"
+#include "render/tramos.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> Atribu
                                                                                     int32_t version, int32_t ancho,
                                                                                     int32_t alto) {
     const int32_t caja[4] = {0, 0, ancho - 1, alto - 1};
-    return {
+    std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> atributos{
         {"channels", {"chlist", ListaDeCanales()}},
         {"compression", {"compression", {0}}},
         {"dataWindow", {"box2i", Valores(caja[0], caja[1], caja[2], caja[3])}},
@@ -97,6 +98,8 @@ std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> Atribu
         {A_MILISEGUNDOS, {"double", Valores(static_cast<double>(e.milisegundos))}},
         {A_HUELLA, {"string", Cadena(huella)}},
     };
+    if (!e.tramos.empty()) atributos[A_TRAMOS] = {"string", Cadena(e.tramos)};
+    return atributos;
 }
 
 void Escribir(const PuntoControl& e, const Planos& p, std::vector<unsigned char>& bytes, int32_t version) {
@@ -148,7 +151,7 @@ bool LeerAtributos(const std::vector<unsigned char>& b, std::size_t& pos,
 bool BytesExrCrudo(const PuntoControl& e, const Pelicula& pel, std::vector<unsigned char>& bytes, int32_t version) {
     Planos p(pel.ancho, pel.alto);
     LlenarPlanos(e.pases, pel, p);
-    Escribir(e, p, bytes, version);
+    Escribir(e, p, bytes, version != 0 ? version : VersionNecesaria(e));
     return true;
 }
 
@@ -190,7 +193,9 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
         }
     }
     // Everything but the render's state must be exactly what this program writes.
-    const auto modelo = Atributos(PuntoControl{}, "", version, ancho, alto);
+    PuntoControl forma;
+    if (version >= 2) forma.tramos = "-";
+    const auto modelo = Atributos(forma, "", version, ancho, alto);
     bool igual = leidos.size() == modelo.size();
     for (const auto& [nombre, a] : modelo) {
         const auto l = leidos.find(nombre);
@@ -220,6 +225,15 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
     leido.repartido = textoModo != MODO_UNO;
     leido.aleatorio = textoModo == MODO_HILOS_ALEATORIO;
     leido.milisegundos = static_cast<int64_t>(ms);
+    if (version >= 2) {
+        const auto& tramos = leidos[A_TRAMOS];
+        leido.tramos.assign(tramos.second.begin(), tramos.second.end());
+        std::vector<Tramo> lista;
+        if (tramos.first != "string" || leido.tramos.empty() || !leido.repartido || !TramosDe(leido, lista)) {
+            error = "its render state is incomplete or out of range";
+            return false;
+        }
+    }
     // The rows where this program puts them; anything else fails the comparison below.
     const std::size_t bytesFila = BytesDeFila(ancho);
     const std::size_t filas = pos + alto * sizeof(uint64_t);

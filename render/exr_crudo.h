@@ -11,5 +11,5 @@
 
 // As BytesExr and LeerExr, with the same verdicts in the same words.
 bool BytesExrCrudo(const PuntoControl& estado, const Pelicula& p, std::vector<unsigned char>& bytes,
-                   int32_t version = VERSION_PUNTO_CONTROL);
+                   int32_t version = 0);
 bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& estado, Pelicula& p, std::string& error);

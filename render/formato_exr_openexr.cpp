@@ -16,6 +16,7 @@
 #include <set>
 
 #include "render/punto_control_planos.h"
+#include "render/tramos.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ const T* Atributo(const Imf::Header& h, const char* nombre) {
 }
 
 // The header as this program writes it, and nothing else in it.
-bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, std::string& error) {
+bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool conTramos, std::string& error) {
     const Imath::Box2i caja(Imath::V2i(0, 0), Imath::V2i(ancho - 1, alto - 1));
     if (h.dataWindow() != caja || h.displayWindow() != caja) {
         const Imath::Box2i& d = h.dataWindow();
@@ -91,10 +92,11 @@ bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, std::st
                  h.pixelAspectRatio() == modelo.pixelAspectRatio() &&
                  h.screenWindowWidth() == modelo.screenWindowWidth() &&
                  h.screenWindowCenter() == modelo.screenWindowCenter() && h.channels() == modelo.channels();
-    const std::set<std::string> conocidos = {
+    std::set<std::string> conocidos = {
         "channels", "compression", "dataWindow", "displayWindow", "lineOrder", "pixelAspectRatio",
         "screenWindowCenter", "screenWindowWidth", A_FORMATO, A_PASES, A_SEMILLA, A_VECES, A_RECU, A_ESCENA,
         A_MODO, A_GENERADOR, A_MILISEGUNDOS, A_HUELLA};
+    if (conTramos) conocidos.insert(A_TRAMOS);
     std::size_t n = 0;
     for (auto a = h.begin(); a != h.end(); ++a, ++n) igual = igual && conocidos.count(a.name()) == 1;
     if (!igual || n != conocidos.size()) {
@@ -111,7 +113,7 @@ bool BytesExr(const PuntoControl& e, const Pelicula& pel, std::vector<unsigned c
     Planos p(pel.ancho, pel.alto);
     LlenarPlanos(e.pases, pel, p);
     Imf::Header h = Cabecera(pel.ancho, pel.alto);
-    h.insert(A_FORMATO, Imf::IntAttribute(version));
+    h.insert(A_FORMATO, Imf::IntAttribute(version != 0 ? version : VersionNecesaria(e)));
     h.insert(A_PASES, Imf::IntAttribute(e.pases));
     h.insert(A_SEMILLA, Imf::IntAttribute(static_cast<int32_t>(e.semilla)));
     h.insert(A_VECES, Imf::IntAttribute(e.veces));
@@ -121,6 +123,7 @@ bool BytesExr(const PuntoControl& e, const Pelicula& pel, std::vector<unsigned c
     h.insert(A_GENERADOR, Imf::IntAttribute(static_cast<int32_t>(e.generador)));
     h.insert(A_MILISEGUNDOS, Imf::DoubleAttribute(static_cast<double>(e.milisegundos)));
     h.insert(A_HUELLA, Imf::StringAttribute(Hex(Huella(e, p))));
+    if (!e.tramos.empty()) h.insert(A_TRAMOS, Imf::StringAttribute(e.tramos));
     try {
         Salida salida(bytes);
         Imf::OutputFile fichero(salida, h, 1);
@@ -151,7 +154,7 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
             error = "written by a later zorvpath (checkpoint format " + std::to_string(formato->value()) + ")";
             return false;
         }
-        if (!CabeceraEsperada(h, pel.ancho, pel.alto, error)) return false;
+        if (!CabeceraEsperada(h, pel.ancho, pel.alto, formato->value() >= 2, error)) return false;
         const auto* pases = Atributo<Imf::IntAttribute>(h, A_PASES);
         const auto* semilla = Atributo<Imf::IntAttribute>(h, A_SEMILLA);
         const auto* veces = Atributo<Imf::IntAttribute>(h, A_VECES);
@@ -161,6 +164,7 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
         const auto* generador = Atributo<Imf::IntAttribute>(h, A_GENERADOR);
         const auto* ms = Atributo<Imf::DoubleAttribute>(h, A_MILISEGUNDOS);
         const auto* huella = Atributo<Imf::StringAttribute>(h, A_HUELLA);
+        const auto* tramos = Atributo<Imf::StringAttribute>(h, A_TRAMOS);
         if (!pases || !semilla || !veces || !recu || !escena || !modo || !generador || !ms || !huella ||
             (modo->value() != MODO_UNO && modo->value() != MODO_HILOS && modo->value() != MODO_HILOS_ALEATORIO) || pases->value() < 1 ||
             !(ms->value() >= 0 && ms->value() < 9.0e15)) {
@@ -176,6 +180,14 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
         leido.aleatorio = modo->value() == MODO_HILOS_ALEATORIO;
         leido.generador = static_cast<uint32_t>(generador->value());
         leido.milisegundos = static_cast<int64_t>(ms->value());
+        std::vector<Tramo> lista;
+        if (tramos != nullptr) leido.tramos = tramos->value();
+        // Only a --threads render splits; a version 2 file is a part.
+        if (formato->value() >= 2 &&
+            (leido.tramos.empty() || !leido.repartido || !TramosDe(leido, lista))) {
+            error = "its render state is incomplete or out of range";
+            return false;
+        }
         fichero.setFrameBuffer(Marcos(p));
         fichero.readPixels(0, pel.alto - 1);
         if (huella->value() != Hex(Huella(leido, p))) {

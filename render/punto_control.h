@@ -11,7 +11,9 @@
 
 #include "render/pelicula.h"
 
-constexpr int32_t VERSION_PUNTO_CONTROL = 1;
+// The latest format read. Version 2 adds the pass ranges of a part of a
+// split render; a whole render's checkpoint is still written as version 1.
+constexpr int32_t VERSION_PUNTO_CONTROL = 2;
 
 // The render at the end of a whole pass.
 struct PuntoControl {
@@ -22,11 +24,19 @@ struct PuntoControl {
     bool aleatorio = false;    // --threads with independent draws (--sampler random), not Sobol points
     uint32_t generador = 0;    // the one generator's state, default mode
     int64_t milisegundos = 0;  // the summed pass times
+    // The pass ranges in the sums (tramos.h), "9-16" or "1-8,17-24"; empty
+    // for passes 1 .. pases, as every whole render has them.
+    std::string tramos;
+
+    bool operator==(const PuntoControl&) const = default;
 };
 
-// The film's sums, at the film's size.
+// The version a checkpoint of e is written as: 1 unless it holds ranges.
+inline int32_t VersionNecesaria(const PuntoControl& e) { return e.tramos.empty() ? 1 : 2; }
+
+// The film's sums, at the film's size; version 0: VersionNecesaria.
 bool BytesExr(const PuntoControl& estado, const Pelicula& p, std::vector<unsigned char>& bytes, std::string& error,
-              int32_t version = VERSION_PUNTO_CONTROL);
+              int32_t version = 0);
 
 // LeerExr's reasons for a file that is no OpenEXR file, or whose header is
 // too damaged to open, and for one whose rows cannot be read: in our words,

@@ -156,7 +156,9 @@ int32_t IniciarReparto(int32_t n) {
 
 int32_t TrabajadoresDelReparto() { return numTrabajadores; }
 
-bool RayTracingRepartido(Pelicula& pel) {
+bool RayTracingRepartido(Pelicula& pel) { return RayTracingRepartido(pel, TOTAL); }
+
+bool RayTracingRepartido(Pelicula& pel, int32_t numeroDePase) {
     if (numTrabajadores == 0) return false;
     Escribir("\n[");
     {
@@ -165,7 +167,7 @@ bool RayTracingRepartido(Pelicula& pel) {
         pase.teselas = TeselasDe(pel.ancho, pel.alto);
         pase.factor = 1.0 / (double(TOTAL) + 1.0);
         pase.ayudantes = numTrabajadores - 1;
-        PrepararPaseOleada(pase.oleada, semillaInicial, TOTAL, pel.ancho, muestreoRepartido);
+        PrepararPaseOleada(pase.oleada, semillaInicial, numeroDePase, pel.ancho, muestreoRepartido);
         siguienteTesela.store(0, std::memory_order_relaxed);
         muestrasHechas.store(0, std::memory_order_relaxed);
         acabados.store(0, std::memory_order_relaxed);

@@ -29,6 +29,9 @@ int32_t TrabajadoresDelReparto();
 // (divided by TOTAL + 1) as soon as it is finished. Progress is printed as
 // by RayTracing. False when a stop interrupted it.
 bool RayTracingRepartido(Pelicula& p);
+// The same with the draws of pass number pase, which is TOTAL above; a part
+// of a split render (tramos.h) starts its sums, and TOTAL, anew.
+bool RayTracingRepartido(Pelicula& p, int32_t pase);
 
 // Ends and joins the workers. Safe to call when none run.
 void TerminarReparto();

@@ -11,6 +11,7 @@
 #include "render/reloj.h"
 #include "render/reparto.h"
 #include "render/respaldo.h"
+#include "render/tramos.h"
 #include "render/trazado_lotes.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -79,9 +80,12 @@ bool FotoTrasPase(int32_t pase) { return (int64_t{pase} + 1) % 10 == 0; }
 
 namespace {
 
+// The sums hold TOTAL - 1 passes, up to pase: from pass 1 in a whole
+// render, from a later one in a part of a split render.
 PuntoControl EstadoTrasPase(int32_t pase, int64_t milisegundos, bool repartido) {
     PuntoControl e;
-    e.pases = pase;
+    e.pases = TOTAL - 1;
+    if (e.pases > 0 && e.pases != pase) e.tramos = TextoDeTramos({Tramo{pase - e.pases + 1, pase}});
     e.semilla = semillaInicial;
     e.veces = VECES;
     e.recu = RECU;
@@ -121,7 +125,7 @@ void* fhRayTracing(void*) {
         const int64_t inicio = relojMs();
         const int64_t pausaAntes = MsEnPausa();
         // A shared-out pass converts each row as it is finished.
-        if (!(repartido ? RayTracingRepartido(pelicula) : RayTracing(pelicula))) {
+        if (!(repartido ? RayTracingRepartido(pelicula, pase) : RayTracing(pelicula))) {
             cortado = true;
             break;
         }
@@ -140,7 +144,7 @@ void* fhRayTracing(void*) {
         const bool pedida = fotoPedida.exchange(false, std::memory_order_relaxed);
         if (ultimo || pedida) {
             HacerFoto(ultimo ? MotivoFoto::Ultima : MotivoFoto::Pedida, entero);
-            guardado = pase;
+            guardado = entero.pases;
         } else if (FotoTrasPase(pase)) {
             HacerFoto(MotivoFoto::Programada, entero);
         }

@@ -31,7 +31,11 @@ std::vector<PuntoControl> Estados() {
     c.milisegundos = 0;
     PuntoControl d = Estado();  // threads with independent draws
     d.aleatorio = true;
-    return {Estado(), b, c, d};
+    PuntoControl parte = Estado();  // a part of a split render (format 2), and a merge with gaps
+    parte.tramos = "2147483611-2147483647";
+    PuntoControl huecos = Estado();
+    huecos.tramos = "1-30,41-47";
+    return {Estado(), b, c, d, parte, huecos};
 }
 
 }  // namespace
@@ -56,6 +60,49 @@ TEST(ExrCrudo, LosMismosBytesQueOpenExrYSeLeenUnoAOtro) {
         EsperarMismoEstado(l, e);
         ASSERT_TRUE(LeerExr(nuestros, l, *leida, error)) << error;
         EXPECT_TRUE(MismasSumas(*leida, *im));
+    }
+}
+
+// Ranges that a checkpoint cannot hold are refused by both readers in the
+// same words.
+TEST(ExrCrudo, TramosMalosSeRechazanComoConOpenExr) {
+    const auto im = Muestra();
+    struct Caso {
+        const char* tramos;
+        bool repartido;
+        int32_t version;
+        const char* error;
+    } casos[] = {
+        {"5-3", true, 0, "its render state is incomplete or out of range"},
+        {"1-37", true, 0, "its render state is incomplete or out of range"},     // written as none
+        {"1-2,3-37", true, 0, "its render state is incomplete or out of range"}, // touching ranges
+        {"3-40,40-40", true, 0, "its render state is incomplete or out of range"},
+        {"2-39", true, 0, "its render state is incomplete or out of range"},     // 38 passes, not 37
+        {"0-36", true, 0, "its render state is incomplete or out of range"},
+        {"2-38,", true, 0, "its render state is incomplete or out of range"},
+        {"x", true, 0, "its render state is incomplete or out of range"},
+        {"2-38", false, 0, "its render state is incomplete or out of range"},   // the single render thread
+        {"", true, 2, "its header is not the one zorvpath writes"},              // format 2 without ranges
+        {"2-38", true, 1, "its header is not the one zorvpath writes"},          // format 1 with them
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tramos);
+        PuntoControl e = Estado();
+        e.tramos = c.tramos;
+        e.repartido = c.repartido;
+        std::vector<unsigned char> nuestros, deOpenExr;
+        std::string error;
+        ASSERT_TRUE(BytesExrCrudo(e, *im, nuestros, c.version));
+        ASSERT_TRUE(BytesExr(e, *im, deOpenExr, error, c.version)) << error;
+        EXPECT_TRUE(nuestros == deOpenExr);
+        auto destino = Rellena(*im, 0x5a);
+        PuntoControl l;
+        std::string nuestro, suyo;
+        EXPECT_FALSE(LeerExrCrudo(nuestros, l, *destino, nuestro));
+        EXPECT_FALSE(LeerExr(nuestros, l, *destino, suyo));
+        EXPECT_EQ(nuestro, c.error);
+        EXPECT_EQ(suyo, c.error);
+        EXPECT_TRUE(SumasIntactas(*destino, 0x5a));
     }
 }
 
@@ -122,7 +169,7 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         {{'P', '6', ' ', '8'}, NO_ES_EXR},
         {std::vector<unsigned char>(bueno.begin(), bueno.begin() + 40), NO_ES_EXR},  // cut in the header
         {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), FILAS_ILEGIBLES},
-        {despues, "written by a later zorvpath (checkpoint format 2)"},
+        {despues, "written by a later zorvpath (checkpoint format " + std::to_string(VERSION_PUNTO_CONTROL + 1) + ")"},
     };
     auto destino = Rellena(*im, 0x5a);
     for (const Caso& c : casos) {

@@ -71,4 +71,5 @@ inline void EsperarMismoEstado(const PuntoControl& leido, const PuntoControl& e)
     EXPECT_EQ(leido.aleatorio, e.aleatorio);
     EXPECT_EQ(leido.generador, e.generador);
     EXPECT_EQ(leido.milisegundos, e.milisegundos);
+    EXPECT_EQ(leido.tramos, e.tramos);
 }

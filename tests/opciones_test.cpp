@@ -77,6 +77,8 @@ TEST(Opciones, ValorTrasIgual) {
         {{"--sampler", "random"}, {"--sampler=random"}},
         {{"--snapshot", "a=b.png", "--snapshot", "c.exr"}, {"--snapshot=a=b.png", "--snapshot=c.exr"}},
         {{"--resume", "r.exr"}, {"--resume=r.exr"}},
+        {{"--pass-range", "9:8"}, {"--pass-range=9:8"}},
+        {{"--merge", "a.exr", "--merge", "b.exr"}, {"--merge=a.exr", "--merge=b.exr"}},
         {{"--help"}, {"-h"}},
         {{"--passes", "3", "--passes", "5"}, {"--passes=3", "--passes", "5"}},  // the forms mix
     };
@@ -137,6 +139,16 @@ TEST(Opciones, Malas) {
         {{"--sampler=Sobol"}, "Sobol"},
         {{"--snapshot=a.gif"}, "a.gif"},
         {{"--resume=r.png"}, "r.png"},
+        {{"--merge", "a.ppm"}, "--merge a.ppm"},
+        {{"--merge"}, "--merge"},
+        {{"--pass-range", "0:8"}, "--pass-range: 0:8"},
+        {{"--pass-range", "1:0"}, "--pass-range: 1:0"},
+        {{"--pass-range", "8"}, "--pass-range: 8"},
+        {{"--pass-range", "-1:8"}, "--pass-range: -1:8"},
+        {{"--pass-range", "auto:"}, "--pass-range: auto:"},
+        {{"--pass-range", "Auto:2"}, "--pass-range: Auto:2"},
+        {{"--pass-range", "2147483647:2"}, "--pass-range: 2147483647:2"},  // its last pass past the last
+        {{"--pass-range"}, "--pass-range"},
         {{"--headless=yes"}, "--headless takes no value: --headless=yes"},
         {{"--help="}, "--help takes no value"},
         {{"--version=2"}, "--version takes no value"},
@@ -154,5 +166,26 @@ TEST(Opciones, Malas) {
         SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.argumentos.begin(), c.argumentos.end())));
         EXPECT_NE(r.error.find(c.nombrado), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+// FIRST:COUNT as given, auto as FIRST 0; the last pass may be the last one.
+TEST(Opciones, TramoDePases) {
+    struct Caso {
+        std::initializer_list<const char*> argumentos;
+        int32_t primero, pases;
+    } casos[] = {
+        {{"--pass-range", "1:8"}, 1, 8},
+        {{"--pass-range", "auto:16"}, 0, 16},
+        {{"--pass-range", "2147483647:1"}, 2147483647, 1},
+        {{"--pass-range", "1:2147483647"}, 1, 2147483647},
+        {{"--pass-range", "auto:2147483647"}, 0, 2147483647},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(*(c.argumentos.begin() + 1));
+        const LecturaOpciones r = Leer(c.argumentos);
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.opciones.tramoPrimero, c.primero);
+        EXPECT_EQ(r.opciones.tramoPases, c.pases);
     }
 }

@@ -30,6 +30,8 @@ struct Programa : ::testing::Test {
     CarpetaTemporal carpeta;
     std::filesystem::path trabajo = carpeta.ruta / "trabajo";
     rlim_t limiteMemoria = 0;  // the child's address space in bytes; 0: no limit
+    // The child's environment changed: "NAME=VALUE" set, "NAME" removed.
+    std::vector<std::string> entorno;
 
     void SetUp() override { std::filesystem::create_directory(trabajo); }
 
@@ -43,6 +45,20 @@ struct Programa : ::testing::Test {
         // Gone before the child starts, so nobody reads the last run's text.
         std::filesystem::remove(salida);
         std::filesystem::remove(errores);
+        // Made before the fork: the child only calls what is safe after one.
+        std::vector<std::string> variables;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string v = *e;
+            const std::string nombre = v.substr(0, v.find('='));
+            if (std::none_of(entorno.begin(), entorno.end(),
+                             [&](const std::string& c) { return c.substr(0, c.find('=')) == nombre; }))
+                variables.push_back(v);
+        }
+        for (const std::string& c : entorno)
+            if (c.find('=') != std::string::npos) variables.push_back(c);
+        std::vector<char*> envp;
+        for (std::string& v : variables) envp.push_back(v.data());
+        envp.push_back(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
             if (limiteMemoria > 0) {
@@ -52,7 +68,7 @@ struct Programa : ::testing::Test {
             dup2(entrada, 0);
             dup2(open(salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             dup2(open(errores.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            if (chdir(dir.c_str()) == 0) execv(argv[0], argv.data());
+            if (chdir(dir.c_str()) == 0) execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         return pid;

@@ -1,0 +1,17 @@
+// A render split over processes or cluster jobs: the part this process
+// renders (--pass-range) and the adding up of parts (--merge).
+#pragma once
+
+#include "app/opciones.h"
+#include "render/tramos.h"
+
+// The passes --pass-range asks for, auto taken from the scheduler's index,
+// and the options it needs. 0, or the exit status 2 after one line on
+// stderr. tramo.Pases() is 0 without --pass-range.
+int ElegirTramo(const Opciones& opciones, Tramo& tramo);
+
+// --merge: every part read and checked, then added up into the film and
+// written to the snapshots; nothing is written unless all of them agree.
+// The exit status: 1 for a part refused, 2 for an option that does not go
+// with it.
+int Unir(const Opciones& opciones);
