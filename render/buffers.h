@@ -10,8 +10,8 @@
 // and negative values give 0.
 Pixel CrearPixel(float r, float g, float b);
 
-// Divides every sum by TOTAL into the byte image and the packed cells (a
-// film made with them).
+// Divides every sum by TOTAL into the byte image and the packed cells: the
+// film must have been made with both (CanalesPelicula::pantalla).
 void Volcar(Pelicula& p);
 
 // Columns x0 .. x1 - 1 of rows y0 .. y1 - 1 alone, each sum times factor
