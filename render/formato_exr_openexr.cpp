@@ -8,7 +8,9 @@
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfStringAttribute.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -82,8 +84,8 @@ bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool co
     const Imath::Box2i caja(Imath::V2i(0, 0), Imath::V2i(ancho - 1, alto - 1));
     if (h.dataWindow() != caja || h.displayWindow() != caja) {
         const Imath::Box2i& d = h.dataWindow();
-        error = "the picture is " + std::to_string(d.max.x - d.min.x + 1) + " x " +
-                std::to_string(d.max.y - d.min.y + 1) + ", not " + std::to_string(ancho) + " x " +
+        error = "the picture is " + std::to_string(int64_t{d.max.x} - d.min.x + 1) + " x " +
+                std::to_string(int64_t{d.max.y} - d.min.y + 1) + ", not " + std::to_string(ancho) + " x " +
                 std::to_string(alto);
         return false;
     }
@@ -104,6 +106,51 @@ bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool co
         return false;
     }
     return true;
+}
+
+// OpenEXR makes room for an attribute by the size the file gives, for some
+// types by sizes inside the value, and reads a fixed-size type's value
+// whatever size the file gives: a damaged header could make it ask for
+// gigabytes. So before OpenEXR sees the file, it must be a single part of
+// scanlines, as this program writes, whose attributes are of the types this
+// program writes, each of its own size, with short names, and fit in the file.
+bool CabeceraAcotada(const std::vector<unsigned char>& b) {
+    constexpr unsigned char VERSION_SIMPLE[4] = {0x02, 0x00, 0x00, 0x00};
+    if (b.size() < 8 || std::memcmp(b.data() + 4, VERSION_SIMPLE, 4) != 0) return false;
+    std::size_t pos = 8;
+    // A name of at most 31 bytes and its zero, ending before fin.
+    auto nombre = [&](std::size_t& p, std::size_t fin, std::string& texto) {
+        const void* cero = p < fin ? std::memchr(b.data() + p, 0, std::min<std::size_t>(fin - p, 32)) : nullptr;
+        if (cero == nullptr) return false;
+        const std::size_t largo = static_cast<std::size_t>(static_cast<const unsigned char*>(cero) - (b.data() + p));
+        texto.assign(reinterpret_cast<const char*>(b.data() + p), largo);
+        p += largo + 1;
+        return largo > 0;
+    };
+    const std::pair<const char*, int32_t> tipos[] = {{"box2i", 16}, {"compression", 1}, {"double", 8},
+                                                    {"float", 4},  {"int", 4},          {"lineOrder", 1},
+                                                    {"v2f", 8},    {"chlist", -1},      {"string", -1}};
+    while (pos < b.size() && b[pos] != 0) {
+        std::string atributo, tipo;
+        if (!nombre(pos, b.size(), atributo) || !nombre(pos, b.size(), tipo) || b.size() - pos < 4) return false;
+        int32_t n = 0;
+        std::memcpy(&n, b.data() + pos, 4);
+        pos += 4;
+        if (n < 0 || b.size() - pos < static_cast<std::size_t>(n)) return false;
+        const auto t = std::find_if(std::begin(tipos), std::end(tipos), [&](const auto& k) { return tipo == k.first; });
+        if (t == std::end(tipos) || (t->second >= 0 && t->second != n)) return false;
+        const std::size_t fin = pos + static_cast<std::size_t>(n);
+        if (tipo == "chlist") {  // names, each with 16 bytes of layout, then a zero
+            std::string canal;
+            std::size_t p = pos;
+            while (p < fin && b[p] != 0)
+                if (!nombre(p, fin, canal) || fin - p < 16) return false;
+                else p += 16;
+            if (p + 1 != fin) return false;
+        }
+        pos = fin;
+    }
+    return pos < b.size();
 }
 
 }  // namespace
@@ -137,7 +184,12 @@ bool BytesExr(const PuntoControl& e, const Pelicula& pel, std::vector<unsigned c
 }
 
 bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula& pel, std::string& error) {
-    Planos p(pel.ancho, pel.alto);
+    if (!CabeceraAcotada(bytes)) {
+        error = NO_ES_EXR;
+        return false;
+    }
+    Imf::Header::setMaxImageSize(LADO_MAXIMO, LADO_MAXIMO);
+    Planos p(0, 0);  // sized once the header is the one expected
     PuntoControl leido;
     bool abierto = false;
     try {
@@ -188,6 +240,7 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
             error = "its render state is incomplete or out of range";
             return false;
         }
+        p = Planos(pel.ancho, pel.alto);
         fichero.setFrameBuffer(Marcos(p));
         fichero.readPixels(0, pel.alto - 1);
         if (huella->value() != Hex(Huella(leido, p))) {

@@ -3,6 +3,7 @@
 // that is what lets a checkpoint of either system resume on the other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <limits>
@@ -186,6 +187,60 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         PuntoControl l;
         std::string error;
         EXPECT_FALSE(LeerExrCrudo(malo, l, *destino, error)) << "byte " << donde;
+    }
+    EXPECT_TRUE(SumasIntactas(*destino, 0x5a)) << "a rejected file wrote the sums";
+}
+
+namespace {
+
+// Where the bytes of texto end in b (texto may hold zeros).
+std::size_t Tras(const std::vector<unsigned char>& b, const std::string& texto) {
+    const auto i = std::search(b.begin(), b.end(), texto.begin(), texto.end());
+    EXPECT_NE(i, b.end()) << texto;
+    return static_cast<std::size_t>(i - b.begin()) + texto.size();
+}
+
+std::vector<unsigned char> ConEntero(std::vector<unsigned char> b, std::size_t donde, int32_t v) {
+    std::memcpy(b.data() + donde, &v, 4);
+    return b;
+}
+
+}  // namespace
+
+// Headers whose sizes ask for gigabytes, or that OpenEXR would read out of
+// step with their sizes (it reads a fixed-size type's value whatever size
+// the file gives): each is refused at once, by both readers, before any
+// room is made by those sizes. Found by fuzzing (tests/fuzz/).
+TEST(ExrCrudo, UnaCabeceraQuePideDemasiadaMemoriaSeRechaza) {
+    using namespace std::string_literals;
+    const auto im = Patron(4, 3);
+    std::vector<unsigned char> bueno;
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, bueno));
+    const std::size_t huella = Tras(bueno, "zorvpath.huella\0string\0"s);
+    const std::size_t compresion = Tras(bueno, "compression\0compression\0"s);
+    const std::size_t ventana = Tras(bueno, "dataWindow\0box2i\0"s) + 4;
+    std::vector<unsigned char> opaco = bueno;  // a type of OpenEXR's whose value holds a size
+    std::memcpy(opaco.data() + Tras(bueno, "lineOrder\0"s), "preview", 7);
+    std::vector<unsigned char> canalLargo = bueno;  // a 32-byte channel name, with no room for its zero
+    canalLargo.insert(canalLargo.begin() + Tras(bueno, "channels\0chlist\0"s) + 4, 31, 'R');
+    const std::vector<unsigned char> malos[] = {
+        ConEntero(bueno, huella, 0x72650010),                        // a string of 1.9 GB
+        ConEntero(bueno, compresion, 65),                            // a byte said to be 65
+        ConEntero(ConEntero(bueno, ventana + 8, INT32_MAX - 1), ventana + 12, INT32_MAX - 1),  // 2^31 rows
+        ConEntero(ConEntero(bueno, ventana, INT32_MIN), ventana + 8, INT32_MAX),  // a width past 32 bits
+        opaco,
+        canalLargo,
+        ConEntero(bueno, 4, 0x1202),  // tiled, several parts
+    };
+    auto destino = Rellena(*im, 0x5a);
+    for (std::size_t i = 0; i < std::size(malos); ++i) {
+        PuntoControl l;
+        std::string nuestro, suyo;
+        EXPECT_FALSE(LeerExrCrudo(malos[i], l, *destino, nuestro)) << "case " << i;
+        EXPECT_FALSE(LeerExr(malos[i], l, *destino, suyo)) << "case " << i;
+#ifndef _WIN32
+        EXPECT_EQ(suyo, NO_ES_EXR) << "case " << i;
+#endif
     }
     EXPECT_TRUE(SumasIntactas(*destino, 0x5a)) << "a rejected file wrote the sums";
 }
