@@ -24,8 +24,7 @@ constexpr int LARGO_NOMBRE = 64;
 constexpr int LARGO_COLA = 32;
 constexpr int32_t LADO_MAXIMO = 8192;
 // A real window's wait wakes this often even without events, as a backstop.
-constexpr int32_t ESPERA_SDL_MS = 200;
-constexpr int32_t ESPERA_WIN32_MS = 200;
+constexpr int32_t ESPERA_MS = 200;
 
 // Laid out like the render's own lines, which start with their newline: the
 // console stands after the last question's tab here.
@@ -319,13 +318,13 @@ int32_t ObtenerMensaje(Mensaje& mensaje, Ventana filtro) {
         // SDL's events are read on this thread only; the wake-up of another
         // thread's request arrives as an event, so none is missed unlocked.
         l.unlock();
-        SdlEsperarEventos(ESPERA_SDL_MS);
+        SdlEsperarEventos(ESPERA_MS);
         l.lock();
 #elif ZORV_CON_WIN32
         // Native messages are read on this thread only; another thread's
         // request posts a message here, so none is missed unlocked.
         l.unlock();
-        Win32EsperarEventos(ESPERA_WIN32_MS);
+        Win32EsperarEventos(ESPERA_MS);
         l.lock();
 #endif
     }

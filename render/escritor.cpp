@@ -147,22 +147,22 @@ bool IniciarEscritor(const Pelicula& p) {
 }
 
 void EntregarFotos(const std::vector<Destino>& destinos, const Pelicula& p, const PuntoControl& estado) {
-    Escritor* escritor = ElEscritor();
+    Escritor* activo = ElEscritor();
     // A film of another size than the copies waits until the writer is idle.
-    if (escritor != nullptr) {
-        std::unique_lock<std::mutex> l(escritor->candado);
-        if (escritor->huecos[0].copia.ancho != p.ancho || escritor->huecos[0].copia.alto != p.alto ||
-            escritor->huecos[1].copia.ancho != p.ancho || escritor->huecos[1].copia.alto != p.alto) {
-            escritor->hecho.wait(l, [&] { return escritor->pendiente < 0 && escritor->enCurso < 0; });
-            if (!CopiasDe(*escritor, p)) escritor = nullptr;
+    if (activo != nullptr) {
+        std::unique_lock<std::mutex> l(activo->candado);
+        if (activo->huecos[0].copia.ancho != p.ancho || activo->huecos[0].copia.alto != p.alto ||
+            activo->huecos[1].copia.ancho != p.ancho || activo->huecos[1].copia.alto != p.alto) {
+            activo->hecho.wait(l, [&] { return activo->pendiente < 0 && activo->enCurso < 0; });
+            if (!CopiasDe(*activo, p)) activo = nullptr;
         }
     }
-    if (escritor == nullptr) {
+    if (activo == nullptr) {
         static std::vector<unsigned char> bytes;
         Anotar(destinos, Escribir(destinos, p, estado, bytes), fallosSinEscritor);
         return;
     }
-    Escritor& e = *escritor;
+    Escritor& e = *activo;
     {
         std::lock_guard<std::mutex> l(e.candado);
         const int hueco = e.pendiente >= 0 ? e.pendiente : (e.enCurso == 0 ? 1 : 0);
