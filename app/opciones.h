@@ -17,6 +17,8 @@ struct Opciones {
     bool version = false;      // --version
     std::vector<std::string> fotos;  // --snapshot, each file once, in order; empty: ZorvRay.ppm
     std::string reanudar;            // --resume: the checkpoint to go on with; empty: a new render
+    int64_t limiteMs = 0;            // --time-limit, in milliseconds; 0: none
+    double umbralRuido = 0.0;        // --noise-threshold; 0: none
 
     bool operator==(const Opciones&) const = default;
 };

@@ -20,6 +20,7 @@
 AvisosRender avisos;
 std::atomic<bool> detenerRender{false};
 int32_t LimitePases = 0;
+int64_t LimiteMs = 0;
 InicioRender inicioRender;
 std::string notaInicial;
 bool FotoAlFinal = false;
@@ -101,6 +102,7 @@ void* fhRayTracing(void*) {
     // Summed in milliseconds: truncating every pass first would lose up to a
     // second per pass, and all of it when passes are short.
     int64_t msTotales = inicioRender.milisegundos;
+    int64_t msCorrida = 0;  // this run's alone: a resume's limit is its own time
     const bool repartido = TrabajadoresDelReparto() > 0;
     PuntoControl entero = EstadoTrasPase(pase - 1, msTotales, repartido);  // the last whole pass
     int32_t guardado = -1;  // the last whole pass that every snapshot file got
@@ -128,6 +130,7 @@ void* fhRayTracing(void*) {
         const int64_t ms = relojMs() - inicio - (MsEnPausa() - pausaAntes);
         const int32_t segundos = static_cast<int32_t>(ms / 1000);
         msTotales += ms;
+        msCorrida += ms;
         if (!repartido) Volcar(pelicula);
         entero = EstadoTrasPase(pase, msTotales, repartido);
         if (avisos.repintar) avisos.repintar();
@@ -136,7 +139,7 @@ void* fhRayTracing(void*) {
                       static_cast<int32_t>(msTotales / 1000));
         Escribir(linea);
         // A batch run always leaves its final picture on disk.
-        const bool ultimo = LimitePases > 0 && pase >= LimitePases;
+        const bool ultimo = (LimitePases > 0 && pase >= LimitePases) || (LimiteMs > 0 && msCorrida >= LimiteMs);
         const bool pedida = fotoPedida.exchange(false, std::memory_order_relaxed);
         if (ultimo || pedida) {
             HacerFoto(ultimo ? MotivoFoto::Ultima : MotivoFoto::Pedida, entero);

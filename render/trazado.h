@@ -23,6 +23,11 @@ void PedirParada();
 // The last pass to render; 0 renders without end. Set before the thread starts.
 extern int32_t LimitePases;
 
+// This run's render time, in milliseconds of its summed pass times (a pause
+// not counted): the pass during which it is reached is the last. 0: none.
+// Set before the thread starts.
+extern int64_t LimiteMs;
+
 // Where the render thread starts: a resumed render goes on with the pass
 // after the stored ones and their summed time. Set before the thread starts.
 struct InicioRender {

@@ -126,7 +126,8 @@ TEST_F(Programa, AyudaYVersionEnLaSalida) {
 TEST_F(Programa, OpcionesMalasSalenConDos) {
     const std::vector<std::vector<std::string>> casos = {
         {"--bogus"}, {"--passes", "0"}, {"--passes"}, {"--seed", "-1"}, {"--seed", "4294967296"},
-        {"--headless", "--passes", "x"}, {"--headless=1"}, {"-h=1"}};
+        {"--headless", "--passes", "x"}, {"--headless=1"}, {"-h=1"}, {"--time-limit", "0"},
+        {"--noise-threshold", "-1"}};
     for (const auto& argumentos : casos) {
         SCOPED_TRACE(testing::PrintToString(argumentos));
         const Fin fin = Ejecutar(argumentos, "0\n1\n1\n");
