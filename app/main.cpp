@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     LineaAbierta();  // after a question, or the line of the resume
     LimitePases = opciones.pases;
     LimiteMs = opciones.limiteMs;
+    UmbralRuido = opciones.umbralRuido;
     // The checkpoint resumed from is kept up to date as one of the snapshots;
     // one that has the passes asked for already stays as it is, and only
     // the other files named get its picture.

@@ -79,7 +79,7 @@ const T* Atributo(const Imf::Header& h, const char* nombre) {
 // The header as this program writes it, and nothing else in it.
 bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, std::string& error) {
     const Imath::Box2i caja(Imath::V2i(0, 0), Imath::V2i(ancho - 1, alto - 1));
-    if (h.dataWindow() != caja || h.displayWindow() != caja) {
+    if (h.dataWindow() != caja) {
         const Imath::Box2i& d = h.dataWindow();
         error = "the picture is " + std::to_string(d.max.x - d.min.x + 1) + " x " +
                 std::to_string(d.max.y - d.min.y + 1) + ", not " + std::to_string(ancho) + " x " +
@@ -87,7 +87,8 @@ bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, std::st
         return false;
     }
     const Imf::Header modelo = Cabecera(ancho, alto);
-    bool igual = h.lineOrder() == modelo.lineOrder() && h.compression() == modelo.compression() &&
+    bool igual = h.displayWindow() == caja && h.lineOrder() == modelo.lineOrder() &&
+                 h.compression() == modelo.compression() &&
                  h.pixelAspectRatio() == modelo.pixelAspectRatio() &&
                  h.screenWindowWidth() == modelo.screenWindowWidth() &&
                  h.screenWindowCenter() == modelo.screenWindowCenter() && h.channels() == modelo.channels();
@@ -149,6 +150,10 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
         }
         if (formato->value() > VERSION_PUNTO_CONTROL) {
             error = "written by a later zorvpath (checkpoint format " + std::to_string(formato->value()) + ")";
+            return false;
+        }
+        if (formato->value() < VERSION_PUNTO_CONTROL) {
+            error = FormatoAnterior(formato->value());
             return false;
         }
         if (!CabeceraEsperada(h, pel.ancho, pel.alto, error)) return false;

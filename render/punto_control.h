@@ -1,8 +1,9 @@
 // The checkpoint: an OpenEXR file whose R, G and B hold the picture's mean
 // (the sums divided by the passes, what any EXR viewer shows) and which
 // carries everything a resume needs: the exact float sums as the channels
-// suma.R, suma.G and suma.B, and the render's state as attributes, with a
-// checksum over both.
+// suma.R, suma.G and suma.B, the half sum of the noise estimate as mitad.R,
+// mitad.G and mitad.B (format 2 on), and the render's state as attributes,
+// with a checksum over all.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 #include "render/pelicula.h"
 
-constexpr int32_t VERSION_PUNTO_CONTROL = 1;
+constexpr int32_t VERSION_PUNTO_CONTROL = 2;
 
 // The render at the end of a whole pass.
 struct PuntoControl {

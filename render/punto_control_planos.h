@@ -25,6 +25,8 @@ inline constexpr CanalExr CANALES[] = {
     {"R", &Pelicula::suma, &Punto::x, true},          {"G", &Pelicula::suma, &Punto::y, true},
     {"B", &Pelicula::suma, &Punto::z, true},          {"suma.R", &Pelicula::suma, &Punto::x, false},
     {"suma.G", &Pelicula::suma, &Punto::y, false},    {"suma.B", &Pelicula::suma, &Punto::z, false},
+    {"mitad.R", &Pelicula::mitad, &Punto::x, false},  {"mitad.G", &Pelicula::mitad, &Punto::y, false},
+    {"mitad.B", &Pelicula::mitad, &Punto::z, false},
 };
 constexpr int NUM_CANALES = static_cast<int>(std::size(CANALES));
 
@@ -54,6 +56,12 @@ inline const char* const A_HUELLA = "zorvpath.huella";
 inline const char* const MODO_UNO = "single";
 inline const char* const MODO_HILOS = "threads";
 inline const char* const MODO_HILOS_ALEATORIO = "threads-random";
+
+// The reason for a checkpoint of an earlier format: it lacks the half sum.
+inline std::string FormatoAnterior(int32_t version) {
+    return "written by an earlier zorvpath (checkpoint format " + std::to_string(version) +
+           ", without the noise estimate's channels)";
+}
 
 // The render's mode as the file names it.
 inline const char* NombreDeModo(const PuntoControl& e) {

@@ -15,6 +15,7 @@
 #include "render/oleada.h"
 #include "render/pausa.h"
 #include "render/respaldo.h"
+#include "render/ruido.h"
 #include "render/teselas.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
@@ -25,6 +26,7 @@ struct Pase {
     Pelicula* pelicula = nullptr;
     int32_t teselas = 0;
     double factor = 0.0;  // 1 / the divisor this pass ends with
+    bool mitad = false;   // it adds to the half sum too (ruido.h)
     int32_t ayudantes = 0;
     PaseOleada oleada;    // keyed by the seed and the pass number
 };
@@ -82,9 +84,12 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
     RespaldarTesela(pel, i);
     for (int32_t x = z.x0; x < z.x1; ++x) {
         Punto* const suma = &pel.Suma(x, 0);
+        Punto* const mitad = &pel.mitad.datos[pel.Celda(x, 0)];
         for (int32_t y = z.y0; y < z.y1; ++y) {
             const int32_t k = (y - z.y0) * ancho + (x - z.x0);
-            if (hay[k]) SumarMuestra(suma[y], colores[k]);
+            if (!hay[k]) continue;
+            SumarMuestra(suma[y], colores[k]);
+            if (p.mitad) SumarMuestra(mitad[y], colores[k]);
         }
     }
     VolcarZona(pel, z.x0, z.x1, z.y0, z.y1, p.factor);
@@ -164,6 +169,7 @@ bool RayTracingRepartido(Pelicula& pel) {
         pase.pelicula = &pel;
         pase.teselas = TeselasDe(pel.ancho, pel.alto);
         pase.factor = 1.0 / (double(TOTAL) + 1.0);
+        pase.mitad = PaseDeMitad(TOTAL);
         pase.ayudantes = numTrabajadores - 1;
         PrepararPaseOleada(pase.oleada, semillaInicial, TOTAL, pel.ancho, muestreoRepartido);
         siguienteTesela.store(0, std::memory_order_relaxed);

@@ -11,6 +11,7 @@
 #include "render/reloj.h"
 #include "render/reparto.h"
 #include "render/respaldo.h"
+#include "render/ruido.h"
 #include "render/trazado_lotes.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -21,6 +22,7 @@ AvisosRender avisos;
 std::atomic<bool> detenerRender{false};
 int32_t LimitePases = 0;
 int64_t LimiteMs = 0;
+double UmbralRuido = 0.0;
 InicioRender inicioRender;
 std::string notaInicial;
 bool FotoAlFinal = false;
@@ -44,9 +46,11 @@ bool MuestraDePixel(int x, int y, Punto& color) {
 
 namespace {
 
-void Muestrear(Pelicula& p, int x, int y) {
+void Muestrear(Pelicula& p, int x, int y, bool mitad) {
     Punto color;
-    if (MuestraDePixel(x, y, color)) SumarMuestra(p.Suma(x, y), color);
+    if (!MuestraDePixel(x, y, color)) return;
+    SumarMuestra(p.Suma(x, y), color);
+    if (mitad) SumarMuestra(p.mitad.datos[p.Celda(x, y)], color);
 }
 
 void Ceder() {
@@ -61,11 +65,12 @@ void Ceder() {
 bool RayTracing(Pelicula& p) {
     Escribir("\n[");
     const bool enLotes = LotesPosibles();
+    const bool mitad = PaseDeMitad(TOTAL);
     for (int y = 0; y < p.alto; ++y) {
         EsperarSiPausa();
         if (enLotes && !FilaEnLotes(p, y)) return false;
         for (int x = 0; x < p.ancho && !enLotes; ++x) {
-            Muestrear(p, x, y);
+            Muestrear(p, x, y, mitad);
             if (detenerRender.load(std::memory_order_relaxed)) return false;
         }
         if ((y + 1) % FILAS_POR_MARCA == 0) Escribir(".");
@@ -138,8 +143,16 @@ void* fhRayTracing(void*) {
         std::snprintf(linea, sizeof linea, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos,
                       static_cast<int32_t>(msTotales / 1000));
         Escribir(linea);
+        bool limpio = false;
+        if (UmbralRuido > 0.0) {
+            const Ruido r = MedirRuido(pelicula, pase, UmbralRuido);
+            std::snprintf(linea, sizeof linea, "\nRuido: %.5f Activos: %.1f %%", r.error, 100.0 * r.activos);
+            Escribir(linea);
+            limpio = pase >= PASES_MINIMOS_RUIDO && r.error < UmbralRuido;
+        }
         // A batch run always leaves its final picture on disk.
-        const bool ultimo = (LimitePases > 0 && pase >= LimitePases) || (LimiteMs > 0 && msCorrida >= LimiteMs);
+        const bool ultimo =
+            (LimitePases > 0 && pase >= LimitePases) || (LimiteMs > 0 && msCorrida >= LimiteMs) || limpio;
         const bool pedida = fotoPedida.exchange(false, std::memory_order_relaxed);
         if (ultimo || pedida) {
             HacerFoto(ultimo ? MotivoFoto::Ultima : MotivoFoto::Pedida, entero);

@@ -28,6 +28,12 @@ extern int32_t LimitePases;
 // Set before the thread starts.
 extern int64_t LimiteMs;
 
+// --noise-threshold: 0 for none; otherwise the noise estimate (ruido.h) is
+// printed after each statistics line, and once it is below this, after
+// PASES_MINIMOS_RUIDO passes at least, the pass is the last. Set before the
+// thread starts.
+extern double UmbralRuido;
+
 // Where the render thread starts: a resumed render goes on with the pass
 // after the stored ones and their summed time. Set before the thread starts.
 struct InicioRender {

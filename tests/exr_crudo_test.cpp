@@ -80,6 +80,8 @@ TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
     std::vector<unsigned char> despues;
     ASSERT_TRUE(BytesExrCrudo(e, *im, despues, VERSION_PUNTO_CONTROL + 1));
     malos.push_back(despues);
+    ASSERT_TRUE(BytesExrCrudo(e, *im, despues, 1));
+    malos.push_back(despues);
     auto destino = Rellena(*im, 0x5a);
     for (std::size_t i = 0; i < malos.size(); ++i) {
         PuntoControl l;
@@ -111,9 +113,10 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         EXPECT_TRUE(MismasSumas(*leida, *im));
         EsperarMismoEstado(l, e);
     }
-    std::vector<unsigned char> bueno, despues;
+    std::vector<unsigned char> bueno, despues, antes;
     ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, bueno));
     ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, despues, VERSION_PUNTO_CONTROL + 1));
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, antes, 1));
     struct Caso {
         std::vector<unsigned char> bytes;
         std::string error;
@@ -122,7 +125,8 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         {{'P', '6', ' ', '8'}, NO_ES_EXR},
         {std::vector<unsigned char>(bueno.begin(), bueno.begin() + 40), NO_ES_EXR},  // cut in the header
         {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), FILAS_ILEGIBLES},
-        {despues, "written by a later zorvpath (checkpoint format 2)"},
+        {despues, "written by a later zorvpath (checkpoint format 3)"},
+        {antes, "written by an earlier zorvpath (checkpoint format 1, without the noise estimate's channels)"},
     };
     auto destino = Rellena(*im, 0x5a);
     for (const Caso& c : casos) {

@@ -81,6 +81,47 @@ TEST_F(Programa, HilosNoCambianLaImagen) {
     EXPECT_TRUE(uno == imagen("0")) << "1 thread and one per core gave two pictures";
 }
 
+// --noise-threshold ends a render once the estimate is below it, after 16
+// passes at least, with the very picture of a --passes run that ends at the
+// same pass: the half sum takes no draws. One line of the estimate follows
+// each statistics line.
+TEST_F(Programa, ElUmbralDeRuidoAcabaComoSusPases) {
+    for (const std::vector<std::string>& hilos : {std::vector<std::string>{}, {"--threads", "3"}}) {
+        SCOPED_TRACE(testing::PrintToString(hilos));
+        std::vector<std::string> argumentos{"--headless", "--seed", "5", "--snapshot", "r.ppm"};
+        argumentos.insert(argumentos.end(), hilos.begin(), hilos.end());
+        auto umbral = argumentos;
+        umbral.insert(umbral.end(), {"--noise-threshold", "0.003", "--passes", "200"});
+        Fin fin = Ejecutar(umbral, "0\n1\n1\n");
+        ASSERT_TRUE(TerminoConCero(fin)) << fin.estado << fin.errores;
+        // Each estimate line, checked and taken out, leaves the usual console.
+        int lineas = 0;
+        double ultimo = 1.0;
+        for (std::size_t i; (i = fin.salida.find("\nRuido: ")) != std::string::npos; ++lineas) {
+            const std::size_t fin_ = fin.salida.find('\n', i + 1);
+            const std::string linea = fin.salida.substr(i, fin_ - i);
+            double error = 0, activos = 0;
+            ASSERT_EQ(std::sscanf(linea.c_str(), "\nRuido: %lf Activos: %lf %%", &error, &activos), 2) << linea;
+            EXPECT_GT(activos, 0.0);
+            EXPECT_LE(activos, 100.0);
+            EXPECT_EQ(fin.salida.rfind("Seg", i), i - 3) << "not after a statistics line: " << linea;
+            ultimo = error;
+            fin.salida.erase(i, fin_ - i);
+        }
+        const int pases = static_cast<int>(Progreso(fin).pases.size());
+        EXPECT_EQ(lineas, pases);
+        EXPECT_GE(pases, 16);
+        EXPECT_LT(pases, 200) << "the threshold was never reached";
+        EXPECT_LT(ultimo, 0.003);
+        EXPECT_EQ(ComprobarPases(Progreso(fin), pases, {9, 19, 29, pases}, {"r.ppm"}), "") << fin.salida;
+        const std::string conUmbral = LeerFichero(trabajo / "r.ppm");
+        auto fijos = argumentos;
+        fijos.insert(fijos.end(), {"--passes", std::to_string(pases)});
+        ASSERT_TRUE(TerminoConCero(Ejecutar(fijos, "0\n1\n1\n")));
+        EXPECT_TRUE(LeerFichero(trabajo / "r.ppm") == conUmbral) << "the pictures differ";
+    }
+}
+
 // Sanitizers reserve terabytes of address space: no limit leaves them room.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kConSanitizador = true;
