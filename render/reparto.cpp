@@ -66,6 +66,35 @@ bool EsperarDespierto(Listo listo) {
 
 bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 
+// The samples of the tile's pixels still taking them (parado clear), in
+// batches of a list, in the order of a whole tile; celda[k] is sample k's cell.
+bool TrazarActivos(const Pase& p, Taller& t, const Tesela& z, Punto* colores, bool* hay, std::size_t* celda,
+                   int32_t& n) {
+    const Pelicula& pel = *p.pelicula;
+    n = 0;
+    int32_t lote = 0;
+    t.enLista = true;
+    for (int32_t y = z.y0; y < z.y1; ++y)
+        for (int32_t x = z.x0; x < z.x1; ++x) {
+            const std::size_t c = pel.Celda(x, y);
+            if (pel.parado.datos[c] != 0) continue;
+            t.listaX[lote] = x, t.listaY[lote] = y, celda[n + lote] = c;
+            if (++lote < LOTE) continue;
+            if (!TrazarLoteOleada(t, p.oleada, 0, 0, 1, lote, colores + n, hay + n) || Parar()) {
+                t.enLista = false;
+                return false;
+            }
+            n += lote, lote = 0;
+        }
+    if (lote > 0 && (!TrazarLoteOleada(t, p.oleada, 0, 0, 1, lote, colores + n, hay + n) || Parar())) {
+        t.enLista = false;
+        return false;
+    }
+    n += lote;
+    t.enLista = false;
+    return true;
+}
+
 // Traces tile i (teselas.h), then adds it into the accumulator and converts
 // it, while its samples are in this core's cache. A stop is seen after every
 // batch of samples.
@@ -75,8 +104,23 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
     Pelicula& pel = *p.pelicula;
     const Tesela z = LaTesela(pel.ancho, pel.alto, i);
     const int32_t ancho = z.x1 - z.x0;
-    Punto colores[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];  // [y - y0][x - x0]
+    Punto colores[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];  // [y - y0][x - x0], or by the list
     bool hay[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];
+    if (pel.desigual) {
+        std::size_t celda[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];
+        int32_t n = 0;
+        if (!TrazarActivos(p, t, z, colores, hay, celda, n)) return false;
+        RespaldarTesela(pel, i);
+        for (int32_t k = 0; k < n; ++k) {
+            const std::size_t c = celda[k];
+            pel.muestras.datos[c] += 1.0f;
+            if (!hay[k]) continue;
+            SumarMuestra(pel.suma.datos[c], colores[k]);
+            if (p.mitad) SumarMuestra(pel.mitad.datos[c], colores[k]);
+        }
+        VolcarZonaContada(pel, z.x0, z.x1, z.y0, z.y1);
+        return true;
+    }
     for (int32_t y = z.y0; y < z.y1; y += FILAS_POR_LOTE) {
         const int32_t k = (y - z.y0) * ancho, n = std::min(FILAS_POR_LOTE, z.y1 - y) * ancho;
         if (!TrazarLoteOleada(t, p.oleada, y, z.x0, ancho, n, colores + k, hay + k) || Parar()) return false;
@@ -85,8 +129,10 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
     for (int32_t x = z.x0; x < z.x1; ++x) {
         Punto* const suma = &pel.Suma(x, 0);
         Punto* const mitad = &pel.mitad.datos[pel.Celda(x, 0)];
+        float* const muestras = &pel.muestras.datos[pel.Celda(x, 0)];
         for (int32_t y = z.y0; y < z.y1; ++y) {
             const int32_t k = (y - z.y0) * ancho + (x - z.x0);
+            muestras[y] += 1.0f;
             if (!hay[k]) continue;
             SumarMuestra(suma[y], colores[k]);
             if (p.mitad) SumarMuestra(mitad[y], colores[k]);

@@ -24,8 +24,9 @@ constexpr int32_t PasesDeMitad(int32_t pases) { return pases / 2 + pases % 2; }
 // inversa: 1 / the passes in the sum; inversaMitad: 1 / those in the half.
 float ErrorDePixel(Punto suma, Punto mitad, double inversa, double inversaMitad);
 
-// The whole picture's estimate after pases whole passes (2 at least): the
-// mean of its pixels' errors, and the share of pixels at or above umbral.
+// The whole picture's estimate: the mean of its pixels' errors, each by its
+// own sample count (pases for a film that counted none; 2 at least), and the
+// share of pixels at or above umbral.
 struct Ruido {
     double error = 0.0;
     double activos = 1.0;
@@ -34,3 +35,28 @@ Ruido MedirRuido(const Pelicula& p, int32_t pases, double umbral);
 
 // The estimate is trusted after this many passes.
 constexpr int32_t PASES_MINIMOS_RUIDO = 16;
+
+// --threads: pixels below the threshold stop taking samples. They are
+// checked after every PASES_ENTRE_MARCAS passes from PASES_MINIMOS_PIXEL on,
+// so a pixel's samples come in whole blocks of passes that start at an odd
+// one, and its half holds PasesDeMitad(its count) of them.
+constexpr int32_t PASES_ENTRE_MARCAS = 16;
+constexpr int32_t PASES_MINIMOS_PIXEL = 32;
+constexpr bool PaseDeMarcas(int32_t pase) { return pase >= PASES_MINIMOS_PIXEL && pase % PASES_ENTRE_MARCAS == 0; }
+
+// Marks parado where a pixel and its eight neighbours (those in the picture)
+// are all below umbral: a converged pixel next to one that is not is woken
+// again. Marks the film desigual once any pixel stops. Returns how many
+// pixels still take samples.
+std::size_t MarcarParados(Pelicula& p, double umbral);
+
+// The marks in force after pass pases of a resumed render: those of its last
+// check. Between checks they show in the counts (a pixel that takes samples
+// has taken every pass since the check); right after one they are made again.
+std::size_t MarcasTrasReanudar(Pelicula& p, int32_t pases, double umbral);
+
+// Every pixel took one more sample (the single render thread's whole pass).
+void ContarPase(Pelicula& p);
+
+// Whether some pixel's count is not pases.
+bool MuestrasDesiguales(const Pelicula& p, int32_t pases);

@@ -112,6 +112,9 @@ void* fhRayTracing(void*) {
     PuntoControl entero = EstadoTrasPase(pase - 1, msTotales, repartido);  // the last whole pass
     int32_t guardado = -1;  // the last whole pass that every snapshot file got
     bool cortado = false;
+    // The pixels still taking samples, as the last check left them.
+    std::size_t activos = repartido && UmbralRuido > 0.0 ? MarcasTrasReanudar(pelicula, pase - 1, UmbralRuido)
+                                                         : pelicula.Celdas();
     // A resumed batch may already be complete: its files still get its picture.
     const bool hecho = LimitePases > 0 && pase > LimitePases;
     if (hecho) {
@@ -136,7 +139,10 @@ void* fhRayTracing(void*) {
         const int32_t segundos = static_cast<int32_t>(ms / 1000);
         msTotales += ms;
         msCorrida += ms;
-        if (!repartido) Volcar(pelicula);
+        if (!repartido) {
+            ContarPase(pelicula);
+            Volcar(pelicula);
+        }
         entero = EstadoTrasPase(pase, msTotales, repartido);
         if (avisos.repintar) avisos.repintar();
         char linea[80];
@@ -146,9 +152,13 @@ void* fhRayTracing(void*) {
         bool limpio = false;
         if (UmbralRuido > 0.0) {
             const Ruido r = MedirRuido(pelicula, pase, UmbralRuido);
-            std::snprintf(linea, sizeof linea, "\nRuido: %.5f Activos: %.1f %%", r.error, 100.0 * r.activos);
+            // Shared out, the pixels below the threshold stop; the share is
+            // of those still taking samples, and the render ends with none.
+            if (repartido && PaseDeMarcas(pase)) activos = MarcarParados(pelicula, UmbralRuido);
+            const double parte = repartido ? static_cast<double>(activos) / pelicula.Celdas() : r.activos;
+            std::snprintf(linea, sizeof linea, "\nRuido: %.5f Activos: %.1f %%", r.error, 100.0 * parte);
             Escribir(linea);
-            limpio = pase >= PASES_MINIMOS_RUIDO && r.error < UmbralRuido;
+            limpio = repartido ? PaseDeMarcas(pase) && activos == 0 : pase >= PASES_MINIMOS_RUIDO && r.error < UmbralRuido;
         }
         // A batch run always leaves its final picture on disk.
         const bool ultimo =

@@ -81,15 +81,13 @@ TEST_F(Programa, HilosNoCambianLaImagen) {
     EXPECT_TRUE(uno == imagen("0")) << "1 thread and one per core gave two pictures";
 }
 
-// --noise-threshold ends a render once the estimate is below it, after 16
-// passes at least, with the very picture of a --passes run that ends at the
-// same pass: the half sum takes no draws. One line of the estimate follows
-// each statistics line.
+// Without --threads, --noise-threshold ends a render once the estimate is
+// below it, after 16 passes at least, with the very picture of a --passes
+// run that ends at the same pass: the half sum takes no draws. One line of
+// the estimate follows each statistics line.
 TEST_F(Programa, ElUmbralDeRuidoAcabaComoSusPases) {
-    for (const std::vector<std::string>& hilos : {std::vector<std::string>{}, {"--threads", "3"}}) {
-        SCOPED_TRACE(testing::PrintToString(hilos));
-        std::vector<std::string> argumentos{"--headless", "--seed", "5", "--snapshot", "r.ppm"};
-        argumentos.insert(argumentos.end(), hilos.begin(), hilos.end());
+    {
+        const std::vector<std::string> argumentos{"--headless", "--seed", "5", "--snapshot", "r.ppm"};
         auto umbral = argumentos;
         umbral.insert(umbral.end(), {"--noise-threshold", "0.003", "--passes", "200"});
         Fin fin = Ejecutar(umbral, "0\n1\n1\n");

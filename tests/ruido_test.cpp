@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "pelicula_prueba.h"
 #include "render/ruido.h"
@@ -49,4 +53,47 @@ TEST(Ruido, LaImagenEntera) {
     EXPECT_DOUBLE_EQ(r.activos, 0.25);
     EXPECT_DOUBLE_EQ(MedirRuido(p, 4, 0.9).activos, 0.0);
     EXPECT_DOUBLE_EQ(MedirRuido(p, 1, 0.1).activos, 1.0) << "one pass says nothing yet";
+}
+
+// After a check a pixel stops where it and every neighbour in the picture
+// are below the threshold; the neighbours of a noisy pixel are woken. A
+// resume between checks finds the marks again in the counts.
+TEST(Ruido, MarcasDeLosPixelesParados) {
+    const struct {
+        const char* que;
+        std::vector<std::pair<int, int>> ruidosos;
+        const char* marcas;  // rows top first, 1: stopped
+    } casos[] = {
+        {"all clean", {}, "11111\n11111\n11111\n11111\n"},
+        {"one inside", {{2, 1}}, "11111\n10001\n10001\n10001\n"},
+        {"a corner", {{4, 3}}, "11100\n11100\n11111\n11111\n"},
+        {"two apart", {{0, 0}, {4, 3}}, "11100\n11100\n00111\n00111\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        Pelicula p;
+        NuevaPelicula(p, 5, 4);
+        for (std::size_t i = 0; i < p.Celdas(); ++i)
+            p.suma.datos[i] = Punto{32, 32, 32}, p.mitad.datos[i] = Punto{16, 16, 16}, p.muestras.datos[i] = 32;
+        for (const auto& [x, y] : c.ruidosos) p.mitad.datos[p.Celda(x, y)] = Punto{8, 8, 8};
+        const std::size_t activos = MarcarParados(p, 0.1);
+        std::string marcas;
+        std::size_t cuenta = 0;
+        for (int y = p.alto - 1; y >= 0; --y, marcas += '\n')
+            for (int x = 0; x < p.ancho; ++x) {
+                marcas += p.parado.datos[p.Celda(x, y)] ? '1' : '0';
+                cuenta += p.parado.datos[p.Celda(x, y)] ? 0 : 1;
+            }
+        EXPECT_EQ(marcas, c.marcas);
+        EXPECT_EQ(activos, cuenta);
+        EXPECT_EQ(p.desigual, activos < p.Celdas());
+
+        // Five passes later, the stopped pixels five samples behind.
+        Pelicula r;
+        NuevaPelicula(r, 5, 4);
+        for (std::size_t i = 0; i < r.Celdas(); ++i) r.muestras.datos[i] = p.parado.datos[i] ? 32 : 37;
+        EXPECT_EQ(MarcasTrasReanudar(r, 37, 0.1), activos);
+        EXPECT_EQ(std::memcmp(r.parado.datos.get(), p.parado.datos.get(), r.Celdas()), 0);
+        EXPECT_EQ(MarcasTrasReanudar(r, 31, 0.1), r.Celdas()) << "before the first check all take samples";
+    }
 }
