@@ -110,6 +110,7 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
         std::size_t celda[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];
         int32_t n = 0;
         if (!TrazarActivos(p, t, z, colores, hay, celda, n)) return false;
+        if (n == 0) return true;  // nothing changes: no backup, no conversion
         RespaldarTesela(pel, i);
         for (int32_t k = 0; k < n; ++k) {
             const std::size_t c = celda[k];

@@ -153,12 +153,12 @@ void* fhRayTracing(void*) {
         if (UmbralRuido > 0.0) {
             const Ruido r = MedirRuido(pelicula, pase, UmbralRuido);
             // Shared out, the pixels below the threshold stop; the share is
-            // of those still taking samples, and the render ends with none.
+            // of those still taking samples, and none left ends the render too.
             if (repartido && PaseDeMarcas(pase)) activos = MarcarParados(pelicula, UmbralRuido);
             const double parte = repartido ? static_cast<double>(activos) / pelicula.Celdas() : r.activos;
             std::snprintf(linea, sizeof linea, "\nRuido: %.5f Activos: %.1f %%", r.error, 100.0 * parte);
             Escribir(linea);
-            limpio = repartido ? PaseDeMarcas(pase) && activos == 0 : pase >= PASES_MINIMOS_RUIDO && r.error < UmbralRuido;
+            limpio = (pase >= PASES_MINIMOS_RUIDO && r.error < UmbralRuido) || activos == 0;
         }
         // A batch run always leaves its final picture on disk.
         const bool ultimo =

@@ -30,8 +30,9 @@ extern int64_t LimiteMs;
 
 // --noise-threshold: 0 for none; otherwise the noise estimate (ruido.h) is
 // printed after each statistics line, and once it is below this, after
-// PASES_MINIMOS_RUIDO passes at least, the pass is the last. Set before the
-// thread starts.
+// PASES_MINIMOS_RUIDO passes at least, the pass is the last; shared out, the
+// pixels below it stop taking samples, and a pass that leaves none is the
+// last too. Set before the thread starts.
 extern double UmbralRuido;
 
 // Where the render thread starts: a resumed render goes on with the pass
