@@ -1,7 +1,8 @@
 // The noise of a render against a reference, from two EXR snapshots of
 // zorvpath: the true error (the picture's mean relative error against the
 // reference's mean, measured as the estimate is), the estimate the render's
-// own half sum gives, the ratio of the mean levels and the samples taken.
+// own half sum gives, the ratio of the mean levels, the samples taken and
+// the render's summed pass time.
 // c++ -std=c++20 -O2 -o comparar_ruido tools/ruido/comparar_ruido.cpp
 // comparar_ruido REFERENCIA.exr RENDER.exr
 #include <cmath>
@@ -19,6 +20,7 @@ namespace {
 // An uncompressed scanline file as zorvpath writes it: its float channels by name.
 struct Exr {
     int32_t ancho = 0, alto = 0;
+    double milisegundos = 0;  // the summed pass times
     std::map<std::string, std::vector<float>> canales;  // [fila * ancho + x], rows top first
 };
 
@@ -44,6 +46,8 @@ bool Leer(const char* ruta, Exr& e) {
                 nombres.emplace_back(reinterpret_cast<const char*>(b.data() + c));
                 c += nombres.back().size() + 1 + 16;
             }
+        } else if (nombre == "zorvpath.milisegundos") {
+            std::memcpy(&e.milisegundos, b.data() + pos, 8);
         } else if (nombre == "dataWindow") {
             int32_t caja[4];
             std::memcpy(caja, b.data() + pos, 16);
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
         verdadero += Relativo(dv, bref / 3), estimado += Relativo(de, b / 3);
         nivelRef += bref, nivel += b, muestras += cuenta;
     }
-    std::printf("verdadero %.5f estimado %.5f nivel %.4f muestras %.0f\n", verdadero / n, estimado / n,
-                nivel / nivelRef, muestras);
+    std::printf("verdadero %.5f estimado %.5f nivel %.4f muestras %.0f segundos %.2f\n", verdadero / n,
+                estimado / n, nivel / nivelRef, muestras, r.milisegundos / 1000.0);
     return 0;
 }
