@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,38 +87,36 @@ TEST_F(Programa, HilosNoCambianLaImagen) {
 // run that ends at the same pass: the half sum takes no draws. One line of
 // the estimate follows each statistics line.
 TEST_F(Programa, ElUmbralDeRuidoAcabaComoSusPases) {
-    {
-        const std::vector<std::string> argumentos{"--headless", "--seed", "5", "--snapshot", "r.ppm"};
-        auto umbral = argumentos;
-        umbral.insert(umbral.end(), {"--noise-threshold", "0.003", "--passes", "200"});
-        Fin fin = Ejecutar(umbral, "0\n1\n1\n");
-        ASSERT_TRUE(TerminoConCero(fin)) << fin.estado << fin.errores;
-        // Each estimate line, checked and taken out, leaves the usual console.
-        int lineas = 0;
-        double ultimo = 1.0;
-        for (std::size_t i; (i = fin.salida.find("\nRuido: ")) != std::string::npos; ++lineas) {
-            const std::size_t fin_ = fin.salida.find('\n', i + 1);
-            const std::string linea = fin.salida.substr(i, fin_ - i);
-            double error = 0, activos = 0;
-            ASSERT_EQ(std::sscanf(linea.c_str(), "\nRuido: %lf Activos: %lf %%", &error, &activos), 2) << linea;
-            EXPECT_GT(activos, 0.0);
-            EXPECT_LE(activos, 100.0);
-            EXPECT_EQ(fin.salida.rfind("Seg", i), i - 3) << "not after a statistics line: " << linea;
-            ultimo = error;
-            fin.salida.erase(i, fin_ - i);
-        }
-        const int pases = static_cast<int>(Progreso(fin).pases.size());
-        EXPECT_EQ(lineas, pases);
-        EXPECT_GE(pases, 16);
-        EXPECT_LT(pases, 200) << "the threshold was never reached";
-        EXPECT_LT(ultimo, 0.003);
-        EXPECT_EQ(ComprobarPases(Progreso(fin), pases, {9, 19, 29, pases}, {"r.ppm"}), "") << fin.salida;
-        const std::string conUmbral = LeerFichero(trabajo / "r.ppm");
-        auto fijos = argumentos;
-        fijos.insert(fijos.end(), {"--passes", std::to_string(pases)});
-        ASSERT_TRUE(TerminoConCero(Ejecutar(fijos, "0\n1\n1\n")));
-        EXPECT_TRUE(LeerFichero(trabajo / "r.ppm") == conUmbral) << "the pictures differ";
+    const std::vector<std::string> argumentos{"--headless", "--seed", "5", "--snapshot", "r.ppm"};
+    auto umbral = argumentos;
+    umbral.insert(umbral.end(), {"--noise-threshold", "0.003", "--passes", "200"});
+    Fin fin = Ejecutar(umbral, "0\n1\n1\n");
+    ASSERT_TRUE(TerminoConCero(fin)) << fin.estado << fin.errores;
+    // Each estimate line, checked and taken out, leaves the usual console.
+    int lineas = 0;
+    double ultimo = 1.0;
+    for (std::size_t i; (i = fin.salida.find("\nRuido: ")) != std::string::npos; ++lineas) {
+        const std::size_t corte = fin.salida.find('\n', i + 1);
+        const std::string linea = fin.salida.substr(i, corte - i);
+        double error = 0, activos = 0;
+        ASSERT_EQ(std::sscanf(linea.c_str(), "\nRuido: %lf Activos: %lf %%", &error, &activos), 2) << linea;
+        EXPECT_GT(activos, 0.0);
+        EXPECT_LE(activos, 100.0);
+        EXPECT_EQ(fin.salida.rfind("Seg", i), i - 3) << "not after a statistics line: " << linea;
+        ultimo = error;
+        fin.salida.erase(i, corte - i);
     }
+    const int pases = static_cast<int>(Progreso(fin).pases.size());
+    EXPECT_EQ(lineas, pases);
+    EXPECT_GE(pases, 16);
+    EXPECT_LT(pases, 200) << "the threshold was never reached";
+    EXPECT_LT(ultimo, 0.003);
+    EXPECT_EQ(ComprobarPases(Progreso(fin), pases, {9, 19, 29, pases}, {"r.ppm"}), "") << fin.salida;
+    const std::string conUmbral = LeerFichero(trabajo / "r.ppm");
+    auto fijos = argumentos;
+    fijos.insert(fijos.end(), {"--passes", std::to_string(pases)});
+    ASSERT_TRUE(TerminoConCero(Ejecutar(fijos, "0\n1\n1\n")));
+    EXPECT_TRUE(LeerFichero(trabajo / "r.ppm") == conUmbral) << "the pictures differ";
 }
 
 // Sanitizers reserve terabytes of address space: no limit leaves them room.
