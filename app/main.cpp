@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
         inicioRender.pase = tramo.primero;
         LimitePases = tramo.ultimo;
     }
+    LimiteMs = opciones.limiteMs;
+    UmbralRuido = opciones.umbralRuido;
     // The checkpoint resumed from is kept up to date as one of the snapshots;
     // one that has the passes asked for already stays as it is, and only
     // the other files named get its picture.

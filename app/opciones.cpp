@@ -1,6 +1,7 @@
 #include "app/opciones.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -11,7 +12,8 @@
 
 const char* const USO =
     "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--sampler S] [--headless]\n"
-    "                [--snapshot FILE]... [--resume FILE.exr] [--version] [--help]\n"
+    "                [--snapshot FILE]... [--resume FILE.exr] [--time-limit S]\n"
+    "                [--noise-threshold E] [--version] [--help]\n"
     "                [--pass-range FIRST:COUNT | --merge FILE.exr...]\n"
     "  --passes N       end after pass N (1 to 2147483647), leaving its picture in the snapshots\n"
     "  --seed N         seed the random generator with N (0 to 4294967295) instead of the time\n"
@@ -29,6 +31,11 @@ const char* const USO =
     "                   SLURM_ARRAY_TASK_ID (counted from 0)\n"
     "  --merge FILE     add up the parts FILE.exr (repeatable) into the --snapshot files,\n"
     "                   rendering nothing\n"
+    "  --time-limit S   end after the pass during which S seconds of rendering are reached\n"
+    "                   (this run's time, pauses not counted; a decimal such as 0.5 or 90)\n"
+    "  --noise-threshold E  end once the estimated noise of the picture is below E (such\n"
+    "                   as 0.01), printing the estimate after each pass; with --threads,\n"
+    "                   pixels below E stop taking samples\n"
     "  --version        print the version\n"
     "  -h, --help       show this help\n"
     "A value may also follow its option after =, as in --passes=9.\n"
@@ -66,6 +73,25 @@ bool LeerTramo(const char* texto, int32_t& primero, int32_t& pases) {
         return false;
     primero = static_cast<int32_t>(p);
     pases = static_cast<int32_t>(n);
+    return true;
+}
+
+// A plain decimal above 0 and at most maximo, such as 90, 0.5 or .25: digits
+// and one point only, so no sign, exponent, "inf" or "nan" slips through.
+bool LeerDecimal(const char* texto, double maximo, double& valor) {
+    int digitos = 0, puntos = 0;
+    for (const char* c = texto; *c != '\0'; ++c) {
+        if (*c == '.')
+            ++puntos;
+        else if (*c >= '0' && *c <= '9')
+            ++digitos;
+        else
+            return false;
+    }
+    if (digitos == 0 || puntos > 1 || digitos > 30) return false;
+    const double v = std::strtod(texto, nullptr);
+    if (!(v > 0.0 && v <= maximo)) return false;
+    valor = v;
     return true;
 }
 
@@ -143,6 +169,24 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
             } else if (std::find(r.opciones.fotos.begin(), r.opciones.fotos.end(), fichero) == r.opciones.fotos.end()) {
                 r.opciones.fotos.push_back(fichero);
             }
+        } else if (nombre == "--time-limit" || nombre == "--noise-threshold") {
+            const bool tiempo = nombre == "--time-limit";
+            const char* texto = valor();
+            if (texto == nullptr) {
+                r.error = std::string("zorvpath: missing value for ") + opcion;
+                return r;
+            }
+            double v = 0.0;
+            // A limit under a millisecond would be no limit at all.
+            const bool bueno = tiempo ? LeerDecimal(texto, 1.0e9, v) && v >= 0.001 : LeerDecimal(texto, 1.0e6, v);
+            if (!bueno) {
+                r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto;
+                return r;
+            }
+            if (tiempo)
+                r.opciones.limiteMs = static_cast<int64_t>(v * 1000.0 + 0.5);
+            else
+                r.opciones.umbralRuido = v;
         } else if (nombre == "--sampler") {
             const char* texto = valor();
             if (texto == nullptr) {

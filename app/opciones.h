@@ -21,6 +21,8 @@ struct Opciones {
     // render. FIRST 0: auto, from the scheduler's index (app/partes.h).
     int32_t tramoPrimero = 0, tramoPases = 0;
     std::vector<std::string> unir;   // --merge: the parts to add up, in order; empty: render
+    int64_t limiteMs = 0;            // --time-limit, in milliseconds; 0: none
+    double umbralRuido = 0.0;        // --noise-threshold; 0: none
 
     bool operator==(const Opciones&) const = default;
 };

@@ -87,6 +87,11 @@ int ElegirTramo(const Opciones& o, Tramo& tramo) {
     if (!o.reanudar.empty()) return Rechazo("--pass-range renders a new part; it does not go with --resume", 2);
     if (!o.conSemilla) return Rechazo("--pass-range needs --seed: the parts of one render must share its seed", 2);
     if (o.pases > 0) return Rechazo("--pass-range sets the last pass; it does not go with --passes", 2);
+    // Either would end a part by its own passes, which then no longer add up
+    // to one render's.
+    if (o.limiteMs > 0) return Rechazo("--pass-range sets the last pass; it does not go with --time-limit", 2);
+    if (o.umbralRuido > 0.0)
+        return Rechazo("--pass-range renders every pixel of its passes; it does not go with --noise-threshold", 2);
     const bool conExr = std::any_of(o.fotos.begin(), o.fotos.end(), [](const std::string& n) {
         Formato f;
         return FormatoDeNombre(n, f) && f == Formato::Exr;
@@ -125,6 +130,8 @@ int Unir(const Opciones& o) {
                         : o.conMuestreo        ? "--sampler"
                         : !o.reanudar.empty()  ? "--resume"
                         : o.tramoPases > 0     ? "--pass-range"
+                        : o.limiteMs > 0       ? "--time-limit"
+                        : o.umbralRuido > 0.0  ? "--noise-threshold"
                                                : nullptr;
     if (ajena != nullptr)
         return Rechazo(std::string("--merge renders nothing; ") + ajena + " does not go with it", 2);

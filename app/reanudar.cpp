@@ -8,6 +8,7 @@
 #include "platform/aleatorio.h"
 #include "platform/fichero.h"
 #include "render/buffers.h"
+#include "render/ruido.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
 
@@ -67,5 +68,6 @@ void AplicarReanudacion(const PuntoControl& e) {
     generador.estado = e.generador;
     TOTAL = e.pases + 1;
     inicioRender = InicioRender{e.pases + 1, e.milisegundos};
+    pelicula.desigual = MuestrasDesiguales(pelicula, e.pases);  // some pixels stopped taking samples
     Volcar(pelicula);  // the window shows the picture from its first paint
 }

@@ -20,9 +20,13 @@ Pixel CrearPixel(float r, float g, float b) {
     return Pixel{CrearCanal(r), CrearCanal(g), CrearCanal(b)};
 }
 
+namespace {
+
 // Column by column: each column's cells are neighbours in the two [x][y]
-// planes, where a single row strides across the pages.
-void VolcarZona(Pelicula& p, int x0, int x1, int y0, int y1, double factor) {
+// planes, where a single row strides across the pages. factor(x, y): 1 /
+// the divisor of the pixel.
+template <class Factor>
+void VolcarCon(Pelicula& p, int x0, int x1, int y0, int y1, Factor factor) {
     const int32_t ancho = p.ancho;
     std::atomic<uint32_t>* const pantalla = p.pantalla.datos.get();
     for (int x = x0; x < x1; ++x) {
@@ -30,9 +34,10 @@ void VolcarZona(Pelicula& p, int x0, int x1, int y0, int y1, double factor) {
         Pixel* const imagen = &p.Imagen(x, 0);
         for (int y = y1 - 1; y >= y0; --y) {
             const Punto s = suma[y];
-            const uint8_t r = CrearCanal(static_cast<float>(s.x * factor));
-            const uint8_t g = CrearCanal(static_cast<float>(s.y * factor));
-            const uint8_t b = CrearCanal(static_cast<float>(s.z * factor));
+            const double f = factor(x, y);
+            const uint8_t r = CrearCanal(static_cast<float>(s.x * f));
+            const uint8_t g = CrearCanal(static_cast<float>(s.y * f));
+            const uint8_t b = CrearCanal(static_cast<float>(s.z * f));
             // Field by field: a whole three-byte record is assembled on the
             // stack and read back wider, which stalls every pixel.
             Pixel& q = imagen[y];
@@ -45,10 +50,29 @@ void VolcarZona(Pelicula& p, int x0, int x1, int y0, int y1, double factor) {
     }
 }
 
+}  // namespace
+
+void VolcarZona(Pelicula& p, int x0, int x1, int y0, int y1, double factor) {
+    VolcarCon(p, x0, x1, y0, y1, [factor](int, int) { return factor; });
+}
+
+void VolcarZonaContada(Pelicula& p, int x0, int x1, int y0, int y1) {
+    const float* const muestras = p.muestras.datos.get();
+    const int32_t alto = p.alto;
+    VolcarCon(p, x0, x1, y0, y1, [&](int x, int y) {
+        return 1.0 / (double(muestras[static_cast<std::size_t>(x) * alto + y]) + 1.0);
+    });
+}
+
 void Volcar(Pelicula& p) {
     const double f = 1.0 / TOTAL;
     // Top rows first, as a concurrent paint is meant to see them renewed; in
     // bands, so the cells read together share cache lines.
     constexpr int FRANJA = 16;
-    for (int y1 = p.alto; y1 > 0; y1 -= FRANJA) VolcarZona(p, 0, p.ancho, std::max(0, y1 - FRANJA), y1, f);
+    for (int y1 = p.alto; y1 > 0; y1 -= FRANJA) {
+        if (p.desigual)
+            VolcarZonaContada(p, 0, p.ancho, std::max(0, y1 - FRANJA), y1);
+        else
+            VolcarZona(p, 0, p.ancho, std::max(0, y1 - FRANJA), y1, f);
+    }
 }

@@ -17,3 +17,7 @@ void Volcar(Pelicula& p);
 // Columns x0 .. x1 - 1 of rows y0 .. y1 - 1 alone, each sum times factor
 // (1 / the divisor).
 void VolcarZona(Pelicula& p, int x0, int x1, int y0, int y1, double factor);
+
+// The same with each pixel's own divisor, its sample count + 1: for a film
+// whose pixels took unequal samples (Volcar takes it for one marked desigual).
+void VolcarZonaContada(Pelicula& p, int x0, int x1, int y0, int y1);

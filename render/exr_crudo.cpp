@@ -121,6 +121,15 @@ void Escribir(const PuntoControl& e, const Planos& p, std::vector<unsigned char>
     }
 }
 
+// The size of a value of a fixed-size attribute type; 0 for the others.
+int32_t TamanoDeTipo(const std::string& tipo) {
+    static const std::map<std::string, int32_t> tamanos = {{"int", 4},   {"float", 4},       {"double", 8},
+                                                           {"box2i", 16}, {"v2f", 8},         {"compression", 1},
+                                                           {"lineOrder", 1}};
+    const auto t = tamanos.find(tipo);
+    return t == tamanos.end() ? 0 : t->second;
+}
+
 // The attributes as they stand in the file; false if they run past its end.
 bool LeerAtributos(const std::vector<unsigned char>& b, std::size_t& pos,
                    std::map<std::string, std::pair<std::string, std::vector<unsigned char>>>& atributos) {
@@ -137,6 +146,9 @@ bool LeerAtributos(const std::vector<unsigned char>& b, std::size_t& pos,
         int32_t n = 0;
         std::memcpy(&n, b.data() + pos, 4);
         pos += 4;
+        // OpenEXR reads a value of a fixed size by its type, whatever size
+        // the file gives it; a wrong size is then caught by the rewrite.
+        if (const int32_t fijo = TamanoDeTipo(tipo); fijo > 0) n = fijo;
         if (n < 0 || b.size() - pos < static_cast<std::size_t>(n)) return false;
         atributos[nombre] = {tipo, std::vector<unsigned char>(b.begin() + pos, b.begin() + pos + n)};
         pos += static_cast<std::size_t>(n);
@@ -144,6 +156,20 @@ bool LeerAtributos(const std::vector<unsigned char>& b, std::size_t& pos,
     if (pos >= b.size()) return false;
     ++pos;
     return true;
+}
+
+// A channel list with every entry's reserved bytes zeroed, as this program writes them.
+std::vector<unsigned char> SinReservados(std::vector<unsigned char> lista) {
+    std::size_t i = 0;
+    while (i < lista.size() && lista[i] != 0) {
+        const auto* fin = static_cast<const unsigned char*>(std::memchr(lista.data() + i, 0, lista.size() - i));
+        if (fin == nullptr) break;
+        const std::size_t datos = static_cast<std::size_t>(fin - lista.data()) + 1;  // type, pLinear, reserved, sampling
+        if (lista.size() - datos < 16) break;
+        std::fill_n(lista.begin() + static_cast<std::ptrdiff_t>(datos + 5), 3, 0);
+        i = datos + 16;
+    }
+    return lista;
 }
 
 }  // namespace
@@ -182,6 +208,10 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
         error = "written by a later zorvpath (checkpoint format " + std::to_string(version) + ")";
         return false;
     }
+    if (version < 2) {
+        error = FormatoAnterior(version);
+        return false;
+    }
     if (const auto d = leidos.find("dataWindow"); d != leidos.end() && d->second.second.size() == 16) {
         int32_t c[4];
         std::memcpy(c, d->second.second.data(), 16);
@@ -192,14 +222,18 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
             return false;
         }
     }
-    // Everything but the render's state must be exactly what this program writes.
+    // Everything but the render's state must be exactly what this program
+    // writes. A channel's three reserved bytes are not its description, as
+    // OpenEXR reads it: a change there is caught by the rewrite below.
     PuntoControl forma;
-    if (version >= 2) forma.tramos = "-";
+    if (version >= 3) forma.tramos = "-";
     const auto modelo = Atributos(forma, "", version, ancho, alto);
     bool igual = leidos.size() == modelo.size();
     for (const auto& [nombre, a] : modelo) {
         const auto l = leidos.find(nombre);
-        igual = igual && l != leidos.end() && (nombre.rfind("zorvpath.", 0) == 0 || l->second == a);
+        igual = igual && l != leidos.end() &&
+                (nombre.rfind("zorvpath.", 0) == 0 || l->second == a ||
+                 (nombre == "channels" && l->second.first == a.first && SinReservados(l->second.second) == a.second));
     }
     if (!igual) {
         error = "its header is not the one zorvpath writes";
@@ -225,7 +259,7 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
     leido.repartido = textoModo != MODO_UNO;
     leido.aleatorio = textoModo == MODO_HILOS_ALEATORIO;
     leido.milisegundos = static_cast<int64_t>(ms);
-    if (version >= 2) {
+    if (version >= 3) {
         const auto& tramos = leidos[A_TRAMOS];
         leido.tramos.assign(tramos.second.begin(), tramos.second.end());
         std::vector<Tramo> lista;

@@ -82,7 +82,7 @@ const T* Atributo(const Imf::Header& h, const char* nombre) {
 // The header as this program writes it, and nothing else in it.
 bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool conTramos, std::string& error) {
     const Imath::Box2i caja(Imath::V2i(0, 0), Imath::V2i(ancho - 1, alto - 1));
-    if (h.dataWindow() != caja || h.displayWindow() != caja) {
+    if (h.dataWindow() != caja) {
         const Imath::Box2i& d = h.dataWindow();
         error = "the picture is " + std::to_string(int64_t{d.max.x} - d.min.x + 1) + " x " +
                 std::to_string(int64_t{d.max.y} - d.min.y + 1) + ", not " + std::to_string(ancho) + " x " +
@@ -90,7 +90,8 @@ bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool co
         return false;
     }
     const Imf::Header modelo = Cabecera(ancho, alto);
-    bool igual = h.lineOrder() == modelo.lineOrder() && h.compression() == modelo.compression() &&
+    bool igual = h.displayWindow() == caja && h.lineOrder() == modelo.lineOrder() &&
+                 h.compression() == modelo.compression() &&
                  h.pixelAspectRatio() == modelo.pixelAspectRatio() &&
                  h.screenWindowWidth() == modelo.screenWindowWidth() &&
                  h.screenWindowCenter() == modelo.screenWindowCenter() && h.channels() == modelo.channels();
@@ -206,7 +207,11 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
             error = "written by a later zorvpath (checkpoint format " + std::to_string(formato->value()) + ")";
             return false;
         }
-        if (!CabeceraEsperada(h, pel.ancho, pel.alto, formato->value() >= 2, error)) return false;
+        if (formato->value() < 2) {
+            error = FormatoAnterior(formato->value());
+            return false;
+        }
+        if (!CabeceraEsperada(h, pel.ancho, pel.alto, formato->value() >= 3, error)) return false;
         const auto* pases = Atributo<Imf::IntAttribute>(h, A_PASES);
         const auto* semilla = Atributo<Imf::IntAttribute>(h, A_SEMILLA);
         const auto* veces = Atributo<Imf::IntAttribute>(h, A_VECES);
@@ -234,8 +239,8 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
         leido.milisegundos = static_cast<int64_t>(ms->value());
         std::vector<Tramo> lista;
         if (tramos != nullptr) leido.tramos = tramos->value();
-        // Only a --threads render splits; a version 2 file is a part.
-        if (formato->value() >= 2 &&
+        // Only a --threads render splits; a version 3 file is a part.
+        if (formato->value() >= 3 &&
             (leido.tramos.empty() || !leido.repartido || !TramosDe(leido, lista))) {
             error = "its render state is incomplete or out of range";
             return false;

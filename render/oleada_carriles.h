@@ -207,9 +207,13 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
     // lanes of the last packet repeat the last sample).
     const int32_t fin = FinDePaquetes<V>(0, n);
     int32_t columna[LOTE + MAX_CARRILES], fila[LOTE + MAX_CARRILES];
-    for (int32_t k = 0, cx = x0, cy = y; k < fin; ++k) {
-        columna[k] = cx, fila[k] = cy;
-        if (k + 1 < n && ++cx == x0 + ancho) cx = x0, ++cy;
+    if (t.enLista) {
+        for (int32_t k = 0; k < fin; ++k) columna[k] = t.listaX[std::min(k, n - 1)], fila[k] = t.listaY[std::min(k, n - 1)];
+    } else {
+        for (int32_t k = 0, cx = x0, cy = y; k < fin; ++k) {
+            columna[k] = cx, fila[k] = cy;
+            if (k + 1 < n && ++cx == x0 + ancho) cx = x0, ++cy;
+        }
     }
     if (sobol) {  // the jitter ahead of the searches (SobolEnTabla)
         for (int32_t k = 0; k < fin; ++k) {

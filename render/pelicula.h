@@ -37,6 +37,10 @@ struct Pelicula {
     int32_t ancho = 0, alto = 0;
     // Column-major ([x][y]): a column's cells follow each other.
     Canal<Punto> suma;    // the sum of the samples, red, green, blue
+    Canal<Punto> mitad;   // the sum of the half of them that the noise estimate keeps apart (ruido.h)
+    Canal<float> muestras;  // how many samples each sum holds (exact to 2^24)
+    Canal<uint8_t> parado;  // --threads --noise-threshold: 1 where the pixel takes no samples (ruido.h)
+    bool desigual = false;  // some pixel has fewer samples than the passes: each converts by its own count
     Canal<Pixel> imagen;  // the sums converted to 8 bits (buffers.h)
     // Row-major (y * ancho + x), r + 256 g + 65536 b. The window reads it
     // while the render thread rewrites it: relaxed atomic cells keep that
@@ -45,7 +49,8 @@ struct Pelicula {
     // The summed planes as the last whole pass left them (respaldo.h);
     // empty unless the film was made with one.
     struct Respaldo {
-        Canal<Punto> suma;
+        Canal<Punto> suma, mitad;
+        Canal<float> muestras;
         Canal<bool> tocada;  // per tile (teselas.h): added in the pass in hand
         bool entero = false;  // the whole copy is valid
     } respaldo;
@@ -69,6 +74,8 @@ struct Pelicula {
 template <class F>
 void CadaSuma(F f) {
     f(&Pelicula::suma, &Pelicula::Respaldo::suma);
+    f(&Pelicula::mitad, &Pelicula::Respaldo::mitad);
+    f(&Pelicula::muestras, &Pelicula::Respaldo::muestras);
 }
 
 // Which planes a film is made with.

@@ -1,8 +1,10 @@
 // The checkpoint: an OpenEXR file whose R, G and B hold the picture's mean
 // (the sums divided by the passes, what any EXR viewer shows) and which
 // carries everything a resume needs: the exact float sums as the channels
-// suma.R, suma.G and suma.B, and the render's state as attributes, with a
-// checksum over both.
+// suma.R, suma.G and suma.B, the half sum of the noise estimate as mitad.R,
+// mitad.G and mitad.B and the sample counts as muestras (format 2 on), and
+// the render's state as attributes, with the pass ranges of a part (format
+// 3), and a checksum over all.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +13,10 @@
 
 #include "render/pelicula.h"
 
-// The latest format read. Version 2 adds the pass ranges of a part of a
-// split render; a whole render's checkpoint is still written as version 1.
-constexpr int32_t VERSION_PUNTO_CONTROL = 2;
+// The latest format read. Version 2 adds the half sum and the sample counts;
+// version 3 adds to that the pass ranges of a part of a split render, so a
+// whole render's checkpoint is written as version 2.
+constexpr int32_t VERSION_PUNTO_CONTROL = 3;
 
 // The render at the end of a whole pass.
 struct PuntoControl {
@@ -31,8 +34,8 @@ struct PuntoControl {
     bool operator==(const PuntoControl&) const = default;
 };
 
-// The version a checkpoint of e is written as: 1 unless it holds ranges.
-inline int32_t VersionNecesaria(const PuntoControl& e) { return e.tramos.empty() ? 1 : 2; }
+// The version a checkpoint of e is written as: 2 unless it holds ranges.
+inline int32_t VersionNecesaria(const PuntoControl& e) { return e.tramos.empty() ? 2 : 3; }
 
 // The film's sums, at the film's size; version 0: VersionNecesaria.
 bool BytesExr(const PuntoControl& estado, const Pelicula& p, std::vector<unsigned char>& bytes, std::string& error,

@@ -17,14 +17,27 @@
 // shows) or the exact value, which a resume puts back.
 struct CanalExr {
     const char* nombre;
-    Canal<Punto> Pelicula::*plano;
-    float Punto::*componente;
-    bool media;
+    float (*valor)(const Pelicula&, std::size_t celda);
+    void (*poner)(Pelicula&, std::size_t celda, float);
+    bool media;  // divided by the cell's sample count
 };
+template <Canal<Punto> Pelicula::*plano, float Punto::*componente>
+constexpr CanalExr CanalDe(const char* nombre, bool media) {
+    return {nombre, [](const Pelicula& p, std::size_t c) { return (p.*plano).datos[c].*componente; },
+            [](Pelicula& p, std::size_t c, float v) { (p.*plano).datos[c].*componente = v; }, media};
+}
 inline constexpr CanalExr CANALES[] = {
-    {"R", &Pelicula::suma, &Punto::x, true},          {"G", &Pelicula::suma, &Punto::y, true},
-    {"B", &Pelicula::suma, &Punto::z, true},          {"suma.R", &Pelicula::suma, &Punto::x, false},
-    {"suma.G", &Pelicula::suma, &Punto::y, false},    {"suma.B", &Pelicula::suma, &Punto::z, false},
+    CanalDe<&Pelicula::suma, &Punto::x>("R", true),
+    CanalDe<&Pelicula::suma, &Punto::y>("G", true),
+    CanalDe<&Pelicula::suma, &Punto::z>("B", true),
+    CanalDe<&Pelicula::suma, &Punto::x>("suma.R", false),
+    CanalDe<&Pelicula::suma, &Punto::y>("suma.G", false),
+    CanalDe<&Pelicula::suma, &Punto::z>("suma.B", false),
+    CanalDe<&Pelicula::mitad, &Punto::x>("mitad.R", false),
+    CanalDe<&Pelicula::mitad, &Punto::y>("mitad.G", false),
+    CanalDe<&Pelicula::mitad, &Punto::z>("mitad.B", false),
+    {"muestras", [](const Pelicula& p, std::size_t c) { return p.muestras.datos[c]; },
+     [](Pelicula& p, std::size_t c, float v) { p.muestras.datos[c] = v; }, false},
 };
 constexpr int NUM_CANALES = static_cast<int>(std::size(CANALES));
 
@@ -51,25 +64,34 @@ inline const char* const A_MODO = "zorvpath.modo";
 inline const char* const A_GENERADOR = "zorvpath.generador";
 inline const char* const A_MILISEGUNDOS = "zorvpath.milisegundos";
 inline const char* const A_HUELLA = "zorvpath.huella";
-inline const char* const A_TRAMOS = "zorvpath.tramos";  // version 2, only where the ranges are not 1 .. pases
+inline const char* const A_TRAMOS = "zorvpath.tramos";  // version 3, only where the ranges are not 1 .. pases
 inline const char* const MODO_UNO = "single";
 inline const char* const MODO_HILOS = "threads";
 inline const char* const MODO_HILOS_ALEATORIO = "threads-random";
+
+// The reason for a checkpoint of an earlier format: it lacks the half sum.
+inline std::string FormatoAnterior(int32_t version) {
+    return "written by an earlier zorvpath (checkpoint format " + std::to_string(version) +
+           ", without the noise estimate's channels)";
+}
 
 // The render's mode as the file names it.
 inline const char* NombreDeModo(const PuntoControl& e) {
     return !e.repartido ? MODO_UNO : e.aleatorio ? MODO_HILOS_ALEATORIO : MODO_HILOS;
 }
 
+// The mean channels divide by each pixel's own count: with every pixel at
+// every pass, the passes (those of the state for a film that counted none).
 inline void LlenarPlanos(int32_t pasesHechos, const Pelicula& pel, Planos& p) {
     const float pases = static_cast<float>(pasesHechos);
     for (int y = pel.alto - 1, f = 0; y >= 0; --y, ++f)
         for (int x = 0; x < pel.ancho; ++x) {
             const std::size_t i = static_cast<std::size_t>(f) * pel.ancho + x, celda = pel.Celda(x, y);
+            const float n = pel.muestras.datos[celda] > 0.0f ? pel.muestras.datos[celda] : pases;
             for (int c = 0; c < NUM_CANALES; ++c) {
                 const CanalExr& k = CANALES[c];
-                const float v = (pel.*k.plano).datos[celda].*k.componente;
-                p.Plano(c)[i] = k.media ? v / pases : v;
+                const float v = k.valor(pel, celda);
+                p.Plano(c)[i] = k.media ? v / n : v;
             }
         }
 }
@@ -81,8 +103,7 @@ inline void PlanosAPelicula(const Planos& p, Pelicula& pel) {
         if (k.media) continue;
         const float* plano = p.Plano(c);
         for (int y = pel.alto - 1, f = 0; y >= 0; --y, ++f)
-            for (int x = 0; x < pel.ancho; ++x)
-                (pel.*k.plano).datos[pel.Celda(x, y)].*k.componente = plano[static_cast<std::size_t>(f) * pel.ancho + x];
+            for (int x = 0; x < pel.ancho; ++x) k.poner(pel, pel.Celda(x, y), plano[static_cast<std::size_t>(f) * pel.ancho + x]);
     }
 }
 

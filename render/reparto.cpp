@@ -15,6 +15,7 @@
 #include "render/oleada.h"
 #include "render/pausa.h"
 #include "render/respaldo.h"
+#include "render/ruido.h"
 #include "render/teselas.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
@@ -25,6 +26,7 @@ struct Pase {
     Pelicula* pelicula = nullptr;
     int32_t teselas = 0;
     double factor = 0.0;  // 1 / the divisor this pass ends with
+    bool mitad = false;   // it adds to the half sum too (ruido.h)
     int32_t ayudantes = 0;
     PaseOleada oleada;    // keyed by the seed and the pass number
 };
@@ -64,6 +66,35 @@ bool EsperarDespierto(Listo listo) {
 
 bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 
+// The samples of the tile's pixels still taking them (parado clear), in
+// batches of a list, in the order of a whole tile; celda[k] is sample k's cell.
+bool TrazarActivos(const Pase& p, Taller& t, const Tesela& z, Punto* colores, bool* hay, std::size_t* celda,
+                   int32_t& n) {
+    const Pelicula& pel = *p.pelicula;
+    n = 0;
+    int32_t lote = 0;
+    t.enLista = true;
+    for (int32_t y = z.y0; y < z.y1; ++y)
+        for (int32_t x = z.x0; x < z.x1; ++x) {
+            const std::size_t c = pel.Celda(x, y);
+            if (pel.parado.datos[c] != 0) continue;
+            t.listaX[lote] = x, t.listaY[lote] = y, celda[n + lote] = c;
+            if (++lote < LOTE) continue;
+            if (!TrazarLoteOleada(t, p.oleada, 0, 0, 1, lote, colores + n, hay + n) || Parar()) {
+                t.enLista = false;
+                return false;
+            }
+            n += lote, lote = 0;
+        }
+    if (lote > 0 && (!TrazarLoteOleada(t, p.oleada, 0, 0, 1, lote, colores + n, hay + n) || Parar())) {
+        t.enLista = false;
+        return false;
+    }
+    n += lote;
+    t.enLista = false;
+    return true;
+}
+
 // Traces tile i (teselas.h), then adds it into the accumulator and converts
 // it, while its samples are in this core's cache. A stop is seen after every
 // batch of samples.
@@ -73,8 +104,24 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
     Pelicula& pel = *p.pelicula;
     const Tesela z = LaTesela(pel.ancho, pel.alto, i);
     const int32_t ancho = z.x1 - z.x0;
-    Punto colores[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];  // [y - y0][x - x0]
+    Punto colores[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];  // [y - y0][x - x0], or by the list
     bool hay[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];
+    if (pel.desigual) {
+        std::size_t celda[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];
+        int32_t n = 0;
+        if (!TrazarActivos(p, t, z, colores, hay, celda, n)) return false;
+        if (n == 0) return true;  // nothing changes: no backup, no conversion
+        RespaldarTesela(pel, i);
+        for (int32_t k = 0; k < n; ++k) {
+            const std::size_t c = celda[k];
+            pel.muestras.datos[c] += 1.0f;
+            if (!hay[k]) continue;
+            SumarMuestra(pel.suma.datos[c], colores[k]);
+            if (p.mitad) SumarMuestra(pel.mitad.datos[c], colores[k]);
+        }
+        VolcarZonaContada(pel, z.x0, z.x1, z.y0, z.y1);
+        return true;
+    }
     for (int32_t y = z.y0; y < z.y1; y += FILAS_POR_LOTE) {
         const int32_t k = (y - z.y0) * ancho, n = std::min(FILAS_POR_LOTE, z.y1 - y) * ancho;
         if (!TrazarLoteOleada(t, p.oleada, y, z.x0, ancho, n, colores + k, hay + k) || Parar()) return false;
@@ -82,9 +129,14 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
     RespaldarTesela(pel, i);
     for (int32_t x = z.x0; x < z.x1; ++x) {
         Punto* const suma = &pel.Suma(x, 0);
+        Punto* const mitad = &pel.mitad.datos[pel.Celda(x, 0)];
+        float* const muestras = &pel.muestras.datos[pel.Celda(x, 0)];
         for (int32_t y = z.y0; y < z.y1; ++y) {
             const int32_t k = (y - z.y0) * ancho + (x - z.x0);
-            if (hay[k]) SumarMuestra(suma[y], colores[k]);
+            muestras[y] += 1.0f;
+            if (!hay[k]) continue;
+            SumarMuestra(suma[y], colores[k]);
+            if (p.mitad) SumarMuestra(mitad[y], colores[k]);
         }
     }
     VolcarZona(pel, z.x0, z.x1, z.y0, z.y1, p.factor);
@@ -166,6 +218,8 @@ bool RayTracingRepartido(Pelicula& pel, int32_t numeroDePase) {
         pase.pelicula = &pel;
         pase.teselas = TeselasDe(pel.ancho, pel.alto);
         pase.factor = 1.0 / (double(TOTAL) + 1.0);
+        // By the pass's own number: a part of a split render starts its sums afresh.
+        pase.mitad = PaseDeMitad(numeroDePase);
         pase.ayudantes = numTrabajadores - 1;
         PrepararPaseOleada(pase.oleada, semillaInicial, numeroDePase, pel.ancho, muestreoRepartido);
         siguienteTesela.store(0, std::memory_order_relaxed);

@@ -12,6 +12,7 @@
 #include "render/reparto.h"
 #include "render/respaldo.h"
 #include "render/tramos.h"
+#include "render/ruido.h"
 #include "render/trazado_lotes.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -21,6 +22,8 @@
 AvisosRender avisos;
 std::atomic<bool> detenerRender{false};
 int32_t LimitePases = 0;
+int64_t LimiteMs = 0;
+double UmbralRuido = 0.0;
 InicioRender inicioRender;
 std::string notaInicial;
 bool FotoAlFinal = false;
@@ -44,9 +47,11 @@ bool MuestraDePixel(int x, int y, Punto& color) {
 
 namespace {
 
-void Muestrear(Pelicula& p, int x, int y) {
+void Muestrear(Pelicula& p, int x, int y, bool mitad) {
     Punto color;
-    if (MuestraDePixel(x, y, color)) SumarMuestra(p.Suma(x, y), color);
+    if (!MuestraDePixel(x, y, color)) return;
+    SumarMuestra(p.Suma(x, y), color);
+    if (mitad) SumarMuestra(p.mitad.datos[p.Celda(x, y)], color);
 }
 
 void Ceder() {
@@ -61,11 +66,12 @@ void Ceder() {
 bool RayTracing(Pelicula& p) {
     Escribir("\n[");
     const bool enLotes = LotesPosibles();
+    const bool mitad = PaseDeMitad(TOTAL);
     for (int y = 0; y < p.alto; ++y) {
         EsperarSiPausa();
         if (enLotes && !FilaEnLotes(p, y)) return false;
         for (int x = 0; x < p.ancho && !enLotes; ++x) {
-            Muestrear(p, x, y);
+            Muestrear(p, x, y, mitad);
             if (detenerRender.load(std::memory_order_relaxed)) return false;
         }
         if ((y + 1) % FILAS_POR_MARCA == 0) Escribir(".");
@@ -105,10 +111,14 @@ void* fhRayTracing(void*) {
     // Summed in milliseconds: truncating every pass first would lose up to a
     // second per pass, and all of it when passes are short.
     int64_t msTotales = inicioRender.milisegundos;
+    int64_t msCorrida = 0;  // this run's alone: a resume's limit is its own time
     const bool repartido = TrabajadoresDelReparto() > 0;
     PuntoControl entero = EstadoTrasPase(pase - 1, msTotales, repartido);  // the last whole pass
     int32_t guardado = -1;  // the last whole pass that every snapshot file got
     bool cortado = false;
+    // The pixels still taking samples, as the last check left them.
+    std::size_t activos = repartido && UmbralRuido > 0.0 ? MarcasTrasReanudar(pelicula, pase - 1, UmbralRuido)
+                                                         : pelicula.Celdas();
     // A resumed batch may already be complete: its files still get its picture.
     const bool hecho = LimitePases > 0 && pase > LimitePases;
     if (hecho) {
@@ -132,15 +142,31 @@ void* fhRayTracing(void*) {
         const int64_t ms = relojMs() - inicio - (MsEnPausa() - pausaAntes);
         const int32_t segundos = static_cast<int32_t>(ms / 1000);
         msTotales += ms;
-        if (!repartido) Volcar(pelicula);
+        msCorrida += ms;
+        if (!repartido) {
+            ContarPase(pelicula);
+            Volcar(pelicula);
+        }
         entero = EstadoTrasPase(pase, msTotales, repartido);
         if (avisos.repintar) avisos.repintar();
         char linea[80];
         std::snprintf(linea, sizeof linea, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos,
                       static_cast<int32_t>(msTotales / 1000));
         Escribir(linea);
+        bool limpio = false;
+        if (UmbralRuido > 0.0) {
+            const Ruido r = MedirRuido(pelicula, pase, UmbralRuido);
+            // Shared out, the pixels below the threshold stop; the share is
+            // of those still taking samples, and none left ends the render too.
+            if (repartido && PaseDeMarcas(pase)) activos = MarcarParados(pelicula, UmbralRuido);
+            const double parte = repartido ? static_cast<double>(activos) / pelicula.Celdas() : r.activos;
+            std::snprintf(linea, sizeof linea, "\nRuido: %.5f Activos: %.1f %%", r.error, 100.0 * parte);
+            Escribir(linea);
+            limpio = (pase >= PASES_MINIMOS_RUIDO && r.error < UmbralRuido) || activos == 0;
+        }
         // A batch run always leaves its final picture on disk.
-        const bool ultimo = LimitePases > 0 && pase >= LimitePases;
+        const bool ultimo =
+            (LimitePases > 0 && pase >= LimitePases) || (LimiteMs > 0 && msCorrida >= LimiteMs) || limpio;
         const bool pedida = fotoPedida.exchange(false, std::memory_order_relaxed);
         if (ultimo || pedida) {
             HacerFoto(ultimo ? MotivoFoto::Ultima : MotivoFoto::Pedida, entero);

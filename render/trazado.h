@@ -23,6 +23,18 @@ void PedirParada();
 // The last pass to render; 0 renders without end. Set before the thread starts.
 extern int32_t LimitePases;
 
+// This run's render time, in milliseconds of its summed pass times (a pause
+// not counted): the pass during which it is reached is the last. 0: none.
+// Set before the thread starts.
+extern int64_t LimiteMs;
+
+// --noise-threshold: 0 for none; otherwise the noise estimate (ruido.h) is
+// printed after each statistics line, and once it is below this, after
+// PASES_MINIMOS_RUIDO passes at least, the pass is the last; shared out, the
+// pixels below it stop taking samples, and a pass that leaves none is the
+// last too. Set before the thread starts.
+extern double UmbralRuido;
+
 // Where the render thread starts: a resumed render goes on with the pass
 // after the stored ones and their summed time. Set before the thread starts.
 struct InicioRender {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/aleatorio.h"
+#include "render/ruido.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -316,6 +317,8 @@ bool FilaEnLotes(Pelicula& pel, int y) {
     const int32_t ancho = pel.ancho;
     const int32_t alto = pel.alto;  // x * alto stays within 32 bits (LADO_MAXIMO)
     Punto* const fila = pel.suma.datos.get() + y;  // column x's cell at x * alto
+    // The half sum's row, in its passes alone (ruido.h); the pass is TOTAL.
+    Punto* const filaMitad = PaseDeMitad(TOTAL) ? pel.mitad.datos.get() + y : nullptr;
     for (int x = 0; x < ancho;) {
         const int32_t n = std::min(VENTANA, ancho - x);
         e.cinta.Empezar(g.estado);
@@ -346,7 +349,10 @@ bool FilaEnLotes(Pelicula& pel, int y) {
         for (int32_t k = q.n - 1; k >= 0; --k) ColorDe(e, e.luzDe[k], k, a);
         for (int32_t k = 0; k < hechos; ++k) {
             const EnVuelo& p = e.pixeles[k];
-            if (p.raiz >= 0) SumarMuestra(fila[(x + k) * alto], e.nodos[p.raiz].color);
+            if (p.raiz >= 0) {
+                SumarMuestra(fila[(x + k) * alto], e.nodos[p.raiz].color);
+                if (filaMitad) SumarMuestra(filaMitad[(x + k) * alto], e.nodos[p.raiz].color);
+            }
             g.estado = e.cinta.estado[p.inicio + p.real];
             g.sorteos += p.real;
             if (Parar()) return false;
@@ -354,7 +360,10 @@ bool FilaEnLotes(Pelicula& pel, int y) {
         if (corto >= 0) {
             // The generator is at that pixel's first draw.
             Punto color;
-            if (MuestraDePixel(x + corto, y, color)) SumarMuestra(fila[(x + corto) * alto], color);
+            if (MuestraDePixel(x + corto, y, color)) {
+                SumarMuestra(fila[(x + corto) * alto], color);
+                if (filaMitad) SumarMuestra(filaMitad[(x + corto) * alto], color);
+            }
             ++hechos;
             if (Parar()) return false;
         }

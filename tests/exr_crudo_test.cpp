@@ -32,7 +32,7 @@ std::vector<PuntoControl> Estados() {
     c.milisegundos = 0;
     PuntoControl d = Estado();  // threads with independent draws
     d.aleatorio = true;
-    PuntoControl parte = Estado();  // a part of a split render (format 2), and a merge with gaps
+    PuntoControl parte = Estado();  // a part of a split render (format 3), and a merge with gaps
     parte.tramos = "2147483611-2147483647";
     PuntoControl huecos = Estado();
     huecos.tramos = "1-30,41-47";
@@ -83,8 +83,8 @@ TEST(ExrCrudo, TramosMalosSeRechazanComoConOpenExr) {
         {"2-38,", true, 0, "its render state is incomplete or out of range"},
         {"x", true, 0, "its render state is incomplete or out of range"},
         {"2-38", false, 0, "its render state is incomplete or out of range"},   // the single render thread
-        {"", true, 2, "its header is not the one zorvpath writes"},              // format 2 without ranges
-        {"2-38", true, 1, "its header is not the one zorvpath writes"},          // format 1 with them
+        {"", true, 3, "its header is not the one zorvpath writes"},              // format 3 without ranges
+        {"2-38", true, 2, "its header is not the one zorvpath writes"},          // format 2 with them
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tramos);
@@ -128,6 +128,8 @@ TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
     std::vector<unsigned char> despues;
     ASSERT_TRUE(BytesExrCrudo(e, *im, despues, VERSION_PUNTO_CONTROL + 1));
     malos.push_back(despues);
+    ASSERT_TRUE(BytesExrCrudo(e, *im, despues, 1));
+    malos.push_back(despues);
     auto destino = Rellena(*im, 0x5a);
     for (std::size_t i = 0; i < malos.size(); ++i) {
         PuntoControl l;
@@ -159,9 +161,10 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         EXPECT_TRUE(MismasSumas(*leida, *im));
         EsperarMismoEstado(l, e);
     }
-    std::vector<unsigned char> bueno, despues;
+    std::vector<unsigned char> bueno, despues, antes;
     ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, bueno));
     ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, despues, VERSION_PUNTO_CONTROL + 1));
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, antes, 1));
     struct Caso {
         std::vector<unsigned char> bytes;
         std::string error;
@@ -171,6 +174,7 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         {std::vector<unsigned char>(bueno.begin(), bueno.begin() + 40), NO_ES_EXR},  // cut in the header
         {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), FILAS_ILEGIBLES},
         {despues, "written by a later zorvpath (checkpoint format " + std::to_string(VERSION_PUNTO_CONTROL + 1) + ")"},
+        {antes, "written by an earlier zorvpath (checkpoint format 1, without the noise estimate's channels)"},
     };
     auto destino = Rellena(*im, 0x5a);
     for (const Caso& c : casos) {

@@ -79,6 +79,8 @@ TEST(Opciones, ValorTrasIgual) {
         {{"--resume", "r.exr"}, {"--resume=r.exr"}},
         {{"--pass-range", "9:8"}, {"--pass-range=9:8"}},
         {{"--merge", "a.exr", "--merge", "b.exr"}, {"--merge=a.exr", "--merge=b.exr"}},
+        {{"--time-limit", "2.5"}, {"--time-limit=2.5"}},
+        {{"--noise-threshold", "0.01"}, {"--noise-threshold=0.01"}},
         {{"--help"}, {"-h"}},
         {{"--passes", "3", "--passes", "5"}, {"--passes=3", "--passes", "5"}},  // the forms mix
     };
@@ -89,6 +91,30 @@ TEST(Opciones, ValorTrasIgual) {
         EXPECT_EQ(una.error, "");
         EXPECT_TRUE(una.opciones == dos.opciones);
         EXPECT_FALSE(una.opciones == Opciones{}) << "nothing was read";
+    }
+}
+
+// Seconds to whole milliseconds, rounded; the threshold as written.
+TEST(Opciones, TiempoYRuido) {
+    struct Caso {
+        std::initializer_list<const char*> argumentos;
+        int64_t limiteMs;
+        double umbral;
+    } casos[] = {
+        {{}, 0, 0.0},
+        {{"--time-limit", "90"}, 90000, 0.0},
+        {{"--time-limit", ".25"}, 250, 0.0},
+        {{"--time-limit", "0.001"}, 1, 0.0},
+        {{"--time-limit", "1.0005"}, 1001, 0.0},
+        {{"--noise-threshold", "0.02", "--passes", "50"}, 0, 0.02},
+        {{"--noise-threshold", "1", "--time-limit", "3"}, 3000, 1.0},
+    };
+    for (const Caso& c : casos) {
+        const LecturaOpciones r = Leer(c.argumentos);
+        SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.argumentos.begin(), c.argumentos.end())));
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.opciones.limiteMs, c.limiteMs);
+        EXPECT_EQ(r.opciones.umbralRuido, c.umbral);
     }
 }
 
@@ -160,6 +186,17 @@ TEST(Opciones, Malas) {
         {{"--sampler", "Sobol"}, "Sobol"},
         {{"--sampler", ""}, "--sampler"},
         {{"--sampler"}, "--sampler"},
+        {{"--time-limit", "0"}, "--time-limit"},
+        {{"--time-limit", "0.0004"}, "--time-limit"},  // under a millisecond
+        {{"--time-limit", "-1"}, "--time-limit"},
+        {{"--time-limit", "1e3"}, "1e3"},
+        {{"--time-limit", "inf"}, "inf"},
+        {{"--time-limit", "1.2.3"}, "1.2.3"},
+        {{"--time-limit", "."}, "--time-limit"},
+        {{"--time-limit"}, "--time-limit"},
+        {{"--noise-threshold", "0"}, "--noise-threshold"},
+        {{"--noise-threshold", "nan"}, "nan"},
+        {{"--noise-threshold="}, "--noise-threshold"},
     };
     for (const Caso& c : casos) {
         const LecturaOpciones r = Leer(c.argumentos);

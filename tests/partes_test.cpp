@@ -245,6 +245,13 @@ TEST_F(Programa, TramoYUnionRechazanOpciones) {
          "--pass-range sets the last pass; it does not go with --passes"},
         {{"--merge", "a.exr", "--threads", "2"}, {}, "--merge renders nothing; --threads does not go with it"},
         {{"--merge", "a.exr", "--seed", "2"}, {}, "--merge renders nothing; --seed does not go with it"},
+        {{"--seed", "1", "--threads", "2", "--pass-range", "1:4", "--snapshot", "a.exr", "--time-limit", "9"}, {},
+         "--pass-range sets the last pass; it does not go with --time-limit"},
+        {{"--seed", "1", "--threads", "2", "--pass-range", "1:4", "--snapshot", "a.exr", "--noise-threshold", "0.1"},
+         {},
+         "--pass-range renders every pixel of its passes; it does not go with --noise-threshold"},
+        {{"--merge", "a.exr", "--noise-threshold", "0.1"}, {},
+         "--merge renders nothing; --noise-threshold does not go with it"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.dice);

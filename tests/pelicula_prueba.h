@@ -13,9 +13,14 @@ constexpr int32_t ANCHO = 800;
 constexpr int32_t ALTO = 600;
 constexpr std::size_t BYTES_FOTO = 15 + std::size_t{ANCHO} * ALTO * 3;  // "P6 800 600 255\n" and the pixels
 
+// Every summed plane: the sums and the noise estimate's half sum.
 inline bool MismasSumas(const Pelicula& a, const Pelicula& b) {
-    return a.ancho == b.ancho && a.alto == b.alto &&
-           std::memcmp(a.suma.datos.get(), b.suma.datos.get(), a.Celdas() * sizeof(Punto)) == 0;
+    bool igual = a.ancho == b.ancho && a.alto == b.alto;
+    CadaSuma([&](auto plano, auto) {
+        igual = igual && std::memcmp((a.*plano).datos.get(), (b.*plano).datos.get(),
+                                     a.Celdas() * sizeof((a.*plano).datos[0])) == 0;
+    });
+    return igual;
 }
 
 // A black film; fails the test if it cannot be made.

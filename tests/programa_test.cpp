@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,43 @@ TEST_F(Programa, HilosNoCambianLaImagen) {
     EXPECT_TRUE(uno == imagen("0")) << "1 thread and one per core gave two pictures";
 }
 
+// Without --threads, --noise-threshold ends a render once the estimate is
+// below it, after 16 passes at least, with the very picture of a --passes
+// run that ends at the same pass: the half sum takes no draws. One line of
+// the estimate follows each statistics line.
+TEST_F(Programa, ElUmbralDeRuidoAcabaComoSusPases) {
+    const std::vector<std::string> argumentos{"--headless", "--seed", "5", "--snapshot", "r.ppm"};
+    auto umbral = argumentos;
+    umbral.insert(umbral.end(), {"--noise-threshold", "0.003", "--passes", "200"});
+    Fin fin = Ejecutar(umbral, "0\n1\n1\n");
+    ASSERT_TRUE(TerminoConCero(fin)) << fin.estado << fin.errores;
+    // Each estimate line, checked and taken out, leaves the usual console.
+    int lineas = 0;
+    double ultimo = 1.0;
+    for (std::size_t i; (i = fin.salida.find("\nRuido: ")) != std::string::npos; ++lineas) {
+        const std::size_t corte = fin.salida.find('\n', i + 1);
+        const std::string linea = fin.salida.substr(i, corte - i);
+        double error = 0, activos = 0;
+        ASSERT_EQ(std::sscanf(linea.c_str(), "\nRuido: %lf Activos: %lf %%", &error, &activos), 2) << linea;
+        EXPECT_GT(activos, 0.0);
+        EXPECT_LE(activos, 100.0);
+        EXPECT_EQ(fin.salida.rfind("Seg", i), i - 3) << "not after a statistics line: " << linea;
+        ultimo = error;
+        fin.salida.erase(i, corte - i);
+    }
+    const int pases = static_cast<int>(Progreso(fin).pases.size());
+    EXPECT_EQ(lineas, pases);
+    EXPECT_GE(pases, 16);
+    EXPECT_LT(pases, 200) << "the threshold was never reached";
+    EXPECT_LT(ultimo, 0.003);
+    EXPECT_EQ(ComprobarPases(Progreso(fin), pases, {9, 19, 29, pases}, {"r.ppm"}), "") << fin.salida;
+    const std::string conUmbral = LeerFichero(trabajo / "r.ppm");
+    auto fijos = argumentos;
+    fijos.insert(fijos.end(), {"--passes", std::to_string(pases)});
+    ASSERT_TRUE(TerminoConCero(Ejecutar(fijos, "0\n1\n1\n")));
+    EXPECT_TRUE(LeerFichero(trabajo / "r.ppm") == conUmbral) << "the pictures differ";
+}
+
 // Sanitizers reserve terabytes of address space: no limit leaves them room.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kConSanitizador = true;
@@ -126,7 +164,8 @@ TEST_F(Programa, AyudaYVersionEnLaSalida) {
 TEST_F(Programa, OpcionesMalasSalenConDos) {
     const std::vector<std::vector<std::string>> casos = {
         {"--bogus"}, {"--passes", "0"}, {"--passes"}, {"--seed", "-1"}, {"--seed", "4294967296"},
-        {"--headless", "--passes", "x"}, {"--headless=1"}, {"-h=1"}};
+        {"--headless", "--passes", "x"}, {"--headless=1"}, {"-h=1"}, {"--time-limit", "0"},
+        {"--noise-threshold", "-1"}};
     for (const auto& argumentos : casos) {
         SCOPED_TRACE(testing::PrintToString(argumentos));
         const Fin fin = Ejecutar(argumentos, "0\n1\n1\n");

@@ -217,6 +217,34 @@ TEST_F(Programa, ReanudarEsComoNoHaberParadoLargo) {
     }
 }
 
+// With --threads and --noise-threshold pixels stop taking samples: a resume
+// after a check or between two finds which, from the counts, and goes on to
+// the very sums, half sums and counts of a run never stopped.
+TEST_F(Programa, ReanudarConPixelesParadosLargo) {
+    const std::vector<std::string> base{"--headless", "--seed", "3", "--threads", "3", "--noise-threshold", "0.002"};
+    auto entero = base;
+    entero.insert(entero.end(), {"--passes", "50", "--snapshot", "entero.exr", "--snapshot", "entero.ppm"});
+    ASSERT_TRUE(TerminoConCero(Ejecutar(entero, "0\n1\n1\n")));
+    const Guardado todo = Leer(trabajo / "entero.exr");
+    float menos = 50, mas = 0;
+    for (std::size_t i = 0; i < todo.sumas->Celdas(); ++i)
+        menos = std::min(menos, todo.sumas->muestras.datos[i]), mas = std::max(mas, todo.sumas->muestras.datos[i]);
+    EXPECT_EQ(menos, 32.0f) << "no pixel stopped at the first check";
+    EXPECT_EQ(mas, 50.0f);
+    for (const char* hasta : {"32", "41"}) {
+        SCOPED_TRACE(hasta);
+        auto parte = base;
+        parte.insert(parte.end(), {"--passes", hasta, "--snapshot", "parte.exr"});
+        ASSERT_TRUE(TerminoConCero(Ejecutar(parte, "0\n1\n1\n")));
+        const Fin fin = Ejecutar({"--headless", "--resume", "parte.exr", "--passes", "50", "--noise-threshold",
+                                  "0.002", "--snapshot", "parte.ppm"},
+                                 "");
+        ASSERT_TRUE(TerminoConCero(fin)) << fin.errores;
+        EXPECT_TRUE(LeerFichero(trabajo / "parte.ppm") == LeerFichero(trabajo / "entero.ppm"));
+        ComprobarMismoRender(Leer(trabajo / "parte.exr"), todo);
+    }
+}
+
 // A checkpoint that cannot be trusted is refused with one line and status
 // 1, an option that contradicts it with status 2, and nothing is written.
 TEST_F(Programa, PuntosDeControlMalosLargo) {

@@ -54,6 +54,7 @@ struct Render : ::testing::Test {
         VECES = vecesGuardado;
         TOTAL = totalGuardado;
         LimitePases = limiteGuardado;
+        LimiteMs = 0;
         generador = generadorGuardado;
         detenerRender = false;
         avisos = AvisosRender{};
@@ -203,6 +204,45 @@ TEST_F(Render, ElTotalSumaLosMilisegundos) {
         EXPECT_EQ(leida.pases[i].segundos, 1) << i + 1;
         EXPECT_EQ(leida.pases[i].total, 19 * (i + 1) / 10) << i + 1;
     }
+}
+
+// The pass during which the limit is reached is the last, with its final
+// snapshot; --passes ends it sooner when reached first. A resume's limit is
+// its own run's time, whatever the checkpoint had summed before.
+TEST_F(Render, ElLimiteDeTiempoAcabaTrasSuPase) {
+    struct Caso {
+        int64_t limiteMs;
+        int32_t limitePases;
+        int64_t previos;
+        int32_t pases;
+    } casos[] = {
+        {1, 0, 0, 1},         // crossed in the first pass
+        {3800, 0, 0, 2},      // reached exactly at the end of pass 2
+        {3801, 0, 0, 3},
+        {5000, 0, 60000, 3},  // a resume of a minute
+        {5000, 2, 0, 2},      // the passes come first
+        {60000, 4, 0, 4},
+    };
+    const InicioRender inicioGuardado = inicioRender;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.limiteMs);
+        std::fclose(salida);
+        consola = salida = std::tmpfile();
+        relojFalso = 0;
+        relojMs = PasoDeReloj;
+        LimiteMs = c.limiteMs;
+        LimitePases = c.limitePases;
+        inicioRender = InicioRender{1, c.previos};
+        fhRayTracing(nullptr);
+        const std::string texto = LeerFlujo(salida);
+        EXPECT_EQ(ComprobarPases(LeerConsola(texto), c.pases, {c.pases}, {"ZorvRay.ppm"}, 1,
+                                 static_cast<int>(c.previos / 1000)),
+                  "")
+            << texto;
+        EXPECT_EQ(terminados, 1);
+        terminados = 0;
+    }
+    inicioRender = inicioGuardado;
 }
 
 // S asks for the snapshot after the pass in hand; the schedule goes on
