@@ -9,24 +9,10 @@
 #include "pelicula_prueba.h"
 #include "platform/fichero.h"
 #include "programa_prueba.h"
+#include "punto_control_prueba.h"
 #include "render/punto_control.h"
 
 namespace {
-
-struct Guardado {
-    PuntoControl estado;
-    std::unique_ptr<Pelicula> sumas = std::make_unique<Pelicula>();
-};
-
-Guardado Leer(const std::filesystem::path& ruta) {
-    Guardado g;
-    NuevaPelicula(*g.sumas, ANCHO, ALTO, CanalesPelicula{false, false});
-    std::vector<unsigned char> bytes;
-    EXPECT_EQ(LeerFicheroEntero(ruta.string(), bytes, 64u << 20), 0) << ruta;
-    std::string error;
-    EXPECT_TRUE(LeerExr(bytes, g.estado, *g.sumas, error)) << ruta << ": " << error;
-    return g;
-}
 
 // Float sums of the same samples added in another order: equal to rounding.
 bool SumasCasiIguales(const Pelicula& a, const Pelicula& b) {

@@ -17,26 +17,11 @@
 #include "pelicula_prueba.h"
 #include "platform/fichero.h"
 #include "programa_prueba.h"
+#include "punto_control_prueba.h"
 #include "render/foto.h"
 #include "render/punto_control.h"
 
 namespace {
-
-// The render stored in a checkpoint, or a failure of the test.
-struct Guardado {
-    PuntoControl estado;
-    std::unique_ptr<Pelicula> sumas = std::make_unique<Pelicula>();
-};
-
-Guardado Leer(const std::filesystem::path& ruta) {
-    Guardado g;
-    NuevaPelicula(*g.sumas, ANCHO, ALTO, CanalesPelicula{false, false});
-    std::vector<unsigned char> bytes;
-    EXPECT_EQ(LeerFicheroEntero(ruta.string(), bytes, 64u << 20), 0) << ruta;
-    std::string error;
-    EXPECT_TRUE(LeerExr(bytes, g.estado, *g.sumas, error)) << ruta << ": " << error;
-    return g;
-}
 
 // The same render, whatever the time it took.
 void ComprobarMismoRender(const Guardado& a, const Guardado& b) {

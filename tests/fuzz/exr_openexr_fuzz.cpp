@@ -2,14 +2,5 @@
 #include "peliculas_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, std::size_t n) {
-    const std::vector<unsigned char> bytes(datos, datos + n);
-    for (std::size_t t = 0; t < std::size(TAMANOS_FUZZ); ++t) {
-        Pelicula& p = PeliculaFuzz(t);
-        PuntoControl e;
-        std::string error;
-        const bool leido = LeerExr(bytes, e, p, error);
-        ComprobarLectura(leido, e, p, error);
-        if (leido) MarcarOtraVez(p);
-    }
-    return 0;
+    return LeerEnCadaPelicula(datos, n, LeerExr);
 }

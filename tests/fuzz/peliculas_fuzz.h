@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "render/pelicula.h"
 #include "render/punto_control.h"
@@ -51,4 +52,19 @@ inline void MarcarOtraVez(Pelicula& p) { std::memset(p.suma.datos.get(), MARCA_F
 inline void ComprobarLectura(bool leido, const PuntoControl& e, const Pelicula& p, const std::string& error) {
     if (!leido && (error.empty() || error.find('\n') != std::string::npos || !SumasMarcadas(p))) __builtin_trap();
     if (leido && e.pases < 1) __builtin_trap();
+}
+
+// One reader on any bytes, into each film in turn.
+template <class Lector>
+int LeerEnCadaPelicula(const uint8_t* datos, std::size_t n, Lector leer) {
+    const std::vector<unsigned char> bytes(datos, datos + n);
+    for (std::size_t t = 0; t < std::size(TAMANOS_FUZZ); ++t) {
+        Pelicula& p = PeliculaFuzz(t);
+        PuntoControl e;
+        std::string error;
+        const bool leido = leer(bytes, e, p, error);
+        ComprobarLectura(leido, e, p, error);
+        if (leido) MarcarOtraVez(p);
+    }
+    return 0;
 }
