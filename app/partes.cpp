@@ -34,9 +34,6 @@ bool LeerIndice(const std::string& t, int64_t& n) {
 // The schedulers' words for the task's index, counted from 0.
 constexpr const char* VARIABLES[] = {"JOB_COMPLETION_INDEX", "SLURM_ARRAY_TASK_ID"};
 
-// A checkpoint is 11.5 MB; anything far larger is not one, and is not read.
-constexpr std::size_t MAXIMO_BYTES = 64u << 20;
-
 struct Parte {
     std::string nombre;
     PuntoControl estado;
@@ -46,7 +43,7 @@ struct Parte {
 // One part, checked as --resume checks a checkpoint; "" or the reason.
 std::string LeerParte(const std::string& nombre, PuntoControl& estado, Pelicula& sumas) {
     std::vector<unsigned char> bytes;
-    const int codigo = LeerFicheroEntero(nombre, bytes, MAXIMO_BYTES);
+    const int codigo = LeerFicheroEntero(nombre, bytes, BYTES_MAXIMOS_PUNTO_CONTROL);
     if (codigo != 0) return TextoDeError(codigo);
     std::string error;
     if (!LeerExr(bytes, estado, sumas, error)) return error == NO_ES_EXR ? error : "cannot merge it: " + error;

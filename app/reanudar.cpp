@@ -15,9 +15,7 @@
 int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
     const char* nombre = opciones.reanudar.c_str();
     std::vector<unsigned char> bytes;
-    // A checkpoint is 11.5 MB; anything far larger is not one, and is not read.
-    constexpr std::size_t MAXIMO = 64u << 20;
-    const int codigo = LeerFicheroEntero(opciones.reanudar, bytes, MAXIMO);
+    const int codigo = LeerFicheroEntero(opciones.reanudar, bytes, BYTES_MAXIMOS_PUNTO_CONTROL);
     std::string error;
     if (codigo != 0) {
         error = TextoDeError(codigo);

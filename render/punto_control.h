@@ -7,6 +7,7 @@
 // 3), and a checksum over all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@
 // version 3 adds to that the pass ranges of a part of a split render, so a
 // whole render's checkpoint is written as version 2.
 constexpr int32_t VERSION_PUNTO_CONTROL = 3;
+
+// A checkpoint of the built-in scenes' 800 x 600 is 19.2 MB; anything far
+// larger is not one, and is not read.
+constexpr std::size_t BYTES_MAXIMOS_PUNTO_CONTROL = 64u << 20;
 
 // The render at the end of a whole pass.
 struct PuntoControl {
