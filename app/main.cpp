@@ -1,5 +1,6 @@
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "platform/arranque.h"
 #include "platform/consola.h"
 #include "platform/senales.h"
+#include "render/formatos.h"
 #include "render/foto.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
@@ -106,6 +108,12 @@ int main(int argc, char** argv) {
     if (reanuda && !yaHecho) fotos.insert(fotos.begin(), opciones.reanudar);
     if (reanuda || !fotos.empty()) ElegirFotos(fotos);
     FotoAlFinal = !fotos.empty();
+    // The features cost a little in every pass: recorded only where
+    // something shows them, the window, or keeps them, a checkpoint.
+    pelicula.rasgos = !opciones.sinVentana || std::any_of(fotos.begin(), fotos.end(), [](const std::string& n) {
+        Formato f{};
+        return FormatoDeNombre(n, f) && f == Formato::Exr;
+    });
     // A threaded render goes on threaded: any number of threads gives its picture.
     const int32_t hilos = reanuda && reanudado.repartido && opciones.hilos < 0 ? 0 : opciones.hilos;
 
