@@ -1,6 +1,7 @@
 #include "render/limpieza.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -27,18 +28,20 @@ constexpr float SIGMA_ALBEDO = 0.05f;
 // The B3 spline's 3-tap kernel of each step, 1/4 1/2 1/4.
 constexpr float NUCLEO[3] = {0.25f, 0.5f, 0.25f};
 
-// e^-x for x >= 0 to about 1e-4 relative, in plain float arithmetic the
-// compiler can put in lanes: 2^(integer part) from the exponent bits, 2^
-// (fraction) from a polynomial.
+// e^-x for finite x >= 0 to about 2e-4 relative, in plain float arithmetic the
+// compiler puts in lanes: 2^(whole part) from the exponent bits, 2^
+// (fraction, in (-1, 0]) from its Taylor polynomial.
 inline float ExpNegativa(float x) {
-    const float t = std::max(-x * 1.44269504f, -126.0f);
-    const float e = std::floor(t);
-    const float f = t - e;
-    const float p = 1.0f + f * (0.693147f + f * (0.240153f + f * (0.0558282f + f * (0.00898898f + f * 0.00187757f))));
-    const int32_t bits = (static_cast<int32_t>(e) + 127) << 23;
-    float escala;
-    std::memcpy(&escala, &bits, sizeof escala);
-    return p * escala;
+    // Clamped to 87 (e^-87 is as good as 0) on the bits, which for x >= 0
+    // order as the values do: a float comparison would keep the loop out of
+    // lanes, since it may trap.
+    constexpr int32_t TOPE = std::bit_cast<int32_t>(87.0f);
+    const int32_t bx = std::bit_cast<int32_t>(x);
+    const float t = -std::bit_cast<float>(bx < TOPE ? bx : TOPE) * 1.44269504f;
+    const int32_t e = static_cast<int32_t>(t);  // towards zero
+    const float f = t - static_cast<float>(e);
+    const float p = 1.0f + f * (0.693147f + f * (0.240227f + f * (0.0555041f + f * (0.00961813f + f * 0.00133336f))));
+    return p * std::bit_cast<float>((e + 127) << 23);
 }
 
 inline float Brillo(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
@@ -119,7 +122,37 @@ void VarianzaVecina(void* datos, int32_t y0, int32_t y1) {
         }
 }
 
-// One a-trous step, reading plane lado and writing the other.
+// sqrt(v) for v >= 0 to about 1e-5 relative, in lanes (std::sqrt is not,
+// as it may set errno): the inverse root from the bits, refined twice.
+inline float Raiz(float v) {
+    float y = std::bit_cast<float>(0x5f3759df - (std::bit_cast<int32_t>(v) >> 1));
+    y = y * (1.5f - 0.5f * v * y * y);
+    y = y * (1.5f - 0.5f * v * y * y);
+    return v * y;
+}
+
+// Runs of a row's pixels tap by tap: f(x, q) for each x0 <= x < x1 whose tap
+// (dx, dy) at stride paso is in the picture, q being the tap's index; the
+// innermost loop is the compiler's to put in lanes.
+template <class F>
+void PorTomas(int32_t ancho, int32_t alto, int32_t y, int32_t x0, int32_t x1, int32_t paso, F f) {
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+        const int32_t qy = y + dy * paso;
+        if (qy < 0 || qy >= alto) continue;
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            const int32_t d = dx * paso;
+            const int32_t xa = std::max(x0, -d), xb = std::min(x1, ancho - d);
+            const float h = NUCLEO[dx + 1] * NUCLEO[dy + 1];
+            const std::size_t desplazo = static_cast<std::size_t>(qy) * ancho + d;
+            f(h, xa, xb, desplazo);
+        }
+    }
+}
+
+constexpr int32_t TRAMO = 256;  // pixels of a run
+
+// One a-trous step, reading plane lado and writing the other. Tap by tap
+// over runs of a row, so the compiler keeps the pixels of a run in lanes.
 void Paso(void* datos, int32_t y0, int32_t y1) {
     const Trabajo& t = *static_cast<const Trabajo*>(datos);
     Limpieza& l = *t.l;
@@ -138,41 +171,39 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
     constexpr float INV_NORMAL = 1.0f / (SIGMA_NORMAL * SIGMA_NORMAL);
     constexpr float INV_ALBEDO = 1.0f / (SIGMA_ALBEDO * SIGMA_ALBEDO);
     for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x = 0; x < ancho; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * ancho + x;
-            // The variance that scales the brightness weight, smoothed over
-            // the 3 x 3 neighbours: one pixel's estimate is a single draw.
-            float suave = 0.0f, pesoSuave = 0.0f;
-            for (int32_t dy = -1; dy <= 1; ++dy)
-                for (int32_t dx = -1; dx <= 1; ++dx) {
-                    const int32_t qx = x + dx, qy = y + dy;
-                    if (qx < 0 || qy < 0 || qx >= ancho || qy >= alto) continue;
-                    const float w = NUCLEO[dx + 1] * NUCLEO[dy + 1];
-                    suave += w * var[static_cast<std::size_t>(qy) * ancho + qx], pesoSuave += w;
-                }
-            const float escala = 1.0f / (SIGMA_BRILLO * std::sqrt(suave / pesoSuave) + 1e-4f);
-            const float bp = Brillo(cr[i], cg[i], cb[i]);
-            float sr = 0.0f, sg = 0.0f, sb = 0.0f, sv = 0.0f, sw = 0.0f;
-            for (int32_t dy = -1; dy <= 1; ++dy) {
-                const int32_t qy = y + dy * paso;
-                if (qy < 0 || qy >= alto) continue;
-                for (int32_t dx = -1; dx <= 1; ++dx) {
-                    const int32_t qx = x + dx * paso;
-                    if (qx < 0 || qx >= ancho) continue;
-                    const std::size_t q = static_cast<std::size_t>(qy) * ancho + qx;
+        for (int32_t x0 = 0; x0 < ancho; x0 += TRAMO) {
+            const int32_t x1 = std::min(ancho, x0 + TRAMO);
+            const std::size_t fila = static_cast<std::size_t>(y) * ancho;
+            float bp[TRAMO], sr[TRAMO] = {}, sg[TRAMO] = {}, sb[TRAMO] = {}, sv[TRAMO] = {}, sw[TRAMO] = {};
+            // The variance that scales the brightness weights, smoothed over
+            // the 3 x 3 neighbours (one pixel's estimate is a single draw),
+            // as the factor the brightness differences are multiplied by.
+            float escala[TRAMO] = {}, peso[TRAMO] = {};
+            PorTomas(ancho, alto, y, x0, x1, 1, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {
+                for (int32_t x = xa; x < xb; ++x) escala[x - x0] += h * var[desplazo + x], peso[x - x0] += h;
+            });
+            for (int32_t k = 0; k < x1 - x0; ++k) escala[k] = 1.0f / (SIGMA_BRILLO * Raiz(escala[k] / peso[k]) + 1e-4f);
+            for (int32_t x = x0; x < x1; ++x) bp[x - x0] = Brillo(cr[fila + x], cg[fila + x], cb[fila + x]);
+            PorTomas(ancho, alto, y, x0, x1, paso, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {
+                for (int32_t x = xa; x < xb; ++x) {
+                    const std::size_t i = fila + x, q = desplazo + x;
+                    const int32_t k = x - x0;
                     const float dnx = nx[q] - nx[i], dny = ny[q] - ny[i], dnz = nz[q] - nz[i];
                     const float dar = ar[q] - ar[i], dag = ag[q] - ag[i], dab = ab[q] - ab[i];
-                    const float db = std::fabs(Brillo(cr[q], cg[q], cb[q]) - bp);
-                    const float w = NUCLEO[dx + 1] * NUCLEO[dy + 1] *
-                                    ExpNegativa(db * escala + (dnx * dnx + dny * dny + dnz * dnz) * INV_NORMAL +
-                                                (dar * dar + dag * dag + dab * dab) * INV_ALBEDO);
-                    sr += w * cr[q], sg += w * cg[q], sb += w * cb[q], sv += w * w * var[q], sw += w;
+                    const float db = std::fabs(Brillo(cr[q], cg[q], cb[q]) - bp[k]);
+                    const float w = h * ExpNegativa(db * escala[k] + (dnx * dnx + dny * dny + dnz * dnz) * INV_NORMAL +
+                                                    (dar * dar + dag * dag + dab * dab) * INV_ALBEDO);
+                    sr[k] += w * cr[q], sg[k] += w * cg[q], sb[k] += w * cb[q], sv[k] += w * w * var[q];
+                    sw[k] += w;
                 }
-            }
+            });
             // The pixel itself always weighs in: sw > 0.
-            const float inv = 1.0f / sw;
-            l.color[a][0][i] = sr * inv, l.color[a][1][i] = sg * inv, l.color[a][2][i] = sb * inv;
-            l.varianza[a][i] = sv * inv * inv;
+            for (int32_t x = x0; x < x1; ++x) {
+                const int32_t k = x - x0;
+                const float inv = 1.0f / sw[k];
+                l.color[a][0][fila + x] = sr[k] * inv, l.color[a][1][fila + x] = sg[k] * inv;
+                l.color[a][2][fila + x] = sb[k] * inv, l.varianza[a][fila + x] = sv[k] * inv * inv;
+            }
         }
 }
 
