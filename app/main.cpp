@@ -21,6 +21,7 @@
 #include "render/foto.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
+#include "render/vista_limpia.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
     const uintptr_t estado = BucleMensajes(ventana);
     PedirParada();  // it stops within one pixel
     pthread_join(render, nullptr);
+    TerminarVistaLimpia();
     TerminarReparto();
     TerminarFotos();
     TerminarServiciosVentana();

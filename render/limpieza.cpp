@@ -193,16 +193,18 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
                     const float db = std::fabs(Brillo(cr[q], cg[q], cb[q]) - bp[k]);
                     const float w = h * ExpNegativa(db * escala[k] + (dnx * dnx + dny * dny + dnz * dnz) * INV_NORMAL +
                                                     (dar * dar + dag * dag + dab * dab) * INV_ALBEDO);
-                    sr[k] += w * cr[q], sg[k] += w * cg[q], sb[k] += w * cb[q], sv[k] += w * w * var[q];
-                    sw[k] += w;
+                    // Differences from the pixel: a flat picture stays exactly flat.
+                    sr[k] += w * (cr[q] - cr[i]), sg[k] += w * (cg[q] - cg[i]), sb[k] += w * (cb[q] - cb[i]);
+                    sv[k] += w * w * var[q], sw[k] += w;
                 }
             });
             // The pixel itself always weighs in: sw > 0.
             for (int32_t x = x0; x < x1; ++x) {
                 const int32_t k = x - x0;
                 const float inv = 1.0f / sw[k];
-                l.color[a][0][fila + x] = sr[k] * inv, l.color[a][1][fila + x] = sg[k] * inv;
-                l.color[a][2][fila + x] = sb[k] * inv, l.varianza[a][fila + x] = sv[k] * inv * inv;
+                const std::size_t i = fila + x;
+                l.color[a][0][i] = cr[i] + sr[k] * inv, l.color[a][1][i] = cg[i] + sg[k] * inv;
+                l.color[a][2][i] = cb[i] + sb[k] * inv, l.varianza[a][i] = sv[k] * inv * inv;
             }
         }
 }

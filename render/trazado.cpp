@@ -14,6 +14,7 @@
 #include "render/tramos.h"
 #include "render/ruido.h"
 #include "render/trazado_lotes.h"
+#include "render/vista_limpia.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
@@ -152,6 +153,7 @@ void* fhRayTracing(void*) {
         }
         entero = EstadoTrasPase(pase, msTotales, repartido);
         if (avisos.repintar) avisos.repintar();
+        OfrecerVistaLimpia(pelicula, TOTAL - 1);
         char linea[80];
         std::snprintf(linea, sizeof linea, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos,
                       static_cast<int32_t>(msTotales / 1000));
