@@ -22,7 +22,7 @@ constexpr float ALBEDO_MINIMO = 0.01f;
 // two pixels' brightness may be before they stop sharing; and the normal and
 // albedo differences at which a tap's weight falls to 1/e. Chosen on the
 // built-in scenes against long renders (tools/calidad).
-constexpr float SIGMA_BRILLO = 2.0f;
+constexpr float SIGMA_BRILLO = 3.0f;
 constexpr float SIGMA_NORMAL = 0.1f;
 constexpr float SIGMA_ALBEDO = 0.05f;
 // The B3 spline's 3-tap kernel of each step, 1/4 1/2 1/4.
