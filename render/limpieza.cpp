@@ -1,6 +1,7 @@
 #include "render/limpieza.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -52,12 +53,14 @@ struct Trabajo {
     int32_t pases;
     int32_t paso;  // the step's stride
     int lado;      // which of the two colour planes it reads
+    bool ultimo;   // the last step, which also writes the output
+    std::atomic<bool> sinVarianza{false};  // some pixel has one sample
 };
 
 // The film's means into the planes: the colour over the albedo, and the
 // variance of its brightness from the two halves of the samples.
 void Entrada(void* datos, int32_t y0, int32_t y1) {
-    const Trabajo& t = *static_cast<const Trabajo*>(datos);
+    Trabajo& t = *static_cast<Trabajo*>(datos);
     Limpieza& l = *t.l;
     const Pelicula& p = *t.p;
     for (int32_t y = y0; y < y1; ++y)
@@ -91,6 +94,7 @@ void Entrada(void* datos, int32_t y0, int32_t y1) {
                 var = 0.25f * d * d;
                 if (!std::isfinite(var)) var = 0.0f;
             }
+            if (var < 0.0f) t.sinVarianza.store(true, std::memory_order_relaxed);
             l.varianza[0][i] = var;
         }
 }
@@ -203,22 +207,14 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
                 const int32_t k = x - x0;
                 const float inv = 1.0f / sw[k];
                 const std::size_t i = fila + x;
-                l.color[a][0][i] = cr[i] + sr[k] * inv, l.color[a][1][i] = cg[i] + sg[k] * inv;
-                l.color[a][2][i] = cb[i] + sb[k] * inv, l.varianza[a][i] = sv[k] * inv * inv;
+                const float r = cr[i] + sr[k] * inv, g = cg[i] + sg[k] * inv, b = cb[i] + sb[k] * inv;
+                l.color[a][0][i] = r, l.color[a][1][i] = g, l.color[a][2][i] = b;
+                l.varianza[a][i] = sv[k] * inv * inv;
+                // The filtered colour times the albedo.
+                if (t.ultimo)
+                    l.salida[i] = Punto{r * std::max(ar[i], ALBEDO_MINIMO), g * std::max(ag[i], ALBEDO_MINIMO),
+                                        b * std::max(ab[i], ALBEDO_MINIMO)};
             }
-        }
-}
-
-// The filtered colour times the albedo.
-void Salida(void* datos, int32_t y0, int32_t y1) {
-    const Trabajo& t = *static_cast<const Trabajo*>(datos);
-    Limpieza& l = *t.l;
-    for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x = 0; x < l.ancho; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * l.ancho + x;
-            float v[3];
-            for (int k = 0; k < 3; ++k) v[k] = l.color[t.lado][k][i] * std::max(l.albedo[k][i], ALBEDO_MINIMO);
-            l.salida[i] = Punto{v[0], v[1], v[2]};
         }
 }
 
@@ -251,17 +247,19 @@ bool PrepararLimpieza(Limpieza& l, int32_t ancho, int32_t alto) {
 }
 
 void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases) {
-    Trabajo t{&l, &p, pases, 1, 0};
+    Trabajo t{&l, &p, pases, 1, 0, false};
     EnParalelo(l.alto, Entrada, &t);
-    EnParalelo(l.alto, VarianzaVecina, &t);
-    // VarianzaVecina leaves the variance in plane 1; the first step reads it there.
-    std::swap(l.varianza[0], l.varianza[1]);
+    if (t.sinVarianza.load(std::memory_order_relaxed)) {
+        EnParalelo(l.alto, VarianzaVecina, &t);
+        // VarianzaVecina leaves the variance in plane 1; the first step reads it there.
+        std::swap(l.varianza[0], l.varianza[1]);
+    }
     for (int k = 0; k < PASOS; ++k) {
         t.paso = 1 << k;
+        t.ultimo = k + 1 == PASOS;
         EnParalelo(l.alto, Paso, &t);
         t.lado = 1 - t.lado;
     }
-    EnParalelo(l.alto, Salida, &t);
 }
 
 void VolcarLimpia(const Limpieza& l, const Pelicula& de, int32_t pases, Pelicula& a) {
