@@ -4,7 +4,6 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "render/buffers.h"
@@ -26,7 +25,7 @@ constexpr float ALBEDO_MINIMO = 0.01f;
 constexpr float SIGMA_BRILLO = 3.0f;
 constexpr float SIGMA_NORMAL = 0.1f;
 constexpr float SIGMA_ALBEDO = 0.05f;
-// The B3 spline's 3-tap kernel of each step, 1/4 1/2 1/4.
+// Each step's 3-tap kernel, 1/4 1/2 1/4 (the linear B-spline's).
 constexpr float NUCLEO[3] = {0.25f, 0.5f, 0.25f};
 
 // e^-x for finite x >= 0 to about 2e-4 relative, in plain float arithmetic the
