@@ -208,7 +208,7 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
         error = "written by a later zorvpath (checkpoint format " + std::to_string(version) + ")";
         return false;
     }
-    if (version < 2) {
+    if (version < VERSION_MINIMA_PUNTO_CONTROL) {
         error = FormatoAnterior(version);
         return false;
     }
@@ -226,7 +226,7 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
     // writes. A channel's three reserved bytes are not its description, as
     // OpenEXR reads it: a change there is caught by the rewrite below.
     PuntoControl forma;
-    if (version >= 3) forma.tramos = "-";
+    if (VersionDeParte(version)) forma.tramos = "-";
     const auto modelo = Atributos(forma, "", version, ancho, alto);
     bool igual = leidos.size() == modelo.size();
     for (const auto& [nombre, a] : modelo) {
@@ -259,7 +259,7 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
     leido.repartido = textoModo != MODO_UNO;
     leido.aleatorio = textoModo == MODO_HILOS_ALEATORIO;
     leido.milisegundos = static_cast<int64_t>(ms);
-    if (version >= 3) {
+    if (VersionDeParte(version)) {
         const auto& tramos = leidos[A_TRAMOS];
         leido.tramos.assign(tramos.second.begin(), tramos.second.end());
         std::vector<Tramo> lista;

@@ -2,9 +2,9 @@
 // (the sums divided by the passes, what any EXR viewer shows) and which
 // carries everything a resume needs: the exact float sums as the channels
 // suma.R, suma.G and suma.B, the half sum of the noise estimate as mitad.R,
-// mitad.G and mitad.B and the sample counts as muestras (format 2 on), and
-// the render's state as attributes, with the pass ranges of a part (format
-// 3), and a checksum over all.
+// mitad.G and mitad.B and the sample counts as muestras, and the render's
+// state as attributes, with the pass ranges of a part, and a checksum over
+// all.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +14,14 @@
 
 #include "render/pelicula.h"
 
-// The latest format read. Version 2 adds the half sum and the sample counts;
-// version 3 adds to that the pass ranges of a part of a split render, so a
-// whole render's checkpoint is written as version 2.
-constexpr int32_t VERSION_PUNTO_CONTROL = 3;
+// The latest format read. Version 2 added the half sum and the sample
+// counts, version 3 the pass ranges of a part of a split render; versions 4
+// and 5 are 2 and 3 with the half sum of other passes (ruido.h), and the
+// earliest read, as a sum of the old passes cannot go on with the new ones.
+// A whole render's checkpoint is written as version 4, a part's as 5.
+constexpr int32_t VERSION_PUNTO_CONTROL = 5;
+constexpr int32_t VERSION_MINIMA_PUNTO_CONTROL = 4;
+constexpr bool VersionDeParte(int32_t version) { return version == 3 || version == 5; }
 
 // A checkpoint of the built-in scenes' 800 x 600 is 19.2 MB; anything far
 // larger is not one, and is not read.
@@ -39,8 +43,8 @@ struct PuntoControl {
     bool operator==(const PuntoControl&) const = default;
 };
 
-// The version a checkpoint of e is written as: 2 unless it holds ranges.
-inline int32_t VersionNecesaria(const PuntoControl& e) { return e.tramos.empty() ? 2 : 3; }
+// The version a checkpoint of e is written as: 4 unless it holds ranges.
+inline int32_t VersionNecesaria(const PuntoControl& e) { return e.tramos.empty() ? 4 : 5; }
 
 // The film's sums, at the film's size; version 0: VersionNecesaria.
 bool BytesExr(const PuntoControl& estado, const Pelicula& p, std::vector<unsigned char>& bytes, std::string& error,

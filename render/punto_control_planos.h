@@ -64,15 +64,16 @@ inline const char* const A_MODO = "zorvpath.modo";
 inline const char* const A_GENERADOR = "zorvpath.generador";
 inline const char* const A_MILISEGUNDOS = "zorvpath.milisegundos";
 inline const char* const A_HUELLA = "zorvpath.huella";
-inline const char* const A_TRAMOS = "zorvpath.tramos";  // version 3, only where the ranges are not 1 .. pases
+inline const char* const A_TRAMOS = "zorvpath.tramos";  // a part's version, only where the ranges are not 1 .. pases
 inline const char* const MODO_UNO = "single";
 inline const char* const MODO_HILOS = "threads";
 inline const char* const MODO_HILOS_ALEATORIO = "threads-random";
 
-// The reason for a checkpoint of an earlier format: it lacks the half sum.
+// The reason for a checkpoint of an earlier format: it lacks the half sum,
+// or its half sum holds other passes than this program's.
 inline std::string FormatoAnterior(int32_t version) {
     return "written by an earlier zorvpath (checkpoint format " + std::to_string(version) +
-           ", without the noise estimate's channels)";
+           (version < 2 ? ", without the noise estimate's channels)" : ", whose half sum holds other passes)");
 }
 
 // The render's mode as the file names it.

@@ -7,8 +7,9 @@ float ErrorDePixel(Punto suma, Punto mitad, double inversa, double inversaMitad)
     const double r = suma.x * inversa, g = suma.y * inversa, b = suma.z * inversa;
     const double d = std::fabs(r - mitad.x * inversaMitad) + std::fabs(g - mitad.y * inversaMitad) +
                      std::fabs(b - mitad.z * inversaMitad);
-    const double brillo = (r + g + b) / 3.0;
-    return static_cast<float>(d / 3.0 / (1e-4 + std::sqrt(brillo > 0.0 ? brillo : 0.0)));
+    const double brillo = (r + g + b) / 3.0, resto = inversaMitad / inversa - 1.0;  // (N - h) / h
+    if (!(resto > 0.0)) return 0.0f;
+    return static_cast<float>(d / 3.0 / (1e-4 + std::sqrt(brillo > 0.0 ? brillo : 0.0)) / std::sqrt(resto));
 }
 
 namespace {

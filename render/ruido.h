@@ -3,25 +3,39 @@
 // about the error of the full mean, so no reference picture is needed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "render/pelicula.h"
 
-// Whether pass pase (from 1) adds to the half sum: the odd passes, whose
-// Sobol index pase - 1 is even. The index shuffle (sobol.h) flips the lowest
-// bit of each pair of indices by a hash of the higher ones, so the class is
-// not held in one half of the pixel: within any 2^k aligned passes its
-// points take every value of digits 1 to k - 1 in each dimension, as the
-// other class's do. The default mode draws independently, where any class
-// would do, and uses the same one.
-constexpr bool PaseDeMitad(int32_t pase) { return pase % 2 != 0; }
-constexpr int32_t PasesDeMitad(int32_t pases) { return pases / 2 + pases % 2; }
+// Whether pass pase (from 1) adds to the half sum. The index shuffle
+// (sobol.h) sends each aligned block of 2^k Sobol indices onto another, so
+// each half of an aligned block is spread as well as a block of its size.
+// One index of each aligned pair (the odd passes, as before) is not: the
+// pair's two points differ in the first digit of every dimension, so the
+// class's points take that coarsest digit at random, its mean errs as
+// independent draws do, and the estimate grew to 3.7 times the whole's
+// error by 512 passes. So the class takes the first half of each aligned
+// block: of 16 passes from pass 17 on (a stopped pixel takes whole such
+// blocks), of 2, 4 and 8 passes before ([1, 4], [5, 8], [9, 16]). The
+// default mode draws independently, where any class would do, and uses the
+// same one.
+constexpr bool PaseDeMitad(int32_t pase) {
+    const int32_t i = pase - 1, bloque = i < 4 ? 2 : i < 8 ? 4 : i < 16 ? 8 : 16;
+    return i % bloque < bloque / 2;
+}
+constexpr int32_t PasesDeMitad(int32_t pases) {
+    constexpr int32_t primeros[17] = {0, 1, 1, 2, 2, 3, 4, 4, 4, 5, 6, 7, 8, 8, 8, 8, 8};
+    return pases <= 16 ? primeros[pases < 0 ? 0 : pases] : 8 * (pases / 16) + std::min(pases % 16, 8);
+}
 
 // A pixel's relative error: the mean of its channels' |full mean - half
 // mean| over the square root of its mean brightness (plus 1e-4, so a black
-// pixel is 0). Times sqrt(brightness) it is about the absolute error of the
-// mean; the root weighs a dark pixel's noise more, as the eye sees it.
-// inversa: 1 / the passes in the sum; inversaMitad: 1 / those in the half.
+// pixel is 0), times sqrt(h / (N - h)) for a half of h of the N samples
+// (1 for an even split), which makes it the error of the full mean for
+// independent draws. Times sqrt(brightness) it is about the absolute error
+// of the mean; the root weighs a dark pixel's noise more, as the eye sees
+// it. inversa: 1 / N; inversaMitad: 1 / h; 0 where h is N.
 float ErrorDePixel(Punto suma, Punto mitad, double inversa, double inversaMitad);
 
 // The whole picture's estimate: the mean of its pixels' errors, each by its
@@ -38,8 +52,8 @@ constexpr int32_t PASES_MINIMOS_RUIDO = 16;
 
 // --threads: pixels below the threshold stop taking samples. They are
 // checked after every PASES_ENTRE_MARCAS passes from PASES_MINIMOS_PIXEL on,
-// so a pixel's samples come in whole blocks of passes that start at an odd
-// one, and its half holds PasesDeMitad(its count) of them.
+// so a pixel's samples come in whole aligned blocks of passes, and its half
+// holds PasesDeMitad(its count) of them.
 constexpr int32_t PASES_ENTRE_MARCAS = 16;
 constexpr int32_t PASES_MINIMOS_PIXEL = 32;
 constexpr bool PaseDeMarcas(int32_t pase) { return pase >= PASES_MINIMOS_PIXEL && pase % PASES_ENTRE_MARCAS == 0; }

@@ -206,7 +206,7 @@ TEST_F(Programa, ReanudarEsComoNoHaberParadoLargo) {
 // after a check or between two finds which, from the counts, and goes on to
 // the very sums, half sums and counts of a run never stopped.
 TEST_F(Programa, ReanudarConPixelesParadosLargo) {
-    const std::vector<std::string> base{"--headless", "--seed", "3", "--threads", "3", "--noise-threshold", "0.002"};
+    const std::vector<std::string> base{"--headless", "--seed", "3", "--threads", "3", "--noise-threshold", "0.0015"};
     auto entero = base;
     entero.insert(entero.end(), {"--passes", "50", "--snapshot", "entero.exr", "--snapshot", "entero.ppm"});
     ASSERT_TRUE(TerminoConCero(Ejecutar(entero, "0\n1\n1\n")));
@@ -222,7 +222,7 @@ TEST_F(Programa, ReanudarConPixelesParadosLargo) {
         parte.insert(parte.end(), {"--passes", hasta, "--snapshot", "parte.exr"});
         ASSERT_TRUE(TerminoConCero(Ejecutar(parte, "0\n1\n1\n")));
         const Fin fin = Ejecutar({"--headless", "--resume", "parte.exr", "--passes", "50", "--noise-threshold",
-                                  "0.002", "--snapshot", "parte.ppm"},
+                                  "0.0015", "--snapshot", "parte.ppm"},
                                  "");
         ASSERT_TRUE(TerminoConCero(fin)) << fin.errores;
         EXPECT_TRUE(LeerFichero(trabajo / "parte.ppm") == LeerFichero(trabajo / "entero.ppm"));

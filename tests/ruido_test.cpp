@@ -9,16 +9,25 @@
 #include "pelicula_prueba.h"
 #include "render/ruido.h"
 
-// The half takes the odd passes: after N passes it holds ceil(N / 2).
+// The half takes the first half of each aligned block of passes: of 2, 4
+// and 8 up to pass 16, of 16 from there. Its count after N passes follows
+// the class, and a pixel's whole blocks of 16 from pass 17 (the stops of
+// --threads) hold 8 each, so its count alone gives its half's.
 TEST(Ruido, PasesDeLaMitad) {
     const struct {
         int32_t pases, enMitad;
-    } casos[] = {{1, 1}, {2, 1}, {3, 2}, {16, 8}, {17, 9}, {2147483647, 1073741824}};
+    } casos[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {5, 3}, {8, 4}, {12, 8}, {16, 8}, {17, 9},
+                 {24, 16}, {25, 16}, {32, 16}, {2147483647, 1073741824}};
     for (const auto& c : casos) EXPECT_EQ(PasesDeMitad(c.pases), c.enMitad) << c.pases;
     int32_t contados = 0;
-    for (int32_t p = 1; p <= 64; ++p) {
+    for (int32_t p = 1; p <= 96; ++p) {
         contados += PaseDeMitad(p) ? 1 : 0;
         EXPECT_EQ(PasesDeMitad(p), contados) << p;
+    }
+    for (int32_t bloque = 2; bloque < 40; ++bloque) {
+        int32_t enBloque = 0;
+        for (int32_t p = 16 * bloque + 1; p <= 16 * bloque + 16; ++p) enBloque += PaseDeMitad(p) ? 1 : 0;
+        ASSERT_EQ(enBloque, 8) << bloque;
     }
 }
 
@@ -37,6 +46,11 @@ TEST(Ruido, ErrorDeUnPixel) {
     };
     for (const auto& c : casos)
         EXPECT_NEAR(ErrorDePixel(c.suma, c.mitad, 0.25, 0.5), c.error, 1e-6) << c.suma.x << " " << c.mitad.x;
+    // A half of 3 of the 4 samples lies closer to the whole than an even
+    // half: sqrt(3) makes up for it (for independent draws). A half of all
+    // the samples says nothing.
+    EXPECT_NEAR(ErrorDePixel({4, 4, 4}, {1.5f, 1.5f, 1.5f}, 0.25, 1.0 / 3), 0.5 * std::sqrt(3.0) / (1e-4 + 1.0), 1e-6);
+    EXPECT_EQ(ErrorDePixel({4, 4, 4}, {1, 1, 1}, 0.25, 0.25), 0.0f);
 }
 
 // The picture's estimate is the mean of its pixels'; the active share counts

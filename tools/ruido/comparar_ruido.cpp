@@ -5,6 +5,7 @@
 // the render's summed pass time.
 // c++ -std=c++20 -O2 -o comparar_ruido tools/ruido/comparar_ruido.cpp
 // comparar_ruido REFERENCIA.exr RENDER.exr
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +72,13 @@ bool Leer(const char* ruta, Exr& e) {
 
 double Relativo(double d, double brillo) { return d / 3.0 / (1e-4 + std::sqrt(brillo > 0.0 ? brillo : 0.0)); }
 
+// The passes of n in the half sum, and the estimate's factor for an uneven
+// split, as render/ruido.h has them.
+double EnMitad(int64_t n) {
+    const int64_t primeros[17] = {0, 1, 1, 2, 2, 3, 4, 4, 4, 5, 6, 7, 8, 8, 8, 8, 8};
+    return static_cast<double>(n <= 16 ? primeros[n < 0 ? 0 : n] : 8 * (n / 16) + std::min<int64_t>(n % 16, 8));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +94,8 @@ int main(int argc, char** argv) {
     const std::size_t n = static_cast<std::size_t>(r.ancho) * r.alto;
     for (std::size_t i = 0; i < n; ++i) {
         const double cuenta = r.canales["muestras"][i];
-        const double enMitad = std::floor(cuenta / 2) + std::fmod(cuenta, 2.0);
+        const double enMitad = EnMitad(static_cast<int64_t>(cuenta));
+        const double reparto = cuenta > enMitad ? std::sqrt(enMitad / (cuenta - enMitad)) : 0.0;
         double dv = 0, de = 0, bref = 0, b = 0;
         for (int c = 0; c < 3; ++c) {
             const double a = r.canales[rgb[c]][i], v = ref.canales[rgb[c]][i];
@@ -94,7 +103,7 @@ int main(int argc, char** argv) {
             de += std::fabs(a - r.canales[mitad[c]][i] / enMitad);
             bref += v, b += a;
         }
-        verdadero += Relativo(dv, bref / 3), estimado += Relativo(de, b / 3);
+        verdadero += Relativo(dv, bref / 3), estimado += reparto * Relativo(de, b / 3);
         nivelRef += bref, nivel += b, muestras += cuenta;
     }
     std::printf("verdadero %.5f estimado %.5f nivel %.4f muestras %.0f segundos %.2f\n", verdadero / n,
