@@ -4,29 +4,35 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "render/pelicula.h"
 
-// Whether pass pase (from 1) adds to the half sum. The index shuffle
-// (sobol.h) sends each aligned block of 2^k Sobol indices onto another, so
-// each half of an aligned block is spread as well as a block of its size.
-// One index of each aligned pair (the odd passes, as before) is not: the
-// pair's two points differ in the first digit of every dimension, so the
-// class's points take that coarsest digit at random, its mean errs as
-// independent draws do, and the estimate grew to 3.7 times the whole's
-// error by 512 passes. So the class takes the first half of each aligned
-// block: of 16 passes from pass 17 on (a stopped pixel takes whole such
-// blocks), of 2, 4 and 8 passes before ([1, 4], [5, 8], [9, 16]). The
-// default mode draws independently, where any class would do, and uses the
-// same one.
+// Whether a pixel's sample number pase (from 1) adds to its half sum. With
+// Sobol points the sample of pass k is the point of the shuffled index
+// k - 1, and the shuffle (sobol.h) sends each aligned block of 2^j indices
+// onto another, so each half of an aligned block is spread as well as a
+// block of its size. The class takes the first half of each block [2^j,
+// 2^(j+1)) of indices: within N = 2^j samples the half is N/4, N/8, ...
+// points of such blocks, about as well spread as N/2 of the whole, so its
+// mean errs by about the same factor at every N. (The odd passes, one index
+// of each aligned pair, took every coarsest digit at random: that class's
+// mean erred as independent draws do, and the estimate grew to 3.7 times
+// the error by 512 passes.) A pixel stopped by --threads takes its samples
+// in whole aligned blocks of 16 passes (below); it goes by its own count, so
+// its half holds PasesDeMitad(count) samples, and from the 32nd on the
+// blocks of its count it splits are whole blocks of passes. Every pixel
+// that takes every pass goes by the pass number. The default mode draws
+// independently, where any class would do, and uses the same one.
 constexpr bool PaseDeMitad(int32_t pase) {
-    const int32_t i = pase - 1, bloque = i < 4 ? 2 : i < 8 ? 4 : i < 16 ? 8 : 16;
-    return i % bloque < bloque / 2;
+    const uint32_t i = static_cast<uint32_t>(pase - 1);
+    return i < 2 ? i == 0 : (i & (std::bit_floor(i) >> 1)) == 0;
 }
 constexpr int32_t PasesDeMitad(int32_t pases) {
-    constexpr int32_t primeros[17] = {0, 1, 1, 2, 2, 3, 4, 4, 4, 5, 6, 7, 8, 8, 8, 8, 8};
-    return pases <= 16 ? primeros[pases < 0 ? 0 : pases] : 8 * (pases / 16) + std::min(pases % 16, 8);
+    if (pases < 3) return pases > 0 ? 1 : 0;
+    const int32_t bloque = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(pases - 1)));
+    return bloque / 2 + std::min(pases - bloque, bloque / 2);
 }
 
 // A pixel's relative error: the mean of its channels' |full mean - half

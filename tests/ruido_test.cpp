@@ -9,25 +9,19 @@
 #include "pelicula_prueba.h"
 #include "render/ruido.h"
 
-// The half takes the first half of each aligned block of passes: of 2, 4
-// and 8 up to pass 16, of 16 from there. Its count after N passes follows
-// the class, and a pixel's whole blocks of 16 from pass 17 (the stops of
-// --threads) hold 8 each, so its count alone gives its half's.
+// The half takes the first half of each block of sample numbers [2^j + 1,
+// 2^(j+1)] (and the first): half of any 2^j samples, and its count follows
+// the class.
 TEST(Ruido, PasesDeLaMitad) {
     const struct {
         int32_t pases, enMitad;
-    } casos[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {5, 3}, {8, 4}, {12, 8}, {16, 8}, {17, 9},
-                 {24, 16}, {25, 16}, {32, 16}, {2147483647, 1073741824}};
+    } casos[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {7, 4}, {12, 8}, {16, 8}, {17, 9}, {24, 16},
+                 {32, 16}, {40, 24}, {48, 32}, {64, 32}, {2147483647, 1073741824}};
     for (const auto& c : casos) EXPECT_EQ(PasesDeMitad(c.pases), c.enMitad) << c.pases;
     int32_t contados = 0;
-    for (int32_t p = 1; p <= 96; ++p) {
+    for (int32_t p = 1; p <= 4096; ++p) {
         contados += PaseDeMitad(p) ? 1 : 0;
-        EXPECT_EQ(PasesDeMitad(p), contados) << p;
-    }
-    for (int32_t bloque = 2; bloque < 40; ++bloque) {
-        int32_t enBloque = 0;
-        for (int32_t p = 16 * bloque + 1; p <= 16 * bloque + 16; ++p) enBloque += PaseDeMitad(p) ? 1 : 0;
-        ASSERT_EQ(enBloque, 8) << bloque;
+        ASSERT_EQ(PasesDeMitad(p), contados) << p;
     }
 }
 
