@@ -257,6 +257,8 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
     std::vector<unsigned char> posterior;
     std::string error;
     ASSERT_TRUE(BytesExr(g.estado, *g.sumas, posterior, error, VERSION_PUNTO_CONTROL + 1));
+    std::vector<unsigned char> impares;  // format 2: its half sum holds the odd passes
+    ASSERT_TRUE(BytesExr(g.estado, *g.sumas, impares, error, 2));
 
     constexpr const char* NO_EXR = "zorvpath: x.exr: not an OpenEXR checkpoint\n";
     struct Caso {
@@ -303,6 +305,10 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
         {"a later format", [&] {
              EscribirFichero(trabajo / "x.exr", std::string(posterior.begin(), posterior.end()));
          }, {}, 1, "later zorvpath"},
+        {"a half sum of other passes", [&] {
+             EscribirFichero(trabajo / "x.exr", std::string(impares.begin(), impares.end()));
+         }, {}, 1, "zorvpath: x.exr: cannot resume from it: written by an earlier zorvpath (checkpoint format 2, "
+                   "whose half sum holds other passes)\n"},
         {"another seed", [&] { EscribirFichero(trabajo / "x.exr", bueno); }, {"--seed", "5"}, 2, "--seed 5"},
         {"--threads for a single-thread render", [&] { EscribirFichero(trabajo / "x.exr", bueno); },
          {"--threads", "2"}, 2, "--threads"},
