@@ -9,22 +9,15 @@
 
 #include "render/pelicula.h"
 
-// Whether a pixel's sample number pase (from 1) adds to its half sum. With
-// Sobol points the sample of pass k is the point of the shuffled index
-// k - 1, and the shuffle (sobol.h) sends each aligned block of 2^j indices
-// onto another, so each half of an aligned block is spread as well as a
-// block of its size. The class takes the first half of each block [2^j,
-// 2^(j+1)) of indices: within N = 2^j samples the half is N/4, N/8, ...
-// points of such blocks, about as well spread as N/2 of the whole, so its
-// mean errs by about the same factor at every N. (The odd passes, one index
-// of each aligned pair, took every coarsest digit at random: that class's
-// mean erred as independent draws do, and the estimate grew to 3.7 times
-// the error by 512 passes.) A pixel stopped by --threads takes its samples
-// in whole aligned blocks of 16 passes (below); it goes by its own count, so
-// its half holds PasesDeMitad(count) samples, and from the 32nd on the
-// blocks of its count it splits are whole blocks of passes. Every pixel
-// that takes every pass goes by the pass number. The default mode draws
-// independently, where any class would do, and uses the same one.
+// Whether a pixel's sample number pase (from 1) adds to its half sum: the
+// first, and the first half of each block [2^j, 2^(j+1)) of the indices
+// pase - 1. With Sobol points the shuffle (sobol.h) sends each aligned block
+// of indices onto another, so such halves are Sobol blocks of their own and
+// the half's mean errs by about the same factor at every count. (The odd
+// passes took one point of each aligned pair, the coarsest digit at random,
+// and erred as independent draws do.) A pixel that stopped (below) goes by
+// its own count, so its half holds PasesDeMitad(count) samples. The default
+// mode draws independently, where any class would do, and uses the same.
 constexpr bool PaseDeMitad(int32_t pase) {
     const uint32_t i = static_cast<uint32_t>(pase - 1);
     return i < 2 ? i == 0 : (i & (std::bit_floor(i) >> 1)) == 0;
