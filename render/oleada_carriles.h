@@ -115,6 +115,13 @@ template <class V>
     return IntersecCarriles(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
 }
 
+// Rays from the common origin o (the eye, the light) that exclude nothing.
+template <class V>
+[[gnu::always_inline]] inline ChoquesEnCarriles<V> BuscarDesde(const OrigenComun& o, const PuntoC<V>& t) {
+    const PuntoC<V> d = Difundir<V>(o.origen);
+    return IntersecCarrilesDesde(o, RayosEnCarriles<V>{d.x, d.y, d.z, t.x, t.y, t.z, V(-1.0)}, tablaBusqueda);
+}
+
 // Lane indices of a search as integers (-1 for none).
 template <class V>
 [[gnu::always_inline]] inline void Indices(const V& indice, int32_t* i) {
@@ -245,7 +252,7 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
         const V X(x, simd::element_aligned), Y(yv, simd::element_aligned);
         const PuntoC<V> T{AFloat(((U - 0.5) + X) + double(p.esquina.x)), AFloat(((Vv - 0.5) + Y) + double(p.esquina.y)),
                           V(double(p.esquina.z))};
-        const ChoquesEnCarriles<V> c = Buscar(Difundir<V>(p.foco), T, V(-1.0));
+        const ChoquesEnCarriles<V> c = BuscarDesde(p.desdeFoco, T);
         int32_t indice[W<V>];
         Indices(c.indice, indice);
         alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>];
@@ -419,7 +426,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         Normales<V>(p, cualquiera, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); }, n, mn);
         const V F = FactorDesdeC(luz, P, H, n, mn);
         // Lit when the first object from the light towards H is the one hit.
-        const auto lit = Buscar(luz, H, V(-1.0)).indice == c.indice;
+        const auto lit = BuscarDesde<V>(p.desdeLuz, H).indice == c.indice;
         const PuntoC<V> K = RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.color2; });
         PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
         Elegir(lit, propio, PuntoC<V>{AFloat(K.x * F), AFloat(K.y * F), AFloat(K.z * F)});
