@@ -64,29 +64,24 @@ template <class V>
     Guardar(v.z, z, n);
 }
 
+// Built lane by lane in registers: a vector loaded from narrow stores just
+// made waits for them to reach the cache.
 template <class V>
 [[gnu::always_inline]] inline V Entero(const int32_t* p) {
-    alignas(64) double d[W<V>];
-    for (int l = 0; l < W<V>; ++l) d[l] = p[l];
-    return V(d, simd::element_aligned);
+    return V([&](auto l) { return double(p[l]); });
 }
 
 // One field of each lane's object.
 template <class V, class Campo>
 [[gnu::always_inline]] inline V Recoger(const PaseOleada& p, const int32_t* obj, Campo campo) {
-    alignas(64) double d[W<V>];
-    for (int l = 0; l < W<V>; ++l) d[l] = campo(p.objetos[obj[l]]);
-    return V(d, simd::element_aligned);
+    return V([&](auto l) { return double(campo(p.objetos[obj[l]])); });
 }
 
 template <class V, class Campo>
 [[gnu::always_inline]] inline PuntoC<V> RecogerPunto(const PaseOleada& p, const int32_t* obj, Campo campo) {
-    alignas(64) double x[W<V>], y[W<V>], z[W<V>];
-    for (int l = 0; l < W<V>; ++l) {
-        const Punto q = campo(p.objetos[obj[l]]);
-        x[l] = q.x, y[l] = q.y, z[l] = q.z;
-    }
-    return PuntoC<V>{V(x, simd::element_aligned), V(y, simd::element_aligned), V(z, simd::element_aligned)};
+    return PuntoC<V>{V([&](auto l) { return double(campo(p.objetos[obj[l]]).x); }),
+                     V([&](auto l) { return double(campo(p.objetos[obj[l]]).y); }),
+                     V([&](auto l) { return double(campo(p.objetos[obj[l]]).z); })};
 }
 
 template <class V>
