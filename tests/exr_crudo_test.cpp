@@ -83,8 +83,8 @@ TEST(ExrCrudo, TramosMalosSeRechazanComoConOpenExr) {
         {"2-38,", true, 0, "its render state is incomplete or out of range"},
         {"x", true, 0, "its render state is incomplete or out of range"},
         {"2-38", false, 0, "its render state is incomplete or out of range"},   // the single render thread
-        {"", true, 3, "its header is not the one zorvpath writes"},              // format 3 without ranges
-        {"2-38", true, 2, "its header is not the one zorvpath writes"},          // format 2 with them
+        {"", true, VERSION_PARTE, "its header is not the one zorvpath writes"},    // a part's format without ranges
+        {"2-38", true, VERSION_ENTERA, "its header is not the one zorvpath writes"},  // a whole's with them
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tramos);
@@ -161,10 +161,11 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         EXPECT_TRUE(MismasSumas(*leida, *im));
         EsperarMismoEstado(l, e);
     }
-    std::vector<unsigned char> bueno, despues, antes;
+    std::vector<unsigned char> bueno, despues, antes, sinRasgos;
     ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, bueno));
     ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, despues, VERSION_PUNTO_CONTROL + 1));
     ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, antes, 1));
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, sinRasgos, VERSION_ENTERA - 1));
     struct Caso {
         std::vector<unsigned char> bytes;
         std::string error;
@@ -175,6 +176,7 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), FILAS_ILEGIBLES},
         {despues, "written by a later zorvpath (checkpoint format " + std::to_string(VERSION_PUNTO_CONTROL + 1) + ")"},
         {antes, "written by an earlier zorvpath (checkpoint format 1, without the noise estimate's channels)"},
+        {sinRasgos, "written by an earlier zorvpath (checkpoint format 3, without the albedo and normal channels)"},
     };
     auto destino = Rellena(*im, 0x5a);
     for (const Caso& c : casos) {

@@ -30,6 +30,9 @@ void ComprobarMismoRender(const Guardado& a, const Guardado& b) {
     EXPECT_EQ(a.estado.generador, b.estado.generador);
     EXPECT_EQ(a.estado.repartido, b.estado.repartido);
     EXPECT_TRUE(MismasSumas(*a.sumas, *b.sumas)) << "the sums differ";
+    // The features are among them, and a render with a checkpoint records them.
+    const Punto albedo = a.sumas->albedo.datos[a.sumas->Celda(ANCHO / 2, ALTO / 2)];
+    EXPECT_GT(albedo.x + albedo.y + albedo.z, 0.0f) << "no features in the checkpoint";
 }
 
 // The console of a resumed run: the banner and its one line, then passes.
