@@ -83,10 +83,10 @@ inline const char* const MODO_HILOS = "threads";
 inline const char* const MODO_HILOS_ALEATORIO = "threads-random";
 
 // The reason for a checkpoint of an earlier format: it lacks the half sum,
-// or the features.
+// or its half sum holds other passes than this program's.
 inline std::string FormatoAnterior(int32_t version) {
-    return "written by an earlier zorvpath (checkpoint format " + std::to_string(version) + ", without the " +
-           (version < 2 ? "noise estimate's" : "albedo and normal") + " channels)";
+    return "written by an earlier zorvpath (checkpoint format " + std::to_string(version) +
+           (version < 2 ? ", without the noise estimate's channels)" : ", whose half sum holds other passes)");
 }
 
 // The render's mode as the file names it.

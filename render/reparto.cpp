@@ -27,7 +27,7 @@ struct Pase {
     Pelicula* pelicula = nullptr;
     int32_t teselas = 0;
     double factor = 0.0;  // 1 / the divisor this pass ends with
-    bool mitad = false;   // it adds to the half sum too (ruido.h)
+    bool mitad = false;   // it adds to the half sum of a pixel with every pass (ruido.h)
     int32_t ayudantes = 0;
     PaseOleada oleada;    // keyed by the seed and the pass number
 };
@@ -127,7 +127,8 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
             pel.muestras.datos[c] += 1.0f;
             if (!hay[k]) continue;
             SumarMuestra(pel.suma.datos[c], colores[k]);
-            if (p.mitad) SumarMuestra(pel.mitad.datos[c], colores[k]);
+            // By the pixel's own count (ruido.h): with every pass, the pass's number.
+            if (PaseDeMitad(static_cast<int32_t>(pel.muestras.datos[c]))) SumarMuestra(pel.mitad.datos[c], colores[k]);
             if (pel.rasgos) SumarRasgo(pel, c, rasgos[k]);
         }
         VolcarZonaContada(pel, z.x0, z.x1, z.y0, z.y1);
