@@ -7,6 +7,7 @@
 #include "render/sorteos.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "scene/interseccion_tabla.h"
 #include "shading/luz.h"
 
 void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t ancho, Muestreo muestreo) {
@@ -17,6 +18,7 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
     p.ancho = ancho;
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
+    p.desdeFoco = PrepararOrigen(Foco), p.desdeLuz = PrepararOrigen(LuzPos);
     for (int32_t i = 0; i < MAX_OBJETOS; ++i) {
         const Objeto& o = objetos[i];
         ObjetoSombreado& s = p.objetos[i];

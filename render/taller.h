@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "scene/escena.h"
+#include "scene/interseccion_tabla.h"
 #include "scene/punto.h"
 #include "shading/caminos.h"
 
@@ -43,6 +44,7 @@ struct PaseOleada {
     int32_t ancho;        // the film's: pixel (x, y) is keyed as y * ancho + x
     int32_t veces, recu, nsom;
     Punto foco, esquina, luz;
+    OrigenComun desdeFoco, desdeLuz;  // the search's terms of the two common origins
     ObjetoSombreado objetos[MAX_OBJETOS];
 };
 
