@@ -18,13 +18,18 @@ constexpr int PASOS = 4;
 // Below this an albedo divides as this: a black surface's highlight stays
 // finite, and the neighbours' edge weights keep it apart.
 constexpr float ALBEDO_MINIMO = 0.01f;
-// How far apart, in units of the brightness's estimated standard deviation,
-// two pixels' brightness may be before they stop sharing; and the normal and
-// albedo differences at which a tap's weight falls to 1/e. Chosen on the
-// built-in scenes against long renders (tools/calidad).
-constexpr float SIGMA_BRILLO = 3.0f;
-constexpr float SIGMA_NORMAL = 0.1f;
+// The brightness difference, in units of its estimated standard deviation,
+// and the normal and albedo differences at which a tap's weight falls to
+// 1/e: the brightness's as a Gaussian (a linear fall, with 3, took more from
+// the small differences of smooth shading and left more noise, measured).
+// Chosen on the built-in scenes against long renders (tools/calidad).
+constexpr float SIGMA_BRILLO = 4.0f;
+constexpr float SIGMA_NORMAL = 0.05f;
 constexpr float SIGMA_ALBEDO = 0.05f;
+// The half sums' variance is one draw of a square a pixel; averaged over a
+// square of 2 RADIO_VARIANZA + 1 before the steps, the weights it scales are
+// steady (3 x 3 alone left them noisy; 8 measured best against 2, 4 and 16).
+constexpr int32_t RADIO_VARIANZA = 8;
 // Each step's 3-tap kernel, 1/4 1/2 1/4 (the linear B-spline's).
 constexpr float NUCLEO[3] = {0.25f, 0.5f, 0.25f};
 
@@ -125,6 +130,43 @@ void VarianzaVecina(void* datos, int32_t y0, int32_t y1) {
         }
 }
 
+// The variance averaged over its square (RADIO_VARIANZA) in two passes:
+// along the rows into plane 1, then across them back into plane 0; near the
+// borders over the part of the square in the picture.
+void VarianzaFilas(void* datos, int32_t y0, int32_t y1) {
+    const Trabajo& t = *static_cast<const Trabajo*>(datos);
+    Limpieza& l = *t.l;
+    const int32_t ancho = l.ancho, radio = RADIO_VARIANZA;
+    for (int32_t y = y0; y < y1; ++y) {
+        const float* const de = l.varianza[0] + static_cast<std::size_t>(y) * ancho;
+        float* const a = l.varianza[1] + static_cast<std::size_t>(y) * ancho;
+        for (int32_t x = 0; x < ancho; ++x) a[x] = 0.0f;
+        for (int32_t d = -radio; d <= radio; ++d) {
+            const int32_t xa = std::max(0, -d), xb = std::min(ancho, ancho - d);
+            for (int32_t x = xa; x < xb; ++x) a[x] += de[x + d];
+        }
+        for (int32_t x = 0; x < ancho; ++x)
+            a[x] /= static_cast<float>(std::min(ancho - 1, x + radio) - std::max(0, x - radio) + 1);
+    }
+}
+
+void VarianzaColumnas(void* datos, int32_t y0, int32_t y1) {
+    const Trabajo& t = *static_cast<const Trabajo*>(datos);
+    Limpieza& l = *t.l;
+    const int32_t ancho = l.ancho, alto = l.alto, radio = RADIO_VARIANZA;
+    for (int32_t y = y0; y < y1; ++y) {
+        float* const a = l.varianza[0] + static_cast<std::size_t>(y) * ancho;
+        for (int32_t x = 0; x < ancho; ++x) a[x] = 0.0f;
+        const int32_t ya = std::max(0, y - radio), yb = std::min(alto - 1, y + radio);
+        for (int32_t q = ya; q <= yb; ++q) {
+            const float* const de = l.varianza[1] + static_cast<std::size_t>(q) * ancho;
+            for (int32_t x = 0; x < ancho; ++x) a[x] += de[x];
+        }
+        const float inv = 1.0f / static_cast<float>(yb - ya + 1);
+        for (int32_t x = 0; x < ancho; ++x) a[x] *= inv;
+    }
+}
+
 // sqrt(v) for v >= 0 to about 1e-5 relative, in lanes (std::sqrt is not,
 // as it may set errno): the inverse root from the bits, refined twice.
 inline float Raiz(float v) {
@@ -193,8 +235,9 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
                     const int32_t k = x - x0;
                     const float dnx = nx[q] - nx[i], dny = ny[q] - ny[i], dnz = nz[q] - nz[i];
                     const float dar = ar[q] - ar[i], dag = ag[q] - ag[i], dab = ab[q] - ab[i];
-                    const float db = std::fabs(Brillo(cr[q], cg[q], cb[q]) - bp[k]);
-                    const float w = h * ExpNegativa(db * escala[k] + (dnx * dnx + dny * dny + dnz * dnz) * INV_NORMAL +
+                    const float db = Brillo(cr[q], cg[q], cb[q]) - bp[k];
+                    const float dbe = db * escala[k];
+                    const float w = h * ExpNegativa(dbe * dbe + (dnx * dnx + dny * dny + dnz * dnz) * INV_NORMAL +
                                                     (dar * dar + dag * dag + dab * dab) * INV_ALBEDO);
                     // Differences from the pixel: a flat picture stays exactly flat.
                     sr[k] += w * (cr[q] - cr[i]), sg[k] += w * (cg[q] - cg[i]), sb[k] += w * (cb[q] - cb[i]);
@@ -253,6 +296,8 @@ void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases) {
         // VarianzaVecina leaves the variance in plane 1; the first step reads it there.
         std::swap(l.varianza[0], l.varianza[1]);
     }
+    EnParalelo(l.alto, VarianzaFilas, &t);
+    EnParalelo(l.alto, VarianzaColumnas, &t);
     for (int k = 0; k < PASOS; ++k) {
         t.paso = 1 << k;
         t.ultimo = k + 1 == PASOS;
