@@ -20,16 +20,21 @@ constexpr int PASOS = 4;
 constexpr float ALBEDO_MINIMO = 0.01f;
 // The brightness difference, in units of its estimated standard deviation,
 // and the normal and albedo differences at which a tap's weight falls to
-// 1/e: the brightness's as a Gaussian (a linear fall, with 3, took more from
-// the small differences of smooth shading and left more noise, measured).
+// 1/e. The brightness's as a Gaussian (a linear fall took more from the
+// small differences of smooth shading and left more noise), loose in the
+// first step, whose next neighbours differ mostly by noise, and tighter by
+// 0.6 a step, as the wider taps reach across more of the shading's own
+// changes (a shadow's soft edge, a highlight); one 4 throughout left 20 %
+// more error with paths of 1, measured.
 // Chosen on the built-in scenes against long renders (tools/calidad).
-constexpr float SIGMA_BRILLO = 4.0f;
+constexpr float SIGMA_BRILLO[PASOS] = {8.0f, 4.8f, 2.88f, 1.728f};
 constexpr float SIGMA_NORMAL = 0.05f;
 constexpr float SIGMA_ALBEDO = 0.05f;
 // The half sums' variance is one draw of a square a pixel; averaged over a
 // square of 2 RADIO_VARIANZA + 1 before the steps, the weights it scales are
 // steady (3 x 3 alone left them noisy; 8 measured best against 2, 4 and 16).
 constexpr int32_t RADIO_VARIANZA = 8;
+
 // Each step's 3-tap kernel, 1/4 1/2 1/4 (the linear B-spline's).
 constexpr float NUCLEO[3] = {0.25f, 0.5f, 0.25f};
 
@@ -56,6 +61,7 @@ struct Trabajo {
     const Pelicula* p;
     int32_t pases;
     int32_t paso;  // the step's stride
+    int nivel;     // and its number, from 0
     int lado;      // which of the two colour planes it reads
     bool ultimo;   // the last step, which also writes the output
     std::atomic<bool> sinVarianza{false};  // some pixel has one sample
@@ -213,6 +219,7 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
     const float* const nx = l.normal[0];
     const float* const ny = l.normal[1];
     const float* const nz = l.normal[2];
+    const float sigmaBrillo = SIGMA_BRILLO[t.nivel];
     constexpr float INV_NORMAL = 1.0f / (SIGMA_NORMAL * SIGMA_NORMAL);
     constexpr float INV_ALBEDO = 1.0f / (SIGMA_ALBEDO * SIGMA_ALBEDO);
     for (int32_t y = y0; y < y1; ++y)
@@ -227,7 +234,7 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
             PorTomas(ancho, alto, y, x0, x1, 1, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {
                 for (int32_t x = xa; x < xb; ++x) escala[x - x0] += h * var[desplazo + x], peso[x - x0] += h;
             });
-            for (int32_t k = 0; k < x1 - x0; ++k) escala[k] = 1.0f / (SIGMA_BRILLO * Raiz(escala[k] / peso[k]) + 1e-4f);
+            for (int32_t k = 0; k < x1 - x0; ++k) escala[k] = 1.0f / (sigmaBrillo * Raiz(escala[k] / peso[k]) + 1e-4f);
             for (int32_t x = x0; x < x1; ++x) bp[x - x0] = Brillo(cr[fila + x], cg[fila + x], cb[fila + x]);
             PorTomas(ancho, alto, y, x0, x1, paso, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {
                 for (int32_t x = xa; x < xb; ++x) {
@@ -289,7 +296,7 @@ bool PrepararLimpieza(Limpieza& l, int32_t ancho, int32_t alto) {
 }
 
 void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases) {
-    Trabajo t{&l, &p, pases, 1, 0, false};
+    Trabajo t{&l, &p, pases, 1, 0, 0, false};
     EnParalelo(l.alto, Entrada, &t);
     if (t.sinVarianza.load(std::memory_order_relaxed)) {
         EnParalelo(l.alto, VarianzaVecina, &t);
@@ -299,7 +306,7 @@ void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases) {
     EnParalelo(l.alto, VarianzaFilas, &t);
     EnParalelo(l.alto, VarianzaColumnas, &t);
     for (int k = 0; k < PASOS; ++k) {
-        t.paso = 1 << k;
+        t.paso = 1 << k, t.nivel = k;
         t.ultimo = k + 1 == PASOS;
         EnParalelo(l.alto, Paso, &t);
         t.lado = 1 - t.lado;
