@@ -32,7 +32,8 @@ constexpr float SIGMA_NORMAL = 0.05f;
 constexpr float SIGMA_ALBEDO = 0.05f;
 // The half sums' variance is one draw of a square a pixel; averaged over a
 // square of 2 RADIO_VARIANZA + 1 before the steps, the weights it scales are
-// steady (3 x 3 alone left them noisy; 8 measured best against 2, 4 and 16).
+// steady (3 x 3 alone left them noisy; 8 measured best on the whole against
+// 2, 4 and 16).
 constexpr int32_t RADIO_VARIANZA = 8;
 
 // Each step's 3-tap kernel, 1/4 1/2 1/4 (the linear B-spline's).
