@@ -43,7 +43,7 @@ struct Parte {
 // One part, checked as --resume checks a checkpoint; "" or the reason.
 std::string LeerParte(const std::string& nombre, PuntoControl& estado, Pelicula& sumas) {
     std::vector<unsigned char> bytes;
-    const int codigo = LeerFicheroEntero(nombre, bytes, BYTES_MAXIMOS_PUNTO_CONTROL);
+    const int codigo = LeerFicheroEntero(nombre, bytes, BytesMaximosPuntoControl(sumas.ancho, sumas.alto));
     if (codigo != 0) return TextoDeError(codigo);
     std::string error;
     if (!LeerExr(bytes, estado, sumas, error)) return error == NO_ES_EXR ? error : "cannot merge it: " + error;
@@ -120,7 +120,7 @@ int ElegirTramo(const Opciones& o, Tramo& tramo) {
     return 0;
 }
 
-int Unir(const Opciones& o) {
+int Unir(const Opciones& o, int32_t ancho, int32_t alto) {
     const char* ajena = o.pases > 0            ? "--passes"
                         : o.conSemilla         ? "--seed"
                         : o.hilos >= 0         ? "--threads"
@@ -135,8 +135,8 @@ int Unir(const Opciones& o) {
 
     Pelicula sumas;
     std::string error;
-    if (!CrearPelicula(sumas, ANCHO_ESCENAS, ALTO_ESCENAS, CanalesPelicula{false, false}, error) ||
-        !CrearPelicula(pelicula, ANCHO_ESCENAS, ALTO_ESCENAS, CanalesPelicula{true, false}, error))
+    if (!CrearPelicula(sumas, ancho, alto, CanalesPelicula{false, false}, error) ||
+        !CrearPelicula(pelicula, ancho, alto, CanalesPelicula{true, false}, error))
         return Rechazo(error, 1);
     // Every part is checked before anything is added or written.
     std::vector<Parte> partes;

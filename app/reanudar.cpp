@@ -15,7 +15,7 @@
 int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
     const char* nombre = opciones.reanudar.c_str();
     std::vector<unsigned char> bytes;
-    const int codigo = LeerFicheroEntero(opciones.reanudar, bytes, BYTES_MAXIMOS_PUNTO_CONTROL);
+    const int codigo = LeerFicheroEntero(opciones.reanudar, bytes, BytesMaximosPuntoControl(pelicula.ancho, pelicula.alto));
     std::string error;
     if (codigo != 0) {
         error = TextoDeError(codigo);

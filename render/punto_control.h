@@ -7,6 +7,7 @@
 // 3), and a checksum over all.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,9 +20,14 @@
 // whole render's checkpoint is written as version 2.
 constexpr int32_t VERSION_PUNTO_CONTROL = 3;
 
-// A checkpoint of the built-in scenes' 800 x 600 is 19.2 MB; anything far
-// larger is not one, and is not read.
-constexpr std::size_t BYTES_MAXIMOS_PUNTO_CONTROL = 64u << 20;
+// A checkpoint is 40 bytes a pixel, some per row and a small header: 19.2 MB
+// at 800 x 600. Anything far larger than one of the picture's size is not
+// one, and is not read.
+inline std::size_t BytesMaximosPuntoControl(int32_t ancho, int32_t alto) {
+    const std::size_t filas = static_cast<std::size_t>(alto);
+    const std::size_t exactos = 40 * static_cast<std::size_t>(ancho) * filas + 16 * filas;
+    return std::max<std::size_t>(std::size_t{64} << 20, 2 * exactos + (std::size_t{1} << 20));
+}
 
 // The render at the end of a whole pass.
 struct PuntoControl {
