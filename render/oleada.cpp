@@ -1,5 +1,6 @@
 #include "render/oleada.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -17,7 +18,9 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
     p.ancho = ancho;
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
-    for (int32_t i = 0; i < MAX_OBJETOS; ++i) {
+    // The search never gives an index past the table's objects.
+    const int32_t n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
+    for (int32_t i = 0; i < n; ++i) {
         const Objeto& o = objetos[i];
         ObjetoSombreado& s = p.objetos[i];
         s = ObjetoSombreado{};

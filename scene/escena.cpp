@@ -8,7 +8,7 @@ int32_t NSOM = 1;
 int32_t ESCENA = 1;
 
 Objeto objetos[MAX_OBJETOS];
-int32_t numObj = MAX_OBJETOS;
+int32_t numObj = OBJETOS_PROPIOS;
 Punto Esquina = {-400.0f, -300.0f, 0.0f};
 Punto Foco = {0.0f, 0.0f, 693.0f};
 Punto LuzPos = {0.0f, 750.0f, -2250.0f};
@@ -49,6 +49,7 @@ struct Bola {
 
 void Llenar(const Pared (&paredes)[6], const Bola (&bolas)[3]) {
     int i = 0;
+    numObj = OBJETOS_PROPIOS;
     for (const Pared& p : paredes)
         objetos[i++] = CrearObjetoP(CrearPlano(p.punto, p.dir1, p.dir2, p.normal),
                                     CrearMaterial(p.color, p.reflexion, 0.0f, 128.0f));

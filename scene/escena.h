@@ -7,7 +7,10 @@
 
 constexpr int32_t TIPO_PLANO = 0;
 constexpr int32_t TIPO_ESFERA = 1;
-constexpr int MAX_OBJETOS = 9;
+// The built-in scenes fill 9; a scene file may hold up to this many spheres
+// and planes, every one tested by every ray.
+constexpr int MAX_OBJETOS = 256;
+constexpr int32_t OBJETOS_PROPIOS = 9;  // of each built-in scene
 
 struct Esfera {
     Punto centro;

@@ -62,6 +62,7 @@ void PrepararObjetos() {
         ++k;
     }
     tablaBusqueda = t;
+    ElegirBusqueda(t.planos.cuartetos + t.esferas.cuartetos);
 }
 
 int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {

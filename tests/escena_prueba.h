@@ -81,4 +81,25 @@ inline void EsperarPunto(Punto real, Punto esperado, double tol = 0) {
     EXPECT_NEAR(real.z, esperado.z, tol);
 }
 
+// More objects than the built-in scenes hold, more than the fast one-ray
+// search takes: a floor, two walls and a grid of 48 balls, mirrors, glass and
+// matt ones, seen from the built-in eye.
+inline void PonerMuchas() {
+    int32_t n = 0;
+    objetos[n++] = Horizontal(-400, {0, 1, 0}, Mate({0.7f, 0.7f, 0.7f}, 0.2f));
+    objetos[n++] = Frontal(-3000, {0, 0, 1}, Mate({0.6f, 0.6f, 0.8f}));
+    objetos[n++] = Frontal(1500, {0, 0, -1}, Mate({0.8f, 0.5f, 0.3f}, 0.5f));
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 6; ++j) {
+            const Punto centro{-350.0f + 100.0f * i, -300.0f + 110.0f * j, -1200.0f - 60.0f * ((i + j) % 4)};
+            const Material m = (i + j) % 3 == 0   ? Mate({0.9f, 0.9f, 0.9f}, 0.6f, 0, 64)
+                               : (i + j) % 3 == 1 ? Mate({1, 1, 1}, 0.1f, 0.5f)
+                                                  : Mate({0.3f + 0.08f * i, 0.5f, 0.9f - 0.1f * j});
+            objetos[n++] = Bola(centro, 45, m);
+        }
+    numObj = n;
+    PrepararObjetos();
+    LuzPos = {100, 500, -600};
+}
+
 }  // namespace prueba_sombreado

@@ -210,6 +210,7 @@ TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
         {"open, ray tracing", Abierta, 0, 1, 1, {260, 340, 400}},
         {"open, paths of 0, 2 shadow samples", Abierta, 1, 0, 2, {320}},
         {"mirrors facing, paths of 2", Pasillo, 1, 2, 1, {250, 330}},
+        {"51 objects, paths of 2", prueba_sombreado::PonerMuchas, 1, 2, 1, {200, 310}},
     };
     for (const auto& c : casos) {
         c.escena();
