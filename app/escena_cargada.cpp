@@ -6,6 +6,7 @@
 
 #include "app/dialogo.h"
 #include "platform/fichero.h"
+#include "render/punto_control_planos.h"
 
 EscenaFichero escenaFichero;
 
@@ -14,8 +15,8 @@ int CargarEscena(const std::string& nombre) {
     std::string error;
     if (const int codigo = LeerFicheroEntero(nombre, bytes, BYTES_MAXIMOS_ESCENA); codigo != 0)
         error = nombre + ": " + TextoDeError(codigo);
-    else
-        LeerEscena(std::string(bytes.begin(), bytes.end()), nombre, escenaFichero, error);
+    else if (const std::string texto(bytes.begin(), bytes.end()); LeerEscena(texto, nombre, escenaFichero, error))
+        huellaEscena = Hex(HuellaDeTexto(texto));
     if (error.empty()) return 0;
     std::fprintf(stderr, "zorvpath: %s\n", error.c_str());
     return 1;

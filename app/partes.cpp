@@ -66,6 +66,7 @@ std::string Diferencia(const PuntoControl& a, const PuntoControl& b) {
         return std::string("--sampler ") + (a.aleatorio ? "random" : "sobol") + " and --sampler " +
                (b.aleatorio ? "random" : "sobol");
     if (a.generador != b.generador) return "generator states that differ";
+    if (a.escenaFichero != b.escenaFichero) return "two scenes";
     return "";
 }
 

@@ -41,6 +41,9 @@ struct PuntoControl {
     // The pass ranges in the sums (tramos.h), "9-16" or "1-8,17-24"; empty
     // for passes 1 .. pases, as every whole render has them.
     std::string tramos;
+    // The print of the scene file rendered (HuellaDeTexto, in hexadecimal);
+    // empty for a built-in scene, whose checkpoints lack the attribute.
+    std::string escenaFichero;
 
     bool operator==(const PuntoControl&) const = default;
 };

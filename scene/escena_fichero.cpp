@@ -286,6 +286,8 @@ void TomarEscena(EscenaFichero& e, int32_t ancho, int32_t alto) {
     for (int32_t i = 0; i < numObj; ++i) e.objetos[i] = objetos[i];
 }
 
+std::string huellaEscena;
+
 uint64_t HuellaDeTexto(const std::string& texto) {
     uint64_t h = 0xcbf29ce484222325ull;
     for (const char c : texto) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;

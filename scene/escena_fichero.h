@@ -39,3 +39,7 @@ std::string EscribirEscena(const EscenaFichero& e);
 
 // 64-bit FNV-1a of the bytes, the scene's print in a checkpoint.
 uint64_t HuellaDeTexto(const std::string& texto);
+
+// The print of the scene file being rendered, in hexadecimal; empty for a
+// built-in scene. Set with the scene, before the render thread starts.
+extern std::string huellaEscena;

@@ -115,6 +115,39 @@ TEST_F(Programa, CadaTamanoLlegaATodasLasSalidasLargo) {
     }
 }
 
+// A checkpoint knows its scene: a changed file, a missing --scene or a
+// --scene for a built-in scene's checkpoint are refused with one line.
+TEST_F(Programa, ReanudarPideLaMismaEscena) {
+    const Fin escrita = Ejecutar({"--print-scene", "mirrors"}, "");
+    ASSERT_TRUE(TerminoConCero(escrita));
+    EscribirFichero(trabajo / "e.json", escrita.salida);
+    ASSERT_TRUE(TerminoConCero(
+        Ejecutar({"--headless", "--seed", "2", "--passes", "1", "--scene", "e.json", "--snapshot", "f.exr"}, "1\n1\n")));
+    ASSERT_TRUE(TerminoConCero(Ejecutar({"--headless", "--seed", "2", "--passes", "1", "--snapshot", "p.exr"}, "1\n1\n1\n")));
+    EscribirFichero(trabajo / "otra.json", escrita.salida + " ");
+    const struct {
+        std::vector<std::string> argumentos;
+        int estado;
+        const char* dice;
+    } casos[] = {
+        {{"--resume", "f.exr", "--scene", "otra.json"}, 1,
+         "zorvpath: otra.json: the scene has changed since f.exr was rendered from it\n"},
+        {{"--resume", "f.exr"}, 2, "zorvpath: f.exr was rendered from a scene file: give it again with --scene\n"},
+        {{"--resume", "p.exr", "--scene", "e.json"}, 2,
+         "zorvpath: --scene contradicts p.exr, rendered from a built-in scene\n"},
+    };
+    for (const auto& c : casos) {
+        std::vector<std::string> a{"--headless", "--passes", "2"};
+        a.insert(a.end(), c.argumentos.begin(), c.argumentos.end());
+        const Fin fin = Ejecutar(a, "");
+        EXPECT_TRUE(WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == c.estado) << fin.estado;
+        EXPECT_EQ(fin.errores, c.dice);
+    }
+    // The same file, byte for byte, goes on.
+    const Fin sigue = Ejecutar({"--headless", "--passes", "2", "--resume", "f.exr", "--scene", "e.json"}, "");
+    EXPECT_TRUE(TerminoConCero(sigue)) << sigue.errores;
+}
+
 TEST_F(Programa, ImprimirEscenaPideUnNombreConocido) {
     const Fin fin = Ejecutar({"--print-scene", "kitchen"}, "");
     EXPECT_TRUE(WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == 2);
