@@ -255,6 +255,13 @@ bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFiche
         if (dos != std::string::npos) que = que.substr(dos + 2);
         error = nombre + ":" + Lugar(texto, p.byte) + ": " + que;
         return false;
+    } catch (const json::exception& x) {
+        // A number past a double's range: nlohmann tells no place for it.
+        std::string que = x.what();
+        if (const std::size_t fin = que.find("] "); fin != std::string::npos) que = que.substr(fin + 2);
+        if (que.size() > 80) que = que.substr(0, 77) + "...";
+        error = nombre + ": " + que;
+        return false;
     }
     if (!doble.empty()) {
         error = nombre + ": the key \"" + doble + "\" is given twice in one object";

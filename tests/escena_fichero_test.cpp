@@ -84,6 +84,8 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
          "s.json:3:14: syntax error while parsing object separator - unexpected number literal; expected ':'"},
         {"", "s.json:1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
         {"[1, 2]", "s.json: must be an object, not a list"},
+        // Found by the fuzz target: a number past a double's range threw past the reader.
+        {"1" + std::string(400, '0'), "s.json: number overflow parsing '1" + std::string(51, '0') + "..."},
         {Escena(R"("widht": 800,)", ESFERA), "s.json: widht: unknown key"},
         {Escena(R"("width": 15,)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
         {Escena(R"("height": 8193,)", ESFERA), "s.json: height: must be a whole number from 16 to 8192"},
