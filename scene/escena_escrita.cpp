@@ -13,6 +13,8 @@ namespace {
 // a float, gives the very bits of f.
 std::string Numero(float f) {
     char texto[48];
+    // JSON's -0 is an integer, read as +0: only -0.0 keeps the sign.
+    if (f == 0.0f && std::signbit(f)) return "-0.0";
     // Whole numbers as such, 2950 rather than 2.95e+03.
     if (f == std::trunc(f) && std::fabs(f) < 1e9f) {
         std::snprintf(texto, sizeof texto, "%.0f", double(f));

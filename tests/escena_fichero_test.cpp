@@ -57,6 +57,16 @@ TEST_F(EscenaFicheroPrueba, LasEscenasPropiasVuelvenIguales) {
     }
 }
 
+// Found by the fuzz target: a look_at camera can leave a -0 in the scene,
+// which the file must keep.
+TEST(EscenaFichero, UnCeroNegativoVuelveIgual) {
+    EscenaFichero e = LeerBien(Escena("", ESFERA));
+    e.objetos[0].esfera.centro.x = -0.0f;
+    e.luz.y = -0.0f;
+    const EscenaFichero leida = LeerBien(EscribirEscena(e));
+    EXPECT_TRUE(MismosBits(e, leida)) << EscribirEscena(e);
+}
+
 TEST(EscenaFichero, LosValoresQueFaltanSonLosDescritos) {
     const EscenaFichero e = LeerBien(Escena("", ESFERA));
     EXPECT_EQ(e.ancho, 800);
