@@ -12,6 +12,7 @@
 #include "render/buffers.h"
 #include "render/formatos.h"
 #include "render/foto.h"
+#include "scene/escena_fichero.h"
 
 namespace {
 
@@ -149,6 +150,13 @@ int Unir(const Opciones& o, int32_t ancho, int32_t alto) {
             if (const std::string d = Diferencia(partes[0].estado, p.estado); !d.empty())
                 return Rechazo(partes[0].nombre + " and " + nombre + " are parts of different renders: " + d, 1);
         }
+        // --scene gives the parts' size, and must be their scene.
+        if (p.estado.escenaFichero != huellaEscena)
+            return Rechazo(nombre + ": " +
+                               (p.estado.escenaFichero.empty() ? "rendered from a built-in scene, not from --scene"
+                                : huellaEscena.empty()          ? "rendered from a scene file: give it with --scene"
+                                                                : "rendered from another scene than --scene"),
+                           1);
         TramosDe(p.estado, p.tramos);  // the reader has checked them
         partes.push_back(std::move(p));
     }

@@ -148,6 +148,34 @@ TEST_F(Programa, ReanudarPideLaMismaEscena) {
     EXPECT_TRUE(TerminoConCero(sigue)) << sigue.errores;
 }
 
+// Parts of a scene file's render merge, with --scene for their size and
+// scene, to the bytes of the unbroken render.
+TEST_F(Programa, LasPartesDeUnaEscenaSeUnen) {
+    const Fin escrita = Ejecutar({"--print-scene", "diffuse"}, "");
+    ASSERT_TRUE(TerminoConCero(escrita));
+    EscribirFichero(trabajo / "e.json", DeTamano(escrita.salida, 48, 40));
+    const std::vector<std::string> comun{"--headless", "--seed", "4", "--threads", "2", "--scene", "e.json"};
+    auto con = [&](std::vector<std::string> mas) {
+        std::vector<std::string> a = comun;
+        a.insert(a.end(), mas.begin(), mas.end());
+        return a;
+    };
+    ASSERT_TRUE(TerminoConCero(Ejecutar(con({"--pass-range", "1:2", "--snapshot", "p1.exr"}), "1\n1\n")));
+    ASSERT_TRUE(TerminoConCero(Ejecutar(con({"--pass-range", "3:2", "--snapshot", "p2.exr"}), "1\n1\n")));
+    ASSERT_TRUE(TerminoConCero(Ejecutar(con({"--passes", "4", "--snapshot", "todo.ppm"}), "1\n1\n")));
+    const Fin unida =
+        Ejecutar({"--scene", "e.json", "--merge", "p1.exr", "--merge", "p2.exr", "--snapshot", "unida.ppm"}, "");
+    ASSERT_TRUE(TerminoConCero(unida)) << unida.errores;
+    EXPECT_TRUE(LeerFichero(trabajo / "unida.ppm") == LeerFichero(trabajo / "todo.ppm"));
+    const Fin sin = Ejecutar({"--merge", "p1.exr", "--merge", "p2.exr", "--snapshot", "x.ppm"}, "");
+    EXPECT_TRUE(WIFEXITED(sin.estado) && WEXITSTATUS(sin.estado) == 1);
+    EXPECT_EQ(sin.errores, "zorvpath: p1.exr: cannot merge it: the picture is 48 x 40, not 800 x 600\n");
+    EscribirFichero(trabajo / "otra.json", DeTamano(escrita.salida, 48, 40) + "\n");
+    const Fin otra = Ejecutar({"--scene", "otra.json", "--merge", "p1.exr", "--merge", "p2.exr"}, "");
+    EXPECT_TRUE(WIFEXITED(otra.estado) && WEXITSTATUS(otra.estado) == 1);
+    EXPECT_EQ(otra.errores, "zorvpath: p1.exr: rendered from another scene than --scene\n");
+}
+
 TEST_F(Programa, ImprimirEscenaPideUnNombreConocido) {
     const Fin fin = Ejecutar({"--print-scene", "kitchen"}, "");
     EXPECT_TRUE(WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == 2);
