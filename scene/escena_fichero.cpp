@@ -130,8 +130,10 @@ Objeto LeerObjeto(const json& v, const std::string& ruta, const std::map<std::st
         SoloClaves(v, ruta, {"type", "material", "center", "radius"});
     else if (t == "plane")
         SoloClaves(v, ruta, {"type", "material", "point", "dir1", "dir2", "normal"});
-    else if (t == "triangle" || t == "mesh")
-        Rechazar(En(ruta, "type"), "\"" + t + "\" is not supported by this build");
+    else if (t == "triangle")
+        SoloClaves(v, ruta, {"type", "material", "vertices"});
+    else if (t == "mesh")
+        SoloClaves(v, ruta, {"type", "material", "file", "scale", "translate", "rotate_degrees"});
     else
         Rechazar(En(ruta, "type"), "unknown type \"" + t + "\" (sphere, plane, triangle or mesh)");
 
@@ -141,6 +143,26 @@ Objeto LeerObjeto(const json& v, const std::string& ruta, const std::map<std::st
     const auto m = materiales.find(nombre.get<std::string>());
     if (m == materiales.end()) Rechazar(En(ruta, "material"), "unknown material \"" + nombre.get<std::string>() + "\"");
 
+    // Read and checked in full, so that a file is right before the build that
+    // renders these has come.
+    if (t == "triangle" || t == "mesh") {
+        if (t == "triangle") {
+            const json& vs = Pedir(v, ruta, "vertices");
+            const std::string rv = En(ruta, "vertices");
+            if (!vs.is_array() || vs.size() != 3)
+                Rechazar(rv, std::string("must be a list of three points, not ") +
+                                 (vs.is_array() ? "a list of " + std::to_string(vs.size()) : NombreDeTipo(vs)));
+            for (std::size_t k = 0; k < 3; ++k) Terna(vs[k], En(rv, k));
+        } else {
+            const json& f = Pedir(v, ruta, "file");
+            if (!f.is_string() || f.get<std::string>().empty())
+                Rechazar(En(ruta, "file"), "must be the name of an OBJ file");
+            if (!(RealEn(v, ruta, "scale", 1.0f) > 0.0f)) Rechazar(En(ruta, "scale"), "must be greater than 0");
+            if (v.contains("translate")) Terna(v["translate"], En(ruta, "translate"));
+            if (v.contains("rotate_degrees")) Terna(v["rotate_degrees"], En(ruta, "rotate_degrees"));
+        }
+        Rechazar(En(ruta, "type"), "\"" + t + "\" is not supported by this build");
+    }
     if (t == "sphere") {
         const Punto c = Terna(Pedir(v, ruta, "center"), En(ruta, "center"));
         const float r = Real(Pedir(v, ruta, "radius"), En(ruta, "radius"));
