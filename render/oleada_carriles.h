@@ -24,6 +24,7 @@
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/sombreado_carriles.h"
+#include "shading/tramo.h"
 
 inline namespace ZORV_ISA {
 
@@ -424,17 +425,24 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
         Elegir(lit, propio, PuntoC<V>{AFloat(K.x * F), AFloat(K.y * F), AFloat(K.z * F)});
         alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>], ex[W<V>], ey[W<V>], ez[W<V>];
-        alignas(64) float unx[W<V>], uny[W<V>], unz[W<V>];
+        alignas(64) float unx[W<V>], uny[W<V>], unz[W<V>], umn[W<V>];
         Guardar(H, hx, hy, hz, W<V>);
         Guardar(propio, ex, ey, ez, W<V>);
         Guardar(n, unx, uny, unz, W<V>);
+        if (p.emite) Guardar(mn, umn, W<V>);
         for (int l = 0; l < W<V>; ++l) {
             if (!activo[l]) continue;
             if (indice[l] < 0) {
                 terminar(l, true);
                 continue;
             }
-            t.propios[l][cuenta[l]++] = Punto{ex[l], ey[l], ez[l]};
+            Punto propioL{ex[l], ey[l], ez[l]};
+            // The glow, lane by lane with the one-ray code: scenes that glow are rare.
+            if (p.emite)
+                propioL = SumaVectores(propioL, ResplandorDesde(Punto{px[l], py[l], pz[l]}, Punto{hx[l], hy[l], hz[l]},
+                                                                NormalTramo{Punto{unx[l], uny[l], unz[l]}, umn[l]},
+                                                                p.objetos[indice[l]].emision));
+            t.propios[l][cuenta[l]++] = propioL;
             if (quedan[l] <= 1) {
                 terminar(l, false);
                 continue;
@@ -478,7 +486,12 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
             Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.brillo; }),
             Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.sinBrillo; }), f,
             Cargar<V>(N.ix + i, N.iy + i, N.iz + i));
-        Guardar(C, N.cx + i, N.cy + i, N.cz + i, m);
+        if (p.emite) {
+            const PuntoC<V> E = RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.emision; });
+            Guardar(PuntoC<V>{AFloat(C.x + E.x), AFloat(C.y + E.y), AFloat(C.z + E.z)}, N.cx + i, N.cy + i, N.cz + i, m);
+        } else {
+            Guardar(C, N.cx + i, N.cy + i, N.cz + i, m);
+        }
         if (!hijos) continue;
 
         const V peso = Cargar<V>(N.peso + i);

@@ -27,6 +27,7 @@ struct ObjetoSombreado {
     float moduloUnidad;   // and its length
     Punto color1, color2;
     float reflexion, refraccion, brillo;
+    Punto emision;
     double sinBrillo;     // CosenoSinBrillo(brillo)
 };
 
@@ -43,6 +44,7 @@ struct PaseOleada {
     int32_t ancho;        // the film's: pixel (x, y) is keyed as y * ancho + x
     int32_t veces, recu, nsom;
     Punto foco, esquina, luz;
+    bool emite;  // EscenaEmite
     ObjetoSombreado objetos[MAX_OBJETOS];
 };
 

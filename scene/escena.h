@@ -31,6 +31,7 @@ struct Material {
     float reflexion;
     float refraccion;
     float brillo;
+    Punto emision;  // the light the surface gives by itself; black in the built-in scenes
 };
 
 struct Objeto {
@@ -57,6 +58,10 @@ extern Punto Foco;
 extern Punto LuzPos;
 
 void PrepararObjetos();
+
+// Whether any object of the table glows (a material's emision not black);
+// set by PrepararObjetos. Without one nothing adds the glow, so no sum changes.
+extern bool EscenaEmite;
 
 void IniciarObjetos();   // diffuse scene
 void IniciarObjetos2();  // mirrors scene

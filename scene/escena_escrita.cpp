@@ -35,13 +35,16 @@ std::string Terna(Punto p) {
     return s;
 }
 
+constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
+
 bool MismoMaterial(const Material& a, const Material& b) {
     // Bit for bit, so that -0 and 0 stay apart as the shading may tell them.
     return std::memcmp(&a.color1, &b.color1, sizeof(Punto)) == 0 &&
            std::memcmp(&a.color2, &b.color2, sizeof(Punto)) == 0 &&
            std::memcmp(&a.reflexion, &b.reflexion, sizeof(float)) == 0 &&
            std::memcmp(&a.refraccion, &b.refraccion, sizeof(float)) == 0 &&
-           std::memcmp(&a.brillo, &b.brillo, sizeof(float)) == 0;
+           std::memcmp(&a.brillo, &b.brillo, sizeof(float)) == 0 &&
+           std::memcmp(&a.emision, &b.emision, sizeof(Punto)) == 0;
 }
 
 }  // namespace
@@ -68,7 +71,8 @@ std::string EscribirEscena(const EscenaFichero& e) {
         const Material& m = materiales[k];
         s += std::string(k == 0 ? "" : ",") + "\n    " + nombre(k) + ": {\"color\": " + Terna(m.color1) +
              ", \"path_color\": " + Terna(m.color2) + ", \"reflection\": " + Numero(m.reflexion) +
-             ", \"refraction\": " + Numero(m.refraccion) + ", \"shininess\": " + Numero(m.brillo) + "}";
+             ", \"refraction\": " + Numero(m.refraccion) + ", \"shininess\": " + Numero(m.brillo) +
+             (std::memcmp(&m.emision, &NEGRO, sizeof(Punto)) == 0 ? "" : ", \"emission\": " + Terna(m.emision)) + "}";
     }
     s += materiales.empty() ? "},\n" : "\n  },\n";
     s += "  \"objects\": [";

@@ -114,9 +114,8 @@ Material LeerMaterial(const json& v, const std::string& ruta) {
     if (!(m.refraccion >= 0.0f && m.refraccion <= 1.0f)) Rechazar(En(ruta, "refraction"), "must be from 0 to 1");
     if (m.brillo < 0.0f) Rechazar(En(ruta, "shininess"), "must be 0 or more");
     if (const auto it = v.find("emission"); it != v.end()) {
-        const Punto e = Terna(*it, En(ruta, "emission"));
-        NoNegativo(e, En(ruta, "emission"));
-        if (!EsCero(e)) Rechazar(En(ruta, "emission"), "a glowing surface is not supported by this build");
+        m.emision = Terna(*it, En(ruta, "emission"));
+        NoNegativo(m.emision, En(ruta, "emission"));
     }
     return m;
 }

@@ -82,6 +82,11 @@ TEST(EscenaFichero, LosValoresQueFaltanSonLosDescritos) {
     EXPECT_EQ(g.ancho, 16);
     EXPECT_EQ(g.alto, 8192);
     EXPECT_EQ(g.objetos[1].material.color2.y, 1.0f);
+    const EscenaFichero brilla =
+        LeerBien(Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "emission": [4, 2.5, 0.125]})"));
+    EXPECT_EQ(brilla.objetos[1].material.emision.y, 2.5f);
+    EXPECT_TRUE(MismosBits(brilla, LeerBien(EscribirEscena(brilla))));
+    EXPECT_EQ(e.objetos[1].material.emision.x, 0.0f);
 }
 
 // Each bad file is refused with the file's name and the key's path, or the
@@ -143,8 +148,8 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
         {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "reflection": 1.5})"),
          "s.json: materials.gris.reflection: must be from 0 to 1"},
         {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "shine": 3})"), "s.json: materials.gris.shine: unknown key"},
-        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "emission": [1, 1, 1]})"),
-         "s.json: materials.gris.emission: a glowing surface is not supported by this build"},
+        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "emission": [1, -1, 1]})"),
+         "s.json: materials.gris.emission: must have no component below 0"},
         {Escena("", ESFERA, R"("gris": {"reflection": 0.5})"), "s.json: materials.gris.color: missing"},
     };
     for (const auto& c : casos) {

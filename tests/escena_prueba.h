@@ -102,4 +102,24 @@ inline void PonerMuchas() {
     LuzPos = {100, 500, -600};
 }
 
+// Surfaces that glow: a ball and a strip of the back wall give light by
+// themselves, seen directly, in a mirror ball, through a glass one and along
+// the paths; the floor and a matt ball only reflect.
+inline void PonerBrillante() {
+    Material bola = Mate({0.2f, 0.2f, 0.2f});
+    bola.emision = {3.0f, 2.0f, 0.5f};
+    Material pared = Mate({0.5f, 0.5f, 0.6f});
+    pared.emision = {0.0f, 0.4f, 0.8f};
+    int32_t n = 0;
+    objetos[n++] = Horizontal(-400, {0, 1, 0}, Mate({0.7f, 0.7f, 0.7f}, 0.1f));
+    objetos[n++] = Frontal(-3000, {0, 0, 1}, pared);
+    objetos[n++] = Bola({-250, -150, -1400}, 250, bola);
+    objetos[n++] = Bola({250, -200, -1200}, 200, Mate({0.9f, 0.9f, 0.9f}, 0.7f, 0, 64));
+    objetos[n++] = Bola({0, 150, -900}, 150, Mate({1, 1, 1}, 0.1f, 0.6f));
+    objetos[n++] = Bola({450, 250, -1800}, 200, Mate({0.3f, 0.7f, 0.3f}));
+    numObj = n;
+    PrepararObjetos();
+    LuzPos = {100, 500, -600};
+}
+
 }  // namespace prueba_sombreado
