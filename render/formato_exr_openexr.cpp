@@ -79,8 +79,33 @@ const T* Atributo(const Imf::Header& h, const char* nombre) {
     return h.findTypedAttribute<T>(nombre);
 }
 
+// OpenEXR's own comparison of channel lists looks at the channels' types
+// and sampling, not at their names: a renamed channel would pass it and be
+// read as zeros.
+bool MismosCanales(const Imf::ChannelList& a, const Imf::ChannelList& b) {
+    auto i = a.begin(), j = b.begin();
+    for (; i != a.end() && j != b.end(); ++i, ++j)
+        if (std::strcmp(i.name(), j.name()) != 0 || !(i.channel() == j.channel())) return false;
+    return i == a.end() && j == b.end();
+}
+
 // The header as this program writes it, and nothing else in it.
 bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool conTramos, std::string& error) {
+    // The names first: OpenEXR gives a header without a data window one of
+    // its own, whose size would be no news to the user.
+    std::set<std::string> conocidos = {
+        "channels", "compression", "dataWindow", "displayWindow", "lineOrder", "pixelAspectRatio",
+        "screenWindowCenter", "screenWindowWidth", A_FORMATO, A_PASES, A_SEMILLA, A_VECES, A_RECU, A_ESCENA,
+        A_MODO, A_GENERADOR, A_MILISEGUNDOS, A_HUELLA};
+    if (conTramos) conocidos.insert(A_TRAMOS);
+    if (h.findTypedAttribute<Imf::StringAttribute>(A_ESCENA_FICHERO) != nullptr) conocidos.insert(A_ESCENA_FICHERO);
+    std::size_t n = 0;
+    bool igual = true;
+    for (auto a = h.begin(); a != h.end(); ++a, ++n) igual = igual && conocidos.count(a.name()) == 1;
+    if (!igual || n != conocidos.size()) {
+        error = "its header is not the one zorvpath writes";
+        return false;
+    }
     const Imath::Box2i caja(Imath::V2i(0, 0), Imath::V2i(ancho - 1, alto - 1));
     if (h.dataWindow() != caja) {
         const Imath::Box2i& d = h.dataWindow();
@@ -90,20 +115,10 @@ bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool co
         return false;
     }
     const Imf::Header modelo = Cabecera(ancho, alto);
-    bool igual = h.displayWindow() == caja && h.lineOrder() == modelo.lineOrder() &&
-                 h.compression() == modelo.compression() &&
-                 h.pixelAspectRatio() == modelo.pixelAspectRatio() &&
-                 h.screenWindowWidth() == modelo.screenWindowWidth() &&
-                 h.screenWindowCenter() == modelo.screenWindowCenter() && h.channels() == modelo.channels();
-    std::set<std::string> conocidos = {
-        "channels", "compression", "dataWindow", "displayWindow", "lineOrder", "pixelAspectRatio",
-        "screenWindowCenter", "screenWindowWidth", A_FORMATO, A_PASES, A_SEMILLA, A_VECES, A_RECU, A_ESCENA,
-        A_MODO, A_GENERADOR, A_MILISEGUNDOS, A_HUELLA};
-    if (conTramos) conocidos.insert(A_TRAMOS);
-    if (h.findTypedAttribute<Imf::StringAttribute>(A_ESCENA_FICHERO) != nullptr) conocidos.insert(A_ESCENA_FICHERO);
-    std::size_t n = 0;
-    for (auto a = h.begin(); a != h.end(); ++a, ++n) igual = igual && conocidos.count(a.name()) == 1;
-    if (!igual || n != conocidos.size()) {
+    if (!(h.displayWindow() == caja && h.lineOrder() == modelo.lineOrder() &&
+          h.compression() == modelo.compression() && h.pixelAspectRatio() == modelo.pixelAspectRatio() &&
+          h.screenWindowWidth() == modelo.screenWindowWidth() &&
+          h.screenWindowCenter() == modelo.screenWindowCenter() && MismosCanales(h.channels(), modelo.channels()))) {
         error = "its header is not the one zorvpath writes";
         return false;
     }
@@ -209,11 +224,11 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
             error = "written by a later zorvpath (checkpoint format " + std::to_string(formato->value()) + ")";
             return false;
         }
-        if (formato->value() < 2) {
+        if (formato->value() < VERSION_ENTERA) {
             error = FormatoAnterior(formato->value());
             return false;
         }
-        if (!CabeceraEsperada(h, pel.ancho, pel.alto, formato->value() >= 3, error)) return false;
+        if (!CabeceraEsperada(h, pel.ancho, pel.alto, formato->value() >= VERSION_PARTE, error)) return false;
         const auto* pases = Atributo<Imf::IntAttribute>(h, A_PASES);
         const auto* semilla = Atributo<Imf::IntAttribute>(h, A_SEMILLA);
         const auto* veces = Atributo<Imf::IntAttribute>(h, A_VECES);
@@ -242,8 +257,8 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
         std::vector<Tramo> lista;
         if (tramos != nullptr) leido.tramos = tramos->value();
         if (const auto* f = Atributo<Imf::StringAttribute>(h, A_ESCENA_FICHERO)) leido.escenaFichero = f->value();
-        // Only a --threads render splits; a version 3 file is a part.
-        if (formato->value() >= 3 &&
+        // Only a --threads render splits; a VERSION_PARTE file is a part.
+        if (formato->value() >= VERSION_PARTE &&
             (leido.tramos.empty() || !leido.repartido || !TramosDe(leido, lista))) {
             error = "its render state is incomplete or out of range";
             return false;

@@ -8,6 +8,7 @@
 #include "render/sorteos.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "scene/interseccion_tabla.h"
 #include "shading/luz.h"
 
 void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t ancho, Muestreo muestreo) {
@@ -19,6 +20,7 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
     p.emite = EscenaEmite;
+    p.desdeFoco = PrepararOrigen(Foco), p.desdeLuz = PrepararOrigen(LuzPos);
     // The search never gives an index past the table's objects.
     const int32_t n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
     for (int32_t i = 0; i < n; ++i) {
