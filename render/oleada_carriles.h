@@ -333,7 +333,9 @@ inline Punto ColorDelCamino(const Punto* propios, int32_t n, bool escapa) {
 // generator after its shadows. With one path per point (VECES 1) the paths
 // are followed one per lane, a segment per round: a lane whose path ends
 // takes the next point's. False when a stop came.
-template <class V>
+// Made twice, with and without the glow, so that a scene without one pays
+// nothing for it.
+template <class V, bool emite>
 bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     Nodos& N = t.nodos;
     if (p.veces <= 0) {  // no paths: black, nothing drawn
@@ -431,7 +433,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         Guardar(H, hx, hy, hz, W<V>);
         Guardar(propio, ex, ey, ez, W<V>);
         Guardar(n, unx, uny, unz, W<V>);
-        if (p.emite) Guardar(mn, umn, W<V>);
+        if constexpr (emite) Guardar(mn, umn, W<V>);
         for (int l = 0; l < W<V>; ++l) {
             if (!activo[l]) continue;
             if (indice[l] < 0) {
@@ -440,7 +442,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             }
             Punto propioL{ex[l], ey[l], ez[l]};
             // The glow, lane by lane with the one-ray code: scenes that glow are rare.
-            if (p.emite)
+            if constexpr (emite)
                 propioL = SumaVectores(propioL, ResplandorDesde(Punto{px[l], py[l], pz[l]}, Punto{hx[l], hy[l], hz[l]},
                                                                 NormalTramo{Punto{unx[l], uny[l], unz[l]}, umn[l]},
                                                                 p.objetos[indice[l]].emision));
@@ -468,7 +470,7 @@ inline void NuevoRayo(Rayos& R, Punto o, Punto t, int32_t padre, uint8_t rama, f
 // Points a .. b - 1 of level nivel: the local colour, and the reflected and
 // refracted rays of those whose children will shade (below the level limit
 // and not below the least weight).
-template <class V>
+template <class V, bool emite>
 void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel) {
     Nodos& N = t.nodos;
     Rayos& R = t.rayos;
@@ -488,7 +490,7 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
             Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.brillo; }),
             Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.sinBrillo; }), f,
             Cargar<V>(N.ix + i, N.iy + i, N.iz + i));
-        if (p.emite) {
+        if constexpr (emite) {
             const PuntoC<V> E = RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.emision; });
             Guardar(PuntoC<V>{AFloat(C.x + E.x), AFloat(C.y + E.y), AFloat(C.z + E.z)}, N.cx + i, N.cy + i, N.cz + i, m);
         } else {
@@ -608,8 +610,13 @@ bool TrazarLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t a
         N.inicioNivel[nivel + 1] = b;
         if (a == b) break;
         Sombras<V>(t, p, a, b);
-        if (!Caminos<V>(t, p, a, b)) return false;
-        Locales<V>(t, p, a, b, nivel);
+        if (p.emite) {
+            if (!Caminos<V, true>(t, p, a, b)) return false;
+            Locales<V, true>(t, p, a, b, nivel);
+        } else {
+            if (!Caminos<V, false>(t, p, a, b)) return false;
+            Locales<V, false>(t, p, a, b, nivel);
+        }
         Secundarios<V>(t, p);
     }
     Combinar<V>(t, p, nivel, colores);
