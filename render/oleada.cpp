@@ -1,5 +1,6 @@
 #include "render/oleada.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -18,8 +19,11 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
     p.ancho = ancho;
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
+    p.emite = EscenaEmite;
     p.desdeFoco = PrepararOrigen(Foco), p.desdeLuz = PrepararOrigen(LuzPos);
-    for (int32_t i = 0; i < MAX_OBJETOS; ++i) {
+    // The search never gives an index past the table's objects.
+    const int32_t n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
+    for (int32_t i = 0; i < n; ++i) {
         const Objeto& o = objetos[i];
         ObjetoSombreado& s = p.objetos[i];
         s = ObjetoSombreado{};
@@ -30,7 +34,7 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
             s.unidad = NormalizarVector(o.plano.normal);
             s.moduloUnidad = ModuloVector(s.unidad);
         }
-        s.color1 = o.material.color1, s.color2 = o.material.color2;
+        s.color1 = o.material.color1, s.color2 = o.material.color2, s.emision = o.material.emision;
         s.reflexion = o.material.reflexion, s.refraccion = o.material.refraccion, s.brillo = o.material.brillo;
         s.sinBrillo = CosenoSinBrillo(s.brillo);
     }

@@ -14,11 +14,11 @@ tools/setup.sh clang libclang-rt-14-dev
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON -DZORV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 objetivos=("$@")
-[ ${#objetivos[@]} -gt 0 ] || objetivos=(exr_crudo_fuzz exr_openexr_fuzz exr_diferencial_fuzz opciones_fuzz dialogo_fuzz)
+[ ${#objetivos[@]} -gt 0 ] || objetivos=(exr_crudo_fuzz exr_openexr_fuzz exr_diferencial_fuzz opciones_fuzz dialogo_fuzz escena_fuzz)
 cmake --build "$build" -j "$(nproc)" --target fuzz_semillas "${objetivos[@]}"
 
 rm -rf "$build/semillas"
-mkdir -p "$build/semillas/exr" "$build/semillas/opciones" "$build/semillas/dialogo" "$build/fallos"
+mkdir -p "$build/semillas/exr" "$build/semillas/opciones" "$build/semillas/dialogo" "$build/semillas/escena" "$build/fallos"
 "$build/fuzz_semillas" "$build/semillas"
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
