@@ -228,14 +228,12 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
             const int32_t x1 = std::min(ancho, x0 + TRAMO);
             const std::size_t fila = static_cast<std::size_t>(y) * ancho;
             float bp[TRAMO], sr[TRAMO] = {}, sg[TRAMO] = {}, sb[TRAMO] = {}, sv[TRAMO] = {}, sw[TRAMO] = {};
-            // The variance that scales the brightness weights, smoothed over
-            // the 3 x 3 neighbours (one pixel's estimate is a single draw),
-            // as the factor the brightness differences are multiplied by.
-            float escala[TRAMO] = {}, peso[TRAMO] = {};
-            PorTomas(ancho, alto, y, x0, x1, 1, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {
-                for (int32_t x = xa; x < xb; ++x) escala[x - x0] += h * var[desplazo + x], peso[x - x0] += h;
-            });
-            for (int32_t k = 0; k < x1 - x0; ++k) escala[k] = 1.0f / (sigmaBrillo * Raiz(escala[k] / peso[k]) + 1e-4f);
+            // The variance that scales the brightness weights (averaged before
+            // the steps; smoothing it again over each step's 3 x 3 neighbours
+            // measured worse), as the factor the brightness differences are
+            // multiplied by.
+            float escala[TRAMO];
+            for (int32_t k = 0; k < x1 - x0; ++k) escala[k] = 1.0f / (sigmaBrillo * Raiz(var[fila + x0 + k]) + 1e-4f);
             for (int32_t x = x0; x < x1; ++x) bp[x - x0] = Brillo(cr[fila + x], cg[fila + x], cb[fila + x]);
             PorTomas(ancho, alto, y, x0, x1, paso, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {
                 for (int32_t x = xa; x < xb; ++x) {
