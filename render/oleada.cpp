@@ -7,6 +7,7 @@
 #include "render/sorteos.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "scene/mallas_escena.h"
 #include "shading/luz.h"
 
 void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t ancho, Muestreo muestreo) {
@@ -17,9 +18,7 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
     p.ancho = ancho;
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
-    for (int32_t i = 0; i < MAX_OBJETOS; ++i) {
-        const Objeto& o = objetos[i];
-        ObjetoSombreado& s = p.objetos[i];
+    const auto llenar = [](ObjetoSombreado& s, const Objeto& o) {
         s = ObjetoSombreado{};
         s.tipo = o.tipo;
         // Only the member that tipo selects holds anything.
@@ -31,7 +30,11 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
         s.color1 = o.material.color1, s.color2 = o.material.color2;
         s.reflexion = o.material.reflexion, s.refraccion = o.material.refraccion, s.brillo = o.material.brillo;
         s.sinBrillo = CosenoSinBrillo(s.brillo);
-    }
+    };
+    for (int32_t i = 0; i < MAX_OBJETOS; ++i) llenar(p.objetos[i], objetos[i]);
+    const MallasEscena& m = mallasEscena;
+    for (size_t k = 0; k < m.objetos.size(); ++k) llenar(p.objetos[MAX_OBJETOS + k], m.objetos[k]);
+    p.materialDeTriangulo = m.material.data();
 }
 
 Taller* NuevoTaller() {

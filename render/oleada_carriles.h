@@ -75,7 +75,7 @@ template <class V>
 template <class V, class Campo>
 [[gnu::always_inline]] inline V Recoger(const PaseOleada& p, const int32_t* obj, Campo campo) {
     alignas(64) double d[W<V>];
-    for (int l = 0; l < W<V>; ++l) d[l] = campo(p.objetos[obj[l]]);
+    for (int l = 0; l < W<V>; ++l) d[l] = campo(SombreadoDe(p, obj[l]));
     return V(d, simd::element_aligned);
 }
 
@@ -83,7 +83,7 @@ template <class V, class Campo>
 [[gnu::always_inline]] inline PuntoC<V> RecogerPunto(const PaseOleada& p, const int32_t* obj, Campo campo) {
     alignas(64) double x[W<V>], y[W<V>], z[W<V>];
     for (int l = 0; l < W<V>; ++l) {
-        const Punto q = campo(p.objetos[obj[l]]);
+        const Punto q = campo(SombreadoDe(p, obj[l]));
         x[l] = q.x, y[l] = q.y, z[l] = q.z;
     }
     return PuntoC<V>{V(x, simd::element_aligned), V(y, simd::element_aligned), V(z, simd::element_aligned)};
@@ -96,18 +96,41 @@ template <class V>
     simd::where(m, a.z) = b.z;
 }
 
-// Each lane's unit normal n and its length mn: a plane's stored one, or
-// what esfera makes of a sphere's centre (only when a lane has a sphere).
+// Triangles' normals at their lanes' points, one lane at a time.
+template <class V>
+[[gnu::noinline]] void NormalesDeTriangulos(const int32_t* obj, const PuntoC<V>& punto,
+                                            const typename V::mask_type& triangulo, PuntoC<V>& n, V& mn) {
+    alignas(64) double x[W<V>], y[W<V>], z[W<V>], m[W<V>], px[W<V>], py[W<V>], pz[W<V>];
+    n.x.copy_to(x, simd::vector_aligned), n.y.copy_to(y, simd::vector_aligned), n.z.copy_to(z, simd::vector_aligned);
+    mn.copy_to(m, simd::vector_aligned);
+    punto.x.copy_to(px, simd::vector_aligned), punto.y.copy_to(py, simd::vector_aligned);
+    punto.z.copy_to(pz, simd::vector_aligned);
+    for (int l = 0; l < W<V>; ++l) {
+        if (!triangulo[l]) continue;
+        const Punto u = NormalDeTriangulo(obj[l], Punto{float(px[l]), float(py[l]), float(pz[l])});
+        x[l] = u.x, y[l] = u.y, z[l] = u.z, m[l] = ModuloVector(u);
+    }
+    n.x.copy_from(x, simd::vector_aligned), n.y.copy_from(y, simd::vector_aligned);
+    n.z.copy_from(z, simd::vector_aligned), mn.copy_from(m, simd::vector_aligned);
+}
+
+// Each lane's unit normal n and its length mn at its point: a plane's stored
+// one, what esfera makes of a sphere's centre (only when a lane has a
+// sphere), or a triangle's.
 template <class V, class Esfera>
-[[gnu::always_inline]] inline void Normales(const PaseOleada& p, const int32_t* obj, Esfera esfera, PuntoC<V>& n,
-                                            V& mn) {
-    const auto plano = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.tipo; }) == double(TIPO_PLANO);
+[[gnu::always_inline]] inline void Normales(const PaseOleada& p, const int32_t* obj, const PuntoC<V>& punto,
+                                            Esfera esfera, PuntoC<V>& n, V& mn) {
+    const V tipo = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.tipo; });
+    const auto plano = tipo == double(TIPO_PLANO);
     n = RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.unidad; });
     mn = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
     if (simd::all_of(plano)) return;
     const PuntoC<V> u = esfera(RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.centro; }));
     Elegir(!plano, n, u);
     simd::where(!plano, mn) = ModuloC(u);
+    const auto triangulo = tipo == double(TIPO_TRIANGULO);
+    if (simd::any_of(triangulo)) [[unlikely]]
+        NormalesDeTriangulos(obj, punto, triangulo, n, mn);
 }
 
 template <class V>
@@ -279,7 +302,7 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         // Never turned towards the arriving ray.
         PuntoC<V> n;
         V mn;
-        Normales<V>(p, obj, [&](const PuntoC<V>& centro) { return VectorDirectorC(centro, P); }, n, mn);
+        Normales<V>(p, obj, P, [&](const PuntoC<V>& centro) { return VectorDirectorC(centro, P); }, n, mn);
         Guardar(n, N.nx + i, N.ny + i, N.nz + i, m);
         Guardar(mn, N.mn + i, m);
 
@@ -416,7 +439,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         // A sphere's normal from the float difference H - centre.
         PuntoC<V> n;
         V mn;
-        Normales<V>(p, cualquiera, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); }, n, mn);
+        Normales<V>(p, cualquiera, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); }, n, mn);
         const V F = FactorDesdeC(luz, P, H, n, mn);
         // Lit when the first object from the light towards H is the one hit.
         const auto lit = Buscar(luz, H, V(-1.0)).indice == c.indice;

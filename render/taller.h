@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "scene/escena.h"
+#include "scene/mallas.h"
 #include "scene/punto.h"
 #include "shading/caminos.h"
 
@@ -43,8 +44,16 @@ struct PaseOleada {
     int32_t ancho;        // the film's: pixel (x, y) is keyed as y * ancho + x
     int32_t veces, recu, nsom;
     Punto foco, esquina, luz;
-    ObjetoSombreado objetos[MAX_OBJETOS];
+    // The table's objects, then one entry per material of the meshes.
+    ObjetoSombreado objetos[MAX_OBJETOS + MAX_MATERIALES_MALLA];
+    const uint8_t* materialDeTriangulo;  // the scene's, by triangle
 };
+
+// The shading entry of any object index the search returns.
+inline const ObjetoSombreado& SombreadoDe(const PaseOleada& p, int32_t indice) {
+    if (indice < PRIMER_TRIANGULO) [[likely]] return p.objetos[indice];
+    return p.objetos[MAX_OBJETOS + p.materialDeTriangulo[indice - PRIMER_TRIANGULO]];
+}
 
 // Shaded points (one per call of Sombrear that shades), level after level;
 // a point's children always come after it.

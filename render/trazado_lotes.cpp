@@ -9,6 +9,7 @@
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion_lote.h"
+#include "scene/mallas.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/luz.h"
@@ -300,7 +301,9 @@ bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 
 bool LotesPosibles() {
     const Ajuste a = AjusteActual();
-    return VECES <= 1 && NSOM <= MAX_NSOM && a.tramos <= MAX_TRAMOS;
+    // The windows search the object table alone: a scene with meshes takes
+    // the pixel loop.
+    return VECES <= 1 && NSOM <= MAX_NSOM && a.tramos <= MAX_TRAMOS && !HayMallas();
 }
 
 bool FilaEnLotes(Pelicula& pel, int y) {

@@ -1,6 +1,7 @@
 #include "scene/interseccion.h"
 
 #include "platform/cpu.h"
+#include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"
 
 bool IntersecEsfera(Punto& impacto, Punto origen, Punto objetivo, Punto centro, float radio) {
@@ -18,5 +19,11 @@ const auto buscar = ZORV_SEGUN_CPU(IntersecEscalar, IntersecAvx2);
 }  // namespace
 
 int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
-    return buscar(impacto, origen, objetivo, excluido);
+    const int32_t i = buscar(impacto, origen, objetivo, excluido);
+    if (!tablaBusqueda.conMallas) [[likely]] return i;
+    const float mejor = i >= 0 ? DistanciaVectores(origen, impacto) : DISTANCIA_MAXIMA;
+    const ChoqueMalla m = MallaMasCerca(origen, VectorDirector(origen, objetivo), mejor, excluido);
+    if (m.indice < 0) return i;
+    impacto = m.impacto;
+    return m.indice;
 }

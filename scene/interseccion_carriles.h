@@ -10,6 +10,7 @@
 
 #include "platform/cpu.h"
 #include "scene/interseccion.h"
+#include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"
 
 inline namespace ZORV_ISA {
@@ -38,6 +39,31 @@ template <class V>
 [[gnu::always_inline]] inline V AFloat(V v) {
     using F = simd::rebind_simd_t<float, V>;
     return simd::static_simd_cast<V>(simd::static_simd_cast<F>(v));
+}
+
+// The meshes searched after the table, one lane at a time, each lane as the
+// scalar search does it.
+template <class V>
+[[gnu::noinline]] void MallasEnCarriles(const RayosEnCarriles<V>& r, const V& dx, const V& dy, const V& dz,
+                                        const V& mejor2, V& indice, V& bx, V& by, V& bz) {
+    constexpr int W = int(V::size());
+    alignas(64) double v[11][W];
+    const V* entradas[11] = {&r.ox, &r.oy, &r.oz, &dx, &dy, &dz, &mejor2, &r.excluido, &indice, &bx, &by};
+    for (int k = 0; k < 11; ++k) entradas[k]->copy_to(v[k], simd::vector_aligned);
+    alignas(64) double z[W];
+    bz.copy_to(z, simd::vector_aligned);
+    for (int l = 0; l < W; ++l) {
+        const Punto o{float(v[0][l]), float(v[1][l]), float(v[2][l])};
+        const Punto d{float(v[3][l]), float(v[4][l]), float(v[5][l])};
+        const float mejor = static_cast<float>(std::sqrt(v[6][l]));
+        const ChoqueMalla m = MallaMasCerca(o, d, mejor, static_cast<int32_t>(v[7][l]));
+        if (m.indice < 0) continue;
+        v[8][l] = m.indice, v[9][l] = m.impacto.x, v[10][l] = m.impacto.y, z[l] = m.impacto.z;
+    }
+    indice.copy_from(v[8], simd::vector_aligned);
+    bx.copy_from(v[9], simd::vector_aligned);
+    by.copy_from(v[10], simd::vector_aligned);
+    bz.copy_from(z, simd::vector_aligned);
 }
 
 template <class V>
@@ -103,6 +129,8 @@ ChoquesEnCarriles<V> IntersecCarriles(const RayosEnCarriles<V>& r, const TablaBu
         simd::where(gana, by) = hy;
         simd::where(gana, bz) = hz;
     }
+    if (tabla.conMallas) [[unlikely]]
+        MallasEnCarriles(r, dx, dy, dz, mejor2, indice, bx, by, bz);
     return ChoquesEnCarriles<V>{indice, bx, by, bz};
 }
 

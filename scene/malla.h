@@ -39,6 +39,7 @@ struct Colocacion {
 };
 
 Punto Colocar(Colocacion c, Punto v);
+Punto ColocarNormal(Colocacion c, Punto n);
 
 // A mesh of one flat triangle (a scene file's "triangle").
 Malla MallaDeTriangulo(Punto a, Punto b, Punto c, Material material);
@@ -48,7 +49,7 @@ Malla MallaDeTriangulo(Punto a, Punto b, Punto c, Material material);
 int64_t QuitarDegenerados(Malla& malla);
 
 // Reads an OBJ model into malla, placed by c. Faces of more than three
-// corners are split into fans, negative indices count back from the last
+// corners are triangulated (by tinyobjloader), negative indices count back from the last
 // vertex, faces without normals are flat; degenerate faces are dropped and
 // counted in aviso ("FILE: N degenerate triangles skipped"), empty when none.
 // False, with malla unchanged and error "FILE:LINE: what" (or "FILE: what"),

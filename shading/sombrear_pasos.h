@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "scene/escena.h"
+#include "scene/mallas.h"
 #include "scene/punto.h"
 #include "shading/normales.h"
 
@@ -29,13 +30,18 @@ struct Normal {
     float modulo;
 };
 
-// The unit normal at a sphere or plane point and its length, written field
-// by field where the caller keeps them.
+// The unit normal at a sphere, plane or triangle point and its length,
+// written field by field where the caller keeps them.
 inline void PonerNormal(const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad, float& modulo) {
     if (o.tipo == TIPO_PLANO) {
         const NormalGuardada& g = UnidadDelPlano(objeto, o.plano.normal);
         unidad.x = g.unidad.x, unidad.y = g.unidad.y, unidad.z = g.unidad.z;
         modulo = g.modulo;
+        return;
+    }
+    if (o.tipo == TIPO_TRIANGULO) [[unlikely]] {
+        unidad = NormalDeTriangulo(objeto, impacto);
+        modulo = ModuloVector(unidad);
         return;
     }
     const Punto u = VectorDirector(o.esfera.centro, impacto);

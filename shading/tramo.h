@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "scene/escena.h"
+#include "scene/mallas.h"
 #include "scene/punto.h"
 #include "shading/caminos.h"
 #include "shading/normales.h"
@@ -21,6 +22,10 @@ inline NormalTramo NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
     if (o.tipo == TIPO_PLANO) {
         const NormalGuardada& g = UnidadDelPlano(indice, o.plano.normal);
         return NormalTramo{g.unidad, g.modulo};
+    }
+    if (o.tipo == TIPO_TRIANGULO) [[unlikely]] {
+        const Punto u = NormalDeTriangulo(indice, H);
+        return NormalTramo{u, ModuloVector(u)};
     }
     const Punto u = NormalizarVector(RestaVectores(H, o.esfera.centro));
     return NormalTramo{u, ModuloVector(u)};
