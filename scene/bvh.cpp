@@ -10,8 +10,11 @@ namespace {
 
 constexpr int BINES = 16;
 constexpr int32_t HOJA_MAXIMA = 8;
+// Nodes this small are leaves: smaller leaves would cost more memory (the
+// hierarchy keeps to 64 bytes a triangle) than their tests save.
+constexpr int32_t HOJA_MINIMA = 4;
 // A split must beat a leaf by the cost of the extra node, in triangle tests.
-constexpr float COSTE_NODO = 1.0f;
+constexpr float COSTE_NODO = 2.0f;
 // Subtrees this large are built on a thread of their own.
 constexpr int64_t TAREA_MINIMA = 32 * 1024;
 
@@ -123,7 +126,7 @@ void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, i
     Caja centros;
     const Caja c = CajaDe(o, a, b, centros);
     const int64_t n = b - a;
-    if (n <= 1) return Hoja(nodos, idx, c, a, b);
+    if (n <= HOJA_MINIMA) return Hoja(nodos, idx, c, a, b);
     const Corte corte = MejorCorte(o, a, b, centros);
     int64_t medio;
     const float costeHoja = c.Area() * float(n);
