@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "consola_render.h"
 #include "escena_prueba.h"
+#include "pelicula_prueba.h"
+#include "platform/consola.h"
+#include "render/buffers.h"
+#include "render/reparto.h"
+#include "render/trazado.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_carriles.h"
 #include "scene/interseccion_tabla.h"
@@ -167,4 +173,77 @@ TEST_F(Mallas, NormalesDeTriangulo) {
     }
     EXPECT_EQ(ObjetoDe(PRIMER_TRIANGULO + 1).tipo, TIPO_TRIANGULO);
     EXPECT_EQ(ObjetoDe(PRIMER_TRIANGULO).material.brillo, 64.0f);
+}
+
+namespace {
+
+// The diffuse room with its back wall as two triangles of its material, or
+// of another colour.
+void Pared(Punto color) {
+    IniciarObjetos();
+    Objeto pared = objetos[0];
+    if (color.x >= 0.0f) pared.material = CrearMaterial(color, 0, 0, pared.material.brillo);
+    for (int32_t i = 1; i < numObj; ++i) objetos[i - 1] = objetos[i];
+    numObj -= 1;
+    const float z = pared.plano.punto.z, l = 1100.0f;
+    std::string error;
+    Malla m = MallaDeTriangulo({-l, -l, z}, {l, -l, z}, {l, l, z}, pared.material);
+    m.vertices.push_back({-l, l, z});
+    m.caras.push_back(Cara{{0, 2, 3}, {-1, -1, -1}});
+    ASSERT_TRUE(AnadirMalla(m, error)) << error;
+    PrepararObjetos();
+}
+
+void ParedDeTriangulos() { Pared({-1, -1, -1}); }
+void ParedRoja() { Pared({0.9f, 0.1f, 0.1f}); }
+
+// One pass of paths of 1 from seed 4, in the default mode or with 3 threads.
+std::unique_ptr<Pelicula> UnPase(void (*escena)(), bool repartido) {
+    escena();
+    VECES = 1, RECU = 1, NSOM = 1;
+    SembrarAleatorio(4);
+    semillaInicial = 4;
+    TOTAL = 1;
+    NuevaPelicula(pelicula);
+    if (repartido) {
+        EXPECT_EQ(IniciarReparto(3), 3);
+        EXPECT_TRUE(RayTracingRepartido(pelicula));
+        TerminarReparto();
+    } else {
+        EXPECT_TRUE(RayTracing(pelicula));
+    }
+    Volcar(pelicula);
+    return Copia(pelicula);
+}
+
+}  // namespace
+
+// Two triangles in place of a plane give its picture, in both modes, but
+// for the last bits of their hit points: the same draws land the same way.
+// Pixels may differ only where the light test meets the other triangle of
+// the shared edge, or where a last bit moves a colour across a level.
+TEST_F(Mallas, DosTriangulosPintanComoSuPlano) {
+    std::FILE* salida = std::tmpfile();
+    consola = salida;
+    const uint32_t semilla = semillaInicial;
+    for (bool repartido : {false, true}) {
+        const auto plano = UnPase(IniciarObjetos, repartido);
+        const auto triangulos = UnPase(ParedDeTriangulos, repartido);
+        int distintos = 0, lejos = 0;
+        for (int y = 0; y < ALTO; ++y)
+            for (int x = 0; x < ANCHO; ++x) {
+                const Pixel a = plano->Imagen(x, y), b = triangulos->Imagen(x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                distintos += d > 0;
+                lejos += d > 2;
+            }
+        EXPECT_LT(distintos, ANCHO * ALTO / 100) << (repartido ? "3 threads" : "default mode");
+        EXPECT_LT(lejos, ANCHO * ALTO / 1000) << (repartido ? "3 threads" : "default mode");
+        const auto roja = UnPase(ParedRoja, repartido);
+        EXPECT_FALSE(MismaImagen(*roja, *triangulos)) << "the triangles are not what is seen";
+    }
+    consola = stdout;
+    std::fclose(salida);
+    semillaInicial = semilla;
+    NuevaPelicula(pelicula);
 }
