@@ -135,7 +135,7 @@ template <class V, class Esfera>
 
 template <class V>
 [[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const PuntoC<V>& o, const PuntoC<V>& t, V excluido) {
-    return IntersecCarriles(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
+    return IntersecCarrilesConMallas(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
 }
 
 // Lane indices of a search as integers (-1 for none).

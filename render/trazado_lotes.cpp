@@ -167,7 +167,7 @@ int32_t Arboles(Estado& e, int x, int y, int32_t n, const OrigenComun& foco, con
         for (int32_t i = desde; i < hasta; ++i) {
             Nodo& d = e.nodos[i];
             const Objeto& o = objetos[d.objeto];
-            PonerNormal(o, d.objeto, d.P, d.N, d.mN);
+            PonerNormalDeTabla(o, d.objeto, d.P, d.N, d.mN);
             const Material& m = o.material;
             if (m.reflexion > 0.0f && SombreaAlgo(d.nivel + 1, d.peso * m.reflexion)) {
                 const int32_t r = s.Poner(d.P, ReflexionConModulo(d.P, d.N, d.mN, d.O), d.objeto);
@@ -248,7 +248,7 @@ void Luces(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
                 continue;
             }
             const Punto H = g.Impacto(r);
-            const NormalTramo nt = NormalDelImpacto(*o, indice, H);
+            const NormalTramo nt = NormalDelImpactoDeTabla(*o, indice, H);
             d.luzF = FactorDesde(d.sP, H, nt);
             d.luzIndice = indice;
             Copiar(d.luzColor, o->material.color2);

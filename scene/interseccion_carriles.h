@@ -2,7 +2,8 @@
 // SIMD vector of doubles. Each lane makes exactly the operations of the
 // scalar search (IntersecEscalar), in the same order, so every lane answers
 // as Intersec answers its ray alone, bit for bit. With only nine objects and
-// no hierarchy every ray tests every object, so any rays fill the lanes.
+// no hierarchy every ray tests every object, so any rays fill the lanes; a
+// scene's meshes are searched after, lane by lane, through their hierarchy.
 // Its instances live in the instruction set's namespace (platform/cpu.h).
 #pragma once
 
@@ -39,31 +40,6 @@ template <class V>
 [[gnu::always_inline]] inline V AFloat(V v) {
     using F = simd::rebind_simd_t<float, V>;
     return simd::static_simd_cast<V>(simd::static_simd_cast<F>(v));
-}
-
-// The meshes searched after the table, one lane at a time, each lane as the
-// scalar search does it.
-template <class V>
-[[gnu::noinline]] void MallasEnCarriles(const RayosEnCarriles<V>& r, const V& dx, const V& dy, const V& dz,
-                                        const V& mejor2, V& indice, V& bx, V& by, V& bz) {
-    constexpr int W = int(V::size());
-    alignas(64) double v[11][W];
-    const V* entradas[11] = {&r.ox, &r.oy, &r.oz, &dx, &dy, &dz, &mejor2, &r.excluido, &indice, &bx, &by};
-    for (int k = 0; k < 11; ++k) entradas[k]->copy_to(v[k], simd::vector_aligned);
-    alignas(64) double z[W];
-    bz.copy_to(z, simd::vector_aligned);
-    for (int l = 0; l < W; ++l) {
-        const Punto o{float(v[0][l]), float(v[1][l]), float(v[2][l])};
-        const Punto d{float(v[3][l]), float(v[4][l]), float(v[5][l])};
-        const float mejor = static_cast<float>(std::sqrt(v[6][l]));
-        const ChoqueMalla m = MallaMasCerca(o, d, mejor, static_cast<int32_t>(v[7][l]));
-        if (m.indice < 0) continue;
-        v[8][l] = m.indice, v[9][l] = m.impacto.x, v[10][l] = m.impacto.y, z[l] = m.impacto.z;
-    }
-    indice.copy_from(v[8], simd::vector_aligned);
-    bx.copy_from(v[9], simd::vector_aligned);
-    by.copy_from(v[10], simd::vector_aligned);
-    bz.copy_from(z, simd::vector_aligned);
 }
 
 template <class V>
@@ -129,9 +105,40 @@ ChoquesEnCarriles<V> IntersecCarriles(const RayosEnCarriles<V>& r, const TablaBu
         simd::where(gana, by) = hy;
         simd::where(gana, bz) = hz;
     }
-    if (tabla.conMallas) [[unlikely]]
-        MallasEnCarriles(r, dx, dy, dz, mejor2, indice, bx, by, bz);
     return ChoquesEnCarriles<V>{indice, bx, by, bz};
+}
+
+// The meshes searched after the table, one lane at a time, each lane as the
+// scalar search does it (Intersec).
+template <class V>
+[[gnu::noinline]] void MallasEnCarriles(const RayosEnCarriles<V>& r, ChoquesEnCarriles<V>& c) {
+    constexpr int W = int(V::size());
+    alignas(64) double v[11][W];
+    const V* entradas[11] = {&r.ox, &r.oy, &r.oz, &r.tx, &r.ty, &r.tz, &r.excluido, &c.indice, &c.hx, &c.hy, &c.hz};
+    for (int k = 0; k < 11; ++k) entradas[k]->copy_to(v[k], simd::vector_aligned);
+    for (int l = 0; l < W; ++l) {
+        const Punto o{float(v[0][l]), float(v[1][l]), float(v[2][l])};
+        const Punto t{float(v[3][l]), float(v[4][l]), float(v[5][l])};
+        const Punto h{float(v[8][l]), float(v[9][l]), float(v[10][l])};
+        const float mejor = v[7][l] >= 0.0 ? DistanciaVectores(o, h) : DISTANCIA_MAXIMA;
+        const ChoqueMalla m = MallaMasCerca(o, VectorDirector(o, t), mejor, static_cast<int32_t>(v[6][l]));
+        if (m.indice < 0) continue;
+        v[7][l] = m.indice, v[8][l] = m.impacto.x, v[9][l] = m.impacto.y, v[10][l] = m.impacto.z;
+    }
+    c.indice.copy_from(v[7], simd::vector_aligned);
+    c.hx.copy_from(v[8], simd::vector_aligned);
+    c.hy.copy_from(v[9], simd::vector_aligned);
+    c.hz.copy_from(v[10], simd::vector_aligned);
+}
+
+// The table, then the meshes.
+template <class V>
+[[gnu::always_inline]] inline ChoquesEnCarriles<V> IntersecCarrilesConMallas(const RayosEnCarriles<V>& r,
+                                                                             const TablaBusqueda& tabla) {
+    ChoquesEnCarriles<V> c = IntersecCarriles(r, tabla);
+    if (tabla.conMallas) [[unlikely]]
+        MallasEnCarriles(r, c);
+    return c;
 }
 
 }  // inline namespace ZORV_ISA

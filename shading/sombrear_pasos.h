@@ -30,23 +30,29 @@ struct Normal {
     float modulo;
 };
 
-// The unit normal at a sphere, plane or triangle point and its length,
-// written field by field where the caller keeps them.
-inline void PonerNormal(const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad, float& modulo) {
+// The unit normal at a sphere or plane point and its length, written field
+// by field where the caller keeps them. The windows of the single render
+// thread search the table alone, so they call this one.
+inline void PonerNormalDeTabla(const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad, float& modulo) {
     if (o.tipo == TIPO_PLANO) {
         const NormalGuardada& g = UnidadDelPlano(objeto, o.plano.normal);
         unidad.x = g.unidad.x, unidad.y = g.unidad.y, unidad.z = g.unidad.z;
         modulo = g.modulo;
         return;
     }
+    const Punto u = VectorDirector(o.esfera.centro, impacto);
+    unidad.x = u.x, unidad.y = u.y, unidad.z = u.z;
+    modulo = ModuloVector(u);
+}
+
+// The same for any object, triangles too.
+inline void PonerNormal(const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad, float& modulo) {
     if (o.tipo == TIPO_TRIANGULO) [[unlikely]] {
         unidad = NormalDeTriangulo(objeto, impacto);
         modulo = ModuloVector(unidad);
         return;
     }
-    const Punto u = VectorDirector(o.esfera.centro, impacto);
-    unidad.x = u.x, unidad.y = u.y, unidad.z = u.z;
-    modulo = ModuloVector(u);
+    PonerNormalDeTabla(o, objeto, impacto, unidad, modulo);
 }
 
 inline Normal NormalEn(const Objeto& o, int32_t objeto, Punto impacto) {

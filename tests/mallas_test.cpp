@@ -59,7 +59,7 @@ Respuesta EnCarriles(Punto origen, Punto objetivo, int32_t excluido) {
     // Every lane carries the ray: each must answer as the scalar search.
     const RayosEnCarriles<V> r{V(origen.x), V(origen.y), V(origen.z), V(objetivo.x), V(objetivo.y), V(objetivo.z),
                                V(double(excluido))};
-    const ChoquesEnCarriles<V> c = IntersecCarriles(r, tablaBusqueda);
+    const ChoquesEnCarriles<V> c = IntersecCarrilesConMallas(r, tablaBusqueda);
     return Respuesta{static_cast<int32_t>(c.indice[W - 1]), Punto{float(c.hx[W - 1]), float(c.hy[W - 1]), float(c.hz[W - 1])}};
 }
 
