@@ -8,13 +8,27 @@
 
 namespace {
 
+// The binary tree's node: an inner node's children are primero and
+// primero + 1; a leaf holds cuenta triangles from primero on.
+struct NodoBvh {
+    float min[3];
+    int32_t primero;
+    float max[3];
+    int32_t cuenta;  // 0 for an inner node
+};
+
 constexpr int BINES = 16;
 constexpr int32_t HOJA_MAXIMA = 8;
+static_assert(HOJA_MAXIMA < int32_t(SIN_HIJO) && MAX_TRIANGULOS <= (int64_t{1} << BITS_INDICE),
+              "a child's link holds a leaf's count and any triangle's index");
 // Nodes this small are leaves: smaller leaves would cost more memory (the
 // hierarchy keeps to 64 bytes a triangle) than their tests save.
 constexpr int32_t HOJA_MINIMA = 4;
 // A split must beat a leaf by the cost of the extra node, in triangle tests.
 constexpr float COSTE_NODO = 2.0f;
+// Below this depth splits are by surface area; deeper, by the median, so no
+// model can make the tree deeper than the search's stack allows.
+constexpr int32_t PROFUNDIDAD_SAH = 40;
 // Subtrees this large are built on a thread of their own.
 constexpr int64_t TAREA_MINIMA = 32 * 1024;
 
@@ -108,7 +122,7 @@ Corte MejorCorte(const Obra& o, int64_t a, int64_t b, const Caja& centros) {
 
 // Builds the subtree of ids[a, b) into nodos[idx], its children at the end,
 // on hilos threads.
-void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, int32_t hilos);
+void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, int32_t hilos, int32_t hondo);
 
 // A child built apart, on its own thread, then appended.
 void Juntar(Nodos& nodos, int64_t hijo, Nodos&& aparte) {
@@ -122,15 +136,24 @@ void Juntar(Nodos& nodos, int64_t hijo, Nodos&& aparte) {
     }
 }
 
-void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, int32_t hilos) {
+void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, int32_t hilos, int32_t hondo) {
     Caja centros;
     const Caja c = CajaDe(o, a, b, centros);
     const int64_t n = b - a;
     if (n <= HOJA_MINIMA) return Hoja(nodos, idx, c, a, b);
-    const Corte corte = MejorCorte(o, a, b, centros);
+    const Corte corte = hondo < PROFUNDIDAD_SAH ? MejorCorte(o, a, b, centros) : Corte{};
     int64_t medio;
     const float costeHoja = c.Area() * float(n);
-    if (corte.eje >= 0 && (corte.coste + COSTE_NODO * c.Area() < costeHoja || n > HOJA_MAXIMA)) {
+    if (hondo >= PROFUNDIDAD_SAH) {
+        int eje = 0;
+        for (int k = 1; k < 3; ++k)
+            if (centros.max[k] - centros.min[k] > centros.max[eje] - centros.min[eje]) eje = k;
+        medio = a + n / 2;
+        std::nth_element(o.ids.begin() + a, o.ids.begin() + medio, o.ids.begin() + b, [&](int32_t x, int32_t y) {
+            const float cx = o.prim[x].centro[eje], cy = o.prim[y].centro[eje];
+            return cx < cy || (cx == cy && x < y);
+        });
+    } else if (corte.eje >= 0 && (corte.coste + COSTE_NODO * c.Area() < costeHoja || n > HOJA_MAXIMA)) {
         const int eje = corte.eje;
         const float lo = centros.min[eje], escala = BINES / (centros.max[eje] - lo);
         const auto izquierda = [&](int32_t id) {
@@ -157,14 +180,74 @@ void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, i
         // node list's order depends on the threads, the tree does not.
         const int32_t izqHilos = hilos / 2;
         Nodos izq(1);
-        std::thread hilo([&] { Construir(o, izq, 0, a, medio, izqHilos); });
-        Construir(o, nodos, hijo + 1, medio, b, hilos - izqHilos);
+        std::thread hilo([&] { Construir(o, izq, 0, a, medio, izqHilos, hondo + 1); });
+        Construir(o, nodos, hijo + 1, medio, b, hilos - izqHilos, hondo + 1);
         hilo.join();
         Juntar(nodos, hijo, std::move(izq));
         return;
     }
-    Construir(o, nodos, hijo, a, medio, 1);
-    Construir(o, nodos, hijo + 1, medio, b, 1);
+    Construir(o, nodos, hijo, a, medio, 1, hondo + 1);
+    Construir(o, nodos, hijo + 1, medio, b, 1, hondo + 1);
+}
+
+float AreaDe(const NodoBvh& n) {
+    const float x = n.max[0] - n.min[0], y = n.max[1] - n.min[1], z = n.max[2] - n.min[2];
+    return x * y + y * z + z * x;
+}
+
+// The binary node n as a node of four: its children, the largest inner one
+// opened while there is room.
+int32_t Colapsar(const Nodos& dos, int32_t n, std::vector<Nodo4>& cuatro) {
+    int32_t hijos[4] = {dos[n].primero, dos[n].primero + 1, 0, 0};
+    int k = 2;
+    while (k < 4) {
+        int abrir = -1;
+        for (int j = 0; j < k; ++j)
+            if (dos[hijos[j]].cuenta == 0 && (abrir < 0 || AreaDe(dos[hijos[j]]) > AreaDe(dos[hijos[abrir]])))
+                abrir = j;
+        if (abrir < 0) break;
+        const int32_t h = hijos[abrir];
+        hijos[abrir] = dos[h].primero;
+        hijos[k++] = dos[h].primero + 1;
+    }
+    const int32_t yo = static_cast<int32_t>(cuatro.size());
+    cuatro.push_back({});
+    for (int j = 0; j < 4; ++j) {
+        Nodo4& q = cuatro[yo];
+        if (j >= k) {
+            q.minX[j] = q.minY[j] = q.minZ[j] = INFINITY;
+            q.maxX[j] = q.maxY[j] = q.maxZ[j] = -INFINITY;
+            q.enlace[j] = Enlace(0, SIN_HIJO);
+            continue;
+        }
+        const NodoBvh& h = dos[hijos[j]];
+        q.minX[j] = h.min[0], q.minY[j] = h.min[1], q.minZ[j] = h.min[2];
+        q.maxX[j] = h.max[0], q.maxY[j] = h.max[1], q.maxZ[j] = h.max[2];
+        q.enlace[j] = Enlace(h.cuenta > 0 ? h.primero : 0, h.cuenta);
+        if (h.cuenta == 0) {
+            const int32_t c = Colapsar(dos, hijos[j], cuatro);
+            cuatro[yo].enlace[j] = Enlace(c, 0);
+        }
+    }
+    return yo;
+}
+
+// A root that is a leaf still needs a node of four.
+void Raiz(const Nodos& dos, std::vector<Nodo4>& cuatro) {
+    if (dos[0].cuenta == 0) {
+        Colapsar(dos, 0, cuatro);
+        return;
+    }
+    Nodo4 q{};
+    for (int j = 0; j < 4; ++j) {
+        q.minX[j] = q.minY[j] = q.minZ[j] = INFINITY;
+        q.maxX[j] = q.maxY[j] = q.maxZ[j] = -INFINITY;
+        q.enlace[j] = Enlace(0, SIN_HIJO);
+    }
+    q.minX[0] = dos[0].min[0], q.minY[0] = dos[0].min[1], q.minZ[0] = dos[0].min[2];
+    q.maxX[0] = dos[0].max[0], q.maxY[0] = dos[0].max[1], q.maxZ[0] = dos[0].max[2];
+    q.enlace[0] = Enlace(dos[0].primero, dos[0].cuenta);
+    cuatro.push_back(q);
 }
 
 }  // namespace
@@ -195,10 +278,15 @@ Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& ca
     for (int64_t i = 0; i < n; ++i) b.ids[i] = static_cast<int32_t>(i);
     const int32_t nucleos = hilos > 0 ? hilos : std::max<int32_t>(1, NucleosDelProceso());
     const Obra obra{prim, b.ids};
-    b.nodos.reserve(static_cast<size_t>(n / 2 + 16));
-    b.nodos.resize(1);
-    Construir(obra, b.nodos, 0, 0, n, nucleos);
-    b.nodos.shrink_to_fit();
+    {
+        Nodos dos;
+        dos.reserve(static_cast<size_t>(n / 2 + 16));
+        dos.resize(1);
+        Construir(obra, dos, 0, 0, n, nucleos, 0);
+        b.nodos.reserve(dos.size() / 3 + 2);
+        Raiz(dos, b.nodos);
+        b.nodos.shrink_to_fit();
+    }
     b.triangulos.resize(n);
     for (int64_t i = 0; i < n; ++i) {
         const Cara& c = caras[b.ids[i]];
@@ -209,75 +297,82 @@ Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& ca
 }
 
 int64_t BytesDeBvh(const Bvh& b) {
-    return static_cast<int64_t>(b.nodos.size() * sizeof(NodoBvh) + b.triangulos.size() * sizeof(TrianguloBvh) +
+    return static_cast<int64_t>(b.nodos.size() * sizeof(Nodo4) + b.triangulos.size() * sizeof(TrianguloBvh) +
                                 b.ids.size() * sizeof(int32_t));
 }
 
 namespace {
 
-// Where the ray enters the box, or INFINITY when it misses it within
-// [0, tMax]. A zero direction component makes infinities and, on the
-// box's face, not-a-numbers, which the comparisons let pass.
-inline float Entrada(const NodoBvh& n, Punto o, const float inv[3], float tMax) {
-    float cerca = 0.0f, lejos = tMax;
-    const float oo[3] = {o.x, o.y, o.z};
-    for (int k = 0; k < 3; ++k) {
-        const float t0 = (n.min[k] - oo[k]) * inv[k];
-        const float t1 = (n.max[k] - oo[k]) * inv[k];
-        const float a = t0 < t1 ? t0 : t1;
-        const float b = t0 < t1 ? t1 : t0;
-        cerca = a > cerca ? a : cerca;
-        lejos = b < lejos ? b : lejos;
-    }
-    return cerca <= lejos ? cerca : INFINITY;
+typedef float v4 __attribute__((vector_size(16)));
+typedef int32_t i4 __attribute__((vector_size(16)));
+
+inline v4 Cargar(const float* p) {
+    v4 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
 }
+
+// Either is not a number: the other, so a zero direction component's
+// not-a-number (a ray in a box's face) lets the box pass.
+inline v4 Menor(v4 a, v4 b) { return a < b ? a : b; }
+inline v4 Mayor(v4 a, v4 b) { return a > b ? a : b; }
+
+struct Pendiente {
+    uint32_t nodo;
+    float entrada;
+};
+
+// Deep enough for the deepest tree the build makes: three children wait per
+// level.
+constexpr int PILA = 3 * (PROFUNDIDAD_SAH + 32) + 4;
 
 }  // namespace
 
 ChoqueTriangulo IntersecBvh(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido) {
     ChoqueTriangulo mejor{-1, tMax};
     if (b.nodos.empty()) return mejor;
-    const float inv[3] = {1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
-    int32_t pila[64];
+    const v4 ox = {o.x, o.x, o.x, o.x}, oy = {o.y, o.y, o.y, o.y}, oz = {o.z, o.z, o.z, o.z};
+    const float ix = 1.0f / d.x, iy = 1.0f / d.y, iz = 1.0f / d.z;
+    const v4 vx = {ix, ix, ix, ix}, vy = {iy, iy, iy, iy}, vz = {iz, iz, iz, iz};
+    const v4 cero = {0.0f, 0.0f, 0.0f, 0.0f};
+    Pendiente pila[PILA];
     int n = 0;
-    int32_t actual = 0;
-    if (Entrada(b.nodos[0], o, inv, tMax) == INFINITY) return mejor;
-    for (;;) {
-        const NodoBvh& nodo = b.nodos[actual];
-        if (nodo.cuenta > 0) {
-            for (int32_t i = nodo.primero, fin = nodo.primero + nodo.cuenta; i < fin; ++i) {
-                float t;
-                if (!ChocaTriangulo(o, d, b.triangulos[i], t) || t > mejor.t) continue;
-                const int32_t id = b.ids[i];
-                if (id == excluido || (t == mejor.t && mejor.id >= 0 && id > mejor.id)) continue;
-                mejor = ChoqueTriangulo{id, t};
-            }
-        } else {
-            const int32_t h = nodo.primero;
-            const float e0 = Entrada(b.nodos[h], o, inv, mejor.t);
-            const float e1 = Entrada(b.nodos[h + 1], o, inv, mejor.t);
-            if (e0 != INFINITY && e1 != INFINITY) {
-                const bool primeroCerca = e0 <= e1;
-                actual = primeroCerca ? h : h + 1;
-                pila[n++] = primeroCerca ? h + 1 : h;
+    pila[n++] = Pendiente{0, 0.0f};
+    while (n > 0) {
+        const Pendiente p = pila[--n];
+        if (p.entrada > mejor.t) continue;
+        const Nodo4& q = b.nodos[p.nodo];
+        const v4 ax = (Cargar(q.minX) - ox) * vx, bx = (Cargar(q.maxX) - ox) * vx;
+        const v4 ay = (Cargar(q.minY) - oy) * vy, by = (Cargar(q.maxY) - oy) * vy;
+        const v4 az = (Cargar(q.minZ) - oz) * vz, bz = (Cargar(q.maxZ) - oz) * vz;
+        const v4 lim = {mejor.t, mejor.t, mejor.t, mejor.t};
+        const v4 cerca = Mayor(Mayor(Mayor(cero, Menor(ax, bx)), Menor(ay, by)), Menor(az, bz));
+        const v4 lejos = Menor(Menor(Menor(lim, Mayor(ax, bx)), Mayor(ay, by)), Mayor(az, bz));
+        const i4 entra = cerca <= lejos;
+        // Leaves are searched at once; nodes wait, the nearest on top.
+        Pendiente hijos[4];
+        int k = 0;
+        for (int j = 0; j < 4; ++j) {
+            const uint32_t cuenta = q.enlace[j] >> BITS_INDICE, indice = q.enlace[j] & ((1u << BITS_INDICE) - 1);
+            if (!entra[j] || cuenta == SIN_HIJO) continue;
+            if (cuenta > 0) {
+                for (uint32_t i = indice, fin = indice + cuenta; i < fin; ++i) {
+                    float t;
+                    if (!ChocaTriangulo(o, d, b.triangulos[i], t) || t > mejor.t) continue;
+                    const int32_t id = b.ids[i];
+                    if (id == excluido || (t == mejor.t && mejor.id >= 0 && id > mejor.id)) continue;
+                    mejor = ChoqueTriangulo{id, t};
+                }
                 continue;
             }
-            if (e0 != INFINITY) {
-                actual = h;
-                continue;
-            }
-            if (e1 != INFINITY) {
-                actual = h + 1;
-                continue;
-            }
+            const Pendiente h{indice, cerca[j]};
+            int m = k++;
+            while (m > 0 && hijos[m - 1].entrada < h.entrada) hijos[m] = hijos[m - 1], --m;
+            hijos[m] = h;
         }
-        // Popped nodes are tested again against the nearest hit so far.
-        for (;;) {
-            if (n == 0) return mejor;
-            actual = pila[--n];
-            if (Entrada(b.nodos[actual], o, inv, mejor.t) != INFINITY) break;
-        }
+        for (int j = 0; j < k; ++j) pila[n++] = hijos[j];
     }
+    return mejor;
 }
 
 ChoqueTriangulo IntersecTodos(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido) {

@@ -8,14 +8,17 @@
 #include "scene/malla.h"
 #include "scene/punto.h"
 
-// An inner node's children are nodes primero and primero + 1; a leaf holds
-// the cuenta triangles from primero on, in the hierarchy's order.
-struct NodoBvh {
-    float min[3];
-    int32_t primero;
-    float max[3];
-    int32_t cuenta;  // 0 for an inner node
+// The binary tree is built, then collapsed to nodes of four children whose
+// boxes are tested together. A child's enlace holds an index in its low 28
+// bits and in its top four a count: 0 for a node (the index is the node's),
+// 1 to 8 for a leaf of that many triangles (from the index on, in the
+// hierarchy's order), 15 for no child.
+struct Nodo4 {
+    float minX[4], minY[4], minZ[4], maxX[4], maxY[4], maxZ[4];
+    uint32_t enlace[4];
 };
+constexpr uint32_t BITS_INDICE = 28, SIN_HIJO = 15;
+inline uint32_t Enlace(uint32_t indice, uint32_t cuenta) { return indice | cuenta << BITS_INDICE; }
 
 // A corner and the two edges from it, in the hierarchy's order.
 struct TrianguloBvh {
@@ -23,7 +26,7 @@ struct TrianguloBvh {
 };
 
 struct Bvh {
-    std::vector<NodoBvh> nodos;  // the root first
+    std::vector<Nodo4> nodos;  // the root first
     std::vector<TrianguloBvh> triangulos;
     std::vector<int32_t> ids;  // the triangle's index in the faces
 };
@@ -38,23 +41,26 @@ struct ChoqueTriangulo {
     float t;
 };
 
-// The ray o + t d, t > 0, meets the triangle (Möller and Trumbore, in float).
+// The ray o + t d, t > 0, meets the triangle (Möller and Trumbore, in
+// float). The edge tests are made on the products scaled by the
+// determinant, so a miss costs no division and few branches.
 inline bool ChocaTriangulo(Punto o, Punto d, const TrianguloBvh& tr, float& t) {
     const float px = d.y * tr.e2.z - d.z * tr.e2.y;
     const float py = d.z * tr.e2.x - d.x * tr.e2.z;
     const float pz = d.x * tr.e2.y - d.y * tr.e2.x;
     const float det = tr.e1.x * px + tr.e1.y * py + tr.e1.z * pz;
-    if (det == 0.0f) return false;
-    const float inv = 1.0f / det;
+    const float signo = det < 0.0f ? -1.0f : 1.0f;  // exact: the tests see |det|
+    const float adet = det * signo;
     const float sx = o.x - tr.v0.x, sy = o.y - tr.v0.y, sz = o.z - tr.v0.z;
-    const float u = (sx * px + sy * py + sz * pz) * inv;
-    if (!(u >= 0.0f && u <= 1.0f)) return false;
+    const float u = (sx * px + sy * py + sz * pz) * signo;
     const float qx = sy * tr.e1.z - sz * tr.e1.y;
     const float qy = sz * tr.e1.x - sx * tr.e1.z;
     const float qz = sx * tr.e1.y - sy * tr.e1.x;
-    const float v = (d.x * qx + d.y * qy + d.z * qz) * inv;
-    if (!(v >= 0.0f && u + v <= 1.0f)) return false;
-    t = (tr.e2.x * qx + tr.e2.y * qy + tr.e2.z * qz) * inv;
+    const float v = (d.x * qx + d.y * qy + d.z * qz) * signo;
+    const float w = (tr.e2.x * qx + tr.e2.y * qy + tr.e2.z * qz) * signo;
+    // Not a number anywhere fails a test, and so does det = 0 (adet > 0).
+    if (!((u >= 0.0f) & (v >= 0.0f) & (u + v <= adet) & (w > 0.0f) & (adet > 0.0f))) return false;
+    t = w / adet;
     return t > 0.0f;
 }
 
