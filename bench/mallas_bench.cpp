@@ -133,7 +133,7 @@ void BM_RayosMalla(benchmark::State& estado, bool caminos) {
     }
     estado.SetItemsProcessed(estado.iterations());
     estado.counters["hit"] = double(golpes) / double(estado.iterations());
-    estado.counters["bytes_per_triangle"] = double(BytesDeBvh(b)) / double(b.ids.size());
+    estado.counters["bytes_per_triangle"] = double(BytesDeBvh(b)) / double(MallaDe(estado.range(0)).caras.size());
 }
 
 // The build on all cores; one million triangles is the target's case.

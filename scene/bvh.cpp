@@ -18,11 +18,10 @@ struct NodoBvh {
 };
 
 constexpr int BINES = 16;
-constexpr int32_t HOJA_MAXIMA = 8;
+constexpr int32_t HOJA_MAXIMA = 4;  // a leaf is one group
 static_assert(HOJA_MAXIMA < int32_t(SIN_HIJO) && MAX_TRIANGULOS <= (int64_t{1} << BITS_INDICE),
               "a child's link holds a leaf's count and any triangle's index");
-// Nodes this small are leaves: smaller leaves would cost more memory (the
-// hierarchy keeps to 64 bytes a triangle) than their tests save.
+// Nodes this small are leaves: a group tests four at the price of one.
 constexpr int32_t HOJA_MINIMA = 4;
 // A split must beat a leaf by the cost of the extra node, in triangle tests.
 constexpr float COSTE_NODO = 2.0f;
@@ -113,7 +112,9 @@ Corte MejorCorte(const Obra& o, int64_t a, int64_t b, const Caja& centros) {
             izq.Incluir(cajas[k]);
             m += cuentas[k];
             if (m == 0 || cuentaDer[k + 1] == 0) continue;
-            const float coste = izq.Area() * float(m) + areaDer[k + 1] * float(cuentaDer[k + 1]);
+            // Counted in groups of four, the leaves' unit of work: splits that
+            // fill whole groups waste no slots.
+            const float coste = izq.Area() * float((m + 3) / 4) + areaDer[k + 1] * float((cuentaDer[k + 1] + 3) / 4);
             if (coste < mejor.coste) mejor = Corte{eje, k + 1, coste};
         }
     }
@@ -143,7 +144,7 @@ void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, i
     if (n <= HOJA_MINIMA) return Hoja(nodos, idx, c, a, b);
     const Corte corte = hondo < PROFUNDIDAD_SAH ? MejorCorte(o, a, b, centros) : Corte{};
     int64_t medio;
-    const float costeHoja = c.Area() * float(n);
+    const float costeHoja = c.Area() * float((n + 3) / 4);
     if (hondo >= PROFUNDIDAD_SAH) {
         int eje = 0;
         for (int k = 1; k < 3; ++k)
@@ -195,9 +196,37 @@ float AreaDe(const NodoBvh& n) {
     return x * y + y * z + z * x;
 }
 
+struct Salida {
+    const std::vector<int32_t>& ids;
+    const std::vector<Punto>& vertices;
+    const std::vector<Cara>& caras;
+    std::vector<Nodo4>& cuatro;
+    std::vector<Grupo4>& grupos;
+};
+
+// The group of a binary leaf: its index.
+uint32_t Agrupar(const NodoBvh& h, Salida& s) {
+    Grupo4 g{};
+    for (int k = 0; k < 4; ++k) {
+        g.id[k] = -1;
+        if (k >= h.cuenta) continue;
+        const int32_t id = s.ids[h.primero + k];
+        const Cara& c = s.caras[id];
+        const Punto v0 = s.vertices[c.v[0]];
+        const Punto e1 = RestaVectores(s.vertices[c.v[1]], v0), e2 = RestaVectores(s.vertices[c.v[2]], v0);
+        g.v0x[k] = v0.x, g.v0y[k] = v0.y, g.v0z[k] = v0.z;
+        g.e1x[k] = e1.x, g.e1y[k] = e1.y, g.e1z[k] = e1.z;
+        g.e2x[k] = e2.x, g.e2y[k] = e2.y, g.e2z[k] = e2.z;
+        g.id[k] = id;
+    }
+    s.grupos.push_back(g);
+    return static_cast<uint32_t>(s.grupos.size() - 1);
+}
+
 // The binary node n as a node of four: its children, the largest inner one
 // opened while there is room.
-int32_t Colapsar(const Nodos& dos, int32_t n, std::vector<Nodo4>& cuatro) {
+int32_t Colapsar(const Nodos& dos, int32_t n, Salida& s) {
+    std::vector<Nodo4>& cuatro = s.cuatro;
     int32_t hijos[4] = {dos[n].primero, dos[n].primero + 1, 0, 0};
     int k = 2;
     while (k < 4) {
@@ -223,9 +252,11 @@ int32_t Colapsar(const Nodos& dos, int32_t n, std::vector<Nodo4>& cuatro) {
         const NodoBvh& h = dos[hijos[j]];
         q.minX[j] = h.min[0], q.minY[j] = h.min[1], q.minZ[j] = h.min[2];
         q.maxX[j] = h.max[0], q.maxY[j] = h.max[1], q.maxZ[j] = h.max[2];
-        q.enlace[j] = Enlace(h.cuenta > 0 ? h.primero : 0, h.cuenta);
-        if (h.cuenta == 0) {
-            const int32_t c = Colapsar(dos, hijos[j], cuatro);
+        if (h.cuenta > 0) {
+            const uint32_t g = Agrupar(h, s);
+            cuatro[yo].enlace[j] = Enlace(g, 1);
+        } else {
+            const int32_t c = Colapsar(dos, hijos[j], s);
             cuatro[yo].enlace[j] = Enlace(c, 0);
         }
     }
@@ -233,9 +264,9 @@ int32_t Colapsar(const Nodos& dos, int32_t n, std::vector<Nodo4>& cuatro) {
 }
 
 // A root that is a leaf still needs a node of four.
-void Raiz(const Nodos& dos, std::vector<Nodo4>& cuatro) {
+void Raiz(const Nodos& dos, Salida& s) {
     if (dos[0].cuenta == 0) {
-        Colapsar(dos, 0, cuatro);
+        Colapsar(dos, 0, s);
         return;
     }
     Nodo4 q{};
@@ -246,8 +277,8 @@ void Raiz(const Nodos& dos, std::vector<Nodo4>& cuatro) {
     }
     q.minX[0] = dos[0].min[0], q.minY[0] = dos[0].min[1], q.minZ[0] = dos[0].min[2];
     q.maxX[0] = dos[0].max[0], q.maxY[0] = dos[0].max[1], q.maxZ[0] = dos[0].max[2];
-    q.enlace[0] = Enlace(dos[0].primero, dos[0].cuenta);
-    cuatro.push_back(q);
+    q.enlace[0] = Enlace(Agrupar(dos[0], s), 1);
+    s.cuatro.push_back(q);
 }
 
 }  // namespace
@@ -274,31 +305,25 @@ Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& ca
             p.centro[k] = 0.5f * (p.caja.min[k] + p.caja.max[k]);
         }
     }
-    b.ids.resize(n);
-    for (int64_t i = 0; i < n; ++i) b.ids[i] = static_cast<int32_t>(i);
+    std::vector<int32_t> ids(n);
+    for (int64_t i = 0; i < n; ++i) ids[i] = static_cast<int32_t>(i);
     const int32_t nucleos = hilos > 0 ? hilos : std::max<int32_t>(1, NucleosDelProceso());
-    const Obra obra{prim, b.ids};
-    {
-        Nodos dos;
-        dos.reserve(static_cast<size_t>(n / 2 + 16));
-        dos.resize(1);
-        Construir(obra, dos, 0, 0, n, nucleos, 0);
-        b.nodos.reserve(dos.size() / 3 + 2);
-        Raiz(dos, b.nodos);
-        b.nodos.shrink_to_fit();
-    }
-    b.triangulos.resize(n);
-    for (int64_t i = 0; i < n; ++i) {
-        const Cara& c = caras[b.ids[i]];
-        const Punto v0 = vertices[c.v[0]], v1 = vertices[c.v[1]], v2 = vertices[c.v[2]];
-        b.triangulos[i] = TrianguloBvh{v0, RestaVectores(v1, v0), RestaVectores(v2, v0)};
-    }
+    const Obra obra{prim, ids};
+    Nodos dos;
+    dos.reserve(static_cast<size_t>(n / 2 + 16));
+    dos.resize(1);
+    Construir(obra, dos, 0, 0, n, nucleos, 0);
+    b.nodos.reserve(dos.size() / 3 + 2);
+    b.grupos.reserve(dos.size() / 2 + 2);
+    Salida salida{ids, vertices, caras, b.nodos, b.grupos};
+    Raiz(dos, salida);
+    b.nodos.shrink_to_fit();
+    b.grupos.shrink_to_fit();
     return b;
 }
 
 int64_t BytesDeBvh(const Bvh& b) {
-    return static_cast<int64_t>(b.nodos.size() * sizeof(Nodo4) + b.triangulos.size() * sizeof(TrianguloBvh) +
-                                b.ids.size() * sizeof(int32_t));
+    return static_cast<int64_t>(b.nodos.size() * sizeof(Nodo4) + b.grupos.size() * sizeof(Grupo4));
 }
 
 namespace {
@@ -316,6 +341,33 @@ inline v4 Cargar(const float* p) {
 // not-a-number (a ray in a box's face) lets the box pass.
 inline v4 Menor(v4 a, v4 b) { return a < b ? a : b; }
 inline v4 Mayor(v4 a, v4 b) { return a > b ? a : b; }
+
+inline v4 Todos(float x) { return v4{x, x, x, x}; }
+
+// ChocaTriangulo for the four slots at once, lane by lane the same float
+// operations in the same order, so each lane's t is its very bits.
+inline i4 ChocaGrupo(Punto o, Punto d, const Grupo4& g, v4& t) {
+    const v4 dx = Todos(d.x), dy = Todos(d.y), dz = Todos(d.z);
+    const v4 e1x = Cargar(g.e1x), e1y = Cargar(g.e1y), e1z = Cargar(g.e1z);
+    const v4 e2x = Cargar(g.e2x), e2y = Cargar(g.e2y), e2z = Cargar(g.e2z);
+    const v4 px = dy * e2z - dz * e2y;
+    const v4 py = dz * e2x - dx * e2z;
+    const v4 pz = dx * e2y - dy * e2x;
+    const v4 det = e1x * px + e1y * py + e1z * pz;
+    const v4 signo = det < Todos(0.0f) ? Todos(-1.0f) : Todos(1.0f);
+    const v4 adet = det * signo;
+    const v4 sx = Todos(o.x) - Cargar(g.v0x), sy = Todos(o.y) - Cargar(g.v0y), sz = Todos(o.z) - Cargar(g.v0z);
+    const v4 u = (sx * px + sy * py + sz * pz) * signo;
+    const v4 qx = sy * e1z - sz * e1y;
+    const v4 qy = sz * e1x - sx * e1z;
+    const v4 qz = sx * e1y - sy * e1x;
+    const v4 v = (dx * qx + dy * qy + dz * qz) * signo;
+    const v4 w = (e2x * qx + e2y * qy + e2z * qz) * signo;
+    const v4 cero = Todos(0.0f);
+    const i4 ok = (u >= cero) & (v >= cero) & (u + v <= adet) & (w > cero) & (adet > cero);
+    t = w / adet;
+    return ok & (t > cero);
+}
 
 struct Pendiente {
     uint32_t nodo;
@@ -356,12 +408,14 @@ ChoqueTriangulo IntersecBvh(const Bvh& b, Punto o, Punto d, float tMax, int32_t 
             const uint32_t cuenta = q.enlace[j] >> BITS_INDICE, indice = q.enlace[j] & ((1u << BITS_INDICE) - 1);
             if (!entra[j] || cuenta == SIN_HIJO) continue;
             if (cuenta > 0) {
-                for (uint32_t i = indice, fin = indice + cuenta; i < fin; ++i) {
-                    float t;
-                    if (!ChocaTriangulo(o, d, b.triangulos[i], t) || t > mejor.t) continue;
-                    const int32_t id = b.ids[i];
-                    if (id == excluido || (t == mejor.t && mejor.id >= 0 && id > mejor.id)) continue;
-                    mejor = ChoqueTriangulo{id, t};
+                const Grupo4& g = b.grupos[indice];
+                v4 t;
+                const i4 hay = ChocaGrupo(o, d, g, t);
+                for (int r = 0; r < 4; ++r) {
+                    if (!hay[r] || t[r] > mejor.t) continue;
+                    const int32_t id = g.id[r];
+                    if (id == excluido || (t[r] == mejor.t && mejor.id >= 0 && id > mejor.id)) continue;
+                    mejor = ChoqueTriangulo{id, t[r]};
                 }
                 continue;
             }
@@ -377,12 +431,15 @@ ChoqueTriangulo IntersecBvh(const Bvh& b, Punto o, Punto d, float tMax, int32_t 
 
 ChoqueTriangulo IntersecTodos(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido) {
     ChoqueTriangulo mejor{-1, tMax};
-    for (size_t i = 0; i < b.triangulos.size(); ++i) {
-        float t;
-        if (!ChocaTriangulo(o, d, b.triangulos[i], t) || t > mejor.t) continue;
-        const int32_t id = b.ids[i];
-        if (id == excluido || (t == mejor.t && mejor.id >= 0 && id > mejor.id)) continue;
-        mejor = ChoqueTriangulo{id, t};
-    }
+    for (const Grupo4& g : b.grupos)
+        for (int k = 0; k < 4; ++k) {
+            const int32_t id = g.id[k];
+            const TrianguloBvh tr{{g.v0x[k], g.v0y[k], g.v0z[k]}, {g.e1x[k], g.e1y[k], g.e1z[k]},
+                                  {g.e2x[k], g.e2y[k], g.e2z[k]}};
+            float t;
+            if (id < 0 || !ChocaTriangulo(o, d, tr, t) || t > mejor.t) continue;
+            if (id == excluido || (t == mejor.t && mejor.id >= 0 && id > mejor.id)) continue;
+            mejor = ChoqueTriangulo{id, t};
+        }
     return mejor;
 }

@@ -11,8 +11,7 @@
 // The binary tree is built, then collapsed to nodes of four children whose
 // boxes are tested together. A child's enlace holds an index in its low 28
 // bits and in its top four a count: 0 for a node (the index is the node's),
-// 1 to 8 for a leaf of that many triangles (from the index on, in the
-// hierarchy's order), 15 for no child.
+// 1 for a leaf (the index is its group's), 15 for no child.
 struct Nodo4 {
     float minX[4], minY[4], minZ[4], maxX[4], maxY[4], maxZ[4];
     uint32_t enlace[4];
@@ -20,15 +19,21 @@ struct Nodo4 {
 constexpr uint32_t BITS_INDICE = 28, SIN_HIJO = 15;
 inline uint32_t Enlace(uint32_t indice, uint32_t cuenta) { return indice | cuenta << BITS_INDICE; }
 
-// A corner and the two edges from it, in the hierarchy's order.
+// A corner and the two edges from it.
 struct TrianguloBvh {
     Punto v0, e1, e2;
 };
 
+// A leaf: up to four triangles side by side, tested together; a spare slot
+// has id -1 and no area, so it never hits.
+struct Grupo4 {
+    float v0x[4], v0y[4], v0z[4], e1x[4], e1y[4], e1z[4], e2x[4], e2y[4], e2z[4];
+    int32_t id[4];  // the triangle's index in the faces
+};
+
 struct Bvh {
     std::vector<Nodo4> nodos;  // the root first
-    std::vector<TrianguloBvh> triangulos;
-    std::vector<int32_t> ids;  // the triangle's index in the faces
+    std::vector<Grupo4> grupos;
 };
 
 // hilos 0: all the cores. Its answers do not depend on hilos.
