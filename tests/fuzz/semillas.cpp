@@ -27,7 +27,7 @@ void Texto(const std::string& nombre, const std::string& t) { Escribir(nombre, {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: semillas FOLDER (with exr/, opciones/ and dialogo/ in it)\n");
+        std::fprintf(stderr, "usage: semillas FOLDER (with exr/, opciones/, dialogo/ and obj/ in it)\n");
         return 2;
     }
     const std::string carpeta = argv[1];
@@ -75,5 +75,12 @@ int main(int argc, char** argv) {
     const char* respuestas[] = {"0\n1\n1\n", "1\n5\n0\n", " +2\n-2147483648\n2147483648\n", "x\n1\n"};
     i = 0;
     for (const char* r : respuestas) Texto(carpeta + "/dialogo/" + std::to_string(i++), r);
+    const char* modelos[] = {
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nf -3/1/1 -2/1/1 -1/1/1\n",
+        "# a\no x\ng y\nusemtl m\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1//1 2//1 3//1\nf 1 2 4\nf 1 1 2\n",
+    };
+    i = 0;
+    for (const char* o : modelos) Texto(carpeta + "/obj/" + std::to_string(i++), o);
     return 0;
 }
