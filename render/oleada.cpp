@@ -40,14 +40,19 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
 Taller* NuevoTaller() {
     Taller* t = new (std::nothrow) Taller;
     if (t == nullptr) return nullptr;
-    // Spare lanes read past the points and rays in use: they must hold
-    // numbers (and object indices) from the start. The paths' own terms are
-    // always written before they are read.
-    std::memset(&t->nodos, 0, sizeof t->nodos);
-    std::memset(&t->rayos, 0, sizeof t->rayos);
-    std::memset(t->adelantados, 0, sizeof t->adelantados);
-    std::memset(t->primerTramo, 0, sizeof t->primerTramo);
+    LimpiarTaller(*t);
     return t;
+}
+
+void LimpiarTaller(Taller& t) {
+    // Spare lanes read past the points and rays in use: they must hold
+    // numbers, and object indices of the scene being rendered (a triangle's
+    // index of an earlier scene could be beyond this one's). The paths' own
+    // terms are always written before they are read.
+    std::memset(&t.nodos, 0, sizeof t.nodos);
+    std::memset(&t.rayos, 0, sizeof t.rayos);
+    std::memset(t.adelantados, 0, sizeof t.adelantados);
+    std::memset(t.primerTramo, 0, sizeof t.primerTramo);
 }
 
 namespace {

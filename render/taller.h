@@ -49,7 +49,9 @@ struct PaseOleada {
     const uint8_t* materialDeTriangulo;  // the scene's, by triangle
 };
 
-// The shading entry of any object index the search returns.
+// The shading entry of any object index the search returns. A spare lane
+// reads an index of the scene being rendered (a workspace is cleared when
+// its render starts), so a triangle's index is always in its table.
 inline const ObjetoSombreado& SombreadoDe(const PaseOleada& p, int32_t indice) {
     if (indice < PRIMER_TRIANGULO) [[likely]] return p.objetos[indice];
     return p.objetos[MAX_OBJETOS + p.materialDeTriangulo[indice - PRIMER_TRIANGULO]];

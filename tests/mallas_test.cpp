@@ -226,6 +226,7 @@ TEST_F(Mallas, DosTriangulosPintanComoSuPlano) {
     std::FILE* salida = std::tmpfile();
     consola = salida;
     const uint32_t semilla = semillaInicial;
+    const int32_t total = TOTAL;
     for (bool repartido : {false, true}) {
         const auto plano = UnPase(IniciarObjetos, repartido);
         const auto triangulos = UnPase(ParedDeTriangulos, repartido);
@@ -245,5 +246,6 @@ TEST_F(Mallas, DosTriangulosPintanComoSuPlano) {
     consola = stdout;
     std::fclose(salida);
     semillaInicial = semilla;
+    TOTAL = total;
     NuevaPelicula(pelicula);
 }
