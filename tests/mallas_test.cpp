@@ -180,6 +180,7 @@ namespace {
 // The diffuse room with its back wall as two triangles of its material, or
 // of another colour.
 void Pared(Punto color) {
+    numObj = MAX_OBJETOS;
     IniciarObjetos();
     Objeto pared = objetos[0];
     if (color.x >= 0.0f) pared.material = CrearMaterial(color, 0, 0, pared.material.brillo);
@@ -195,6 +196,12 @@ void Pared(Punto color) {
 }
 
 void ParedDeTriangulos() { Pared({-1, -1, -1}); }
+
+// The builders fill the table but leave numObj as it was.
+void Difusa() {
+    numObj = MAX_OBJETOS;
+    IniciarObjetos();
+}
 void ParedRoja() { Pared({0.9f, 0.1f, 0.1f}); }
 
 // One pass of paths of 1 from seed 4, in the default mode or with 3 threads.
@@ -228,7 +235,7 @@ TEST_F(Mallas, DosTriangulosPintanComoSuPlano) {
     const uint32_t semilla = semillaInicial;
     const int32_t total = TOTAL;
     for (bool repartido : {false, true}) {
-        const auto plano = UnPase(IniciarObjetos, repartido);
+        const auto plano = UnPase(Difusa, repartido);
         const auto triangulos = UnPase(ParedDeTriangulos, repartido);
         int distintos = 0, lejos = 0;
         for (int y = 0; y < ALTO; ++y)
@@ -242,6 +249,8 @@ TEST_F(Mallas, DosTriangulosPintanComoSuPlano) {
         EXPECT_LT(lejos, ANCHO * ALTO / 1000) << (repartido ? "3 threads" : "default mode");
         const auto roja = UnPase(ParedRoja, repartido);
         EXPECT_FALSE(MismaImagen(*roja, *triangulos)) << "the triangles are not what is seen";
+        // The same workers then render a scene without meshes as before.
+        EXPECT_TRUE(MismaImagen(*UnPase(Difusa, repartido), *plano)) << "a scene after a mesh scene";
     }
     consola = stdout;
     std::fclose(salida);
