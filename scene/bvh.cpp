@@ -245,7 +245,7 @@ int32_t Colapsar(const Nodos& dos, int32_t n, Salida& s) {
         Nodo4& q = cuatro[yo];
         if (j >= k) {
             q.minX[j] = q.minY[j] = q.minZ[j] = INFINITY;
-            q.maxX[j] = q.maxY[j] = q.maxZ[j] = -INFINITY;
+            q.maxX[j] = q.maxY[j] = q.maxZ[j] = INFINITY;
             q.enlace[j] = Enlace(0, SIN_HIJO);
             continue;
         }
@@ -272,7 +272,7 @@ void Raiz(const Nodos& dos, Salida& s) {
     Nodo4 q{};
     for (int j = 0; j < 4; ++j) {
         q.minX[j] = q.minY[j] = q.minZ[j] = INFINITY;
-        q.maxX[j] = q.maxY[j] = q.maxZ[j] = -INFINITY;
+        q.maxX[j] = q.maxY[j] = q.maxZ[j] = INFINITY;
         q.enlace[j] = Enlace(0, SIN_HIJO);
     }
     q.minX[0] = dos[0].min[0], q.minY[0] = dos[0].min[1], q.minZ[0] = dos[0].min[2];
@@ -369,6 +369,15 @@ inline i4 ChocaGrupo(Punto o, Punto d, const Grupo4& g, v4& t) {
     return ok & (t > cero);
 }
 
+// Bit j set where lane j of m is.
+inline uint32_t Mascara(i4 m) {
+#if defined(__SSE__)
+    return static_cast<uint32_t>(__builtin_ia32_movmskps((v4)m));
+#else
+    return (m[0] ? 1u : 0u) | (m[1] ? 2u : 0u) | (m[2] ? 4u : 0u) | (m[3] ? 8u : 0u);
+#endif
+}
+
 struct Pendiente {
     uint32_t nodo;
     float entrada;
@@ -400,17 +409,21 @@ ChoqueTriangulo IntersecBvh(const Bvh& b, Punto o, Punto d, float tMax, int32_t 
         const v4 lim = {mejor.t, mejor.t, mejor.t, mejor.t};
         const v4 cerca = Mayor(Mayor(Mayor(cero, Menor(ax, bx)), Menor(ay, by)), Menor(az, bz));
         const v4 lejos = Menor(Menor(Menor(lim, Mayor(ax, bx)), Mayor(ay, by)), Mayor(az, bz));
-        const i4 entra = cerca <= lejos;
+        // An empty child's box (every bound +inf) is never entered.
+        uint32_t entra = Mascara(cerca <= lejos);
         // Leaves are searched at once; nodes wait, the nearest on top.
         Pendiente hijos[4];
         int k = 0;
-        for (int j = 0; j < 4; ++j) {
+        while (entra != 0) {
+            const int j = __builtin_ctz(entra);
+            entra &= entra - 1;
             const uint32_t cuenta = q.enlace[j] >> BITS_INDICE, indice = q.enlace[j] & ((1u << BITS_INDICE) - 1);
-            if (!entra[j] || cuenta == SIN_HIJO) continue;
+            if (cuenta == SIN_HIJO) [[unlikely]] continue;
             if (cuenta > 0) {
                 const Grupo4& g = b.grupos[indice];
                 v4 t;
                 const i4 hay = ChocaGrupo(o, d, g, t);
+                if (Mascara(hay) == 0) continue;
                 for (int r = 0; r < 4; ++r) {
                     if (!hay[r] || t[r] > mejor.t) continue;
                     const int32_t id = g.id[r];
