@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 #include "platform/nucleos.h"
@@ -181,9 +182,15 @@ void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, i
         // node list's order depends on the threads, the tree does not.
         const int32_t izqHilos = hilos / 2;
         Nodos izq(1);
-        std::thread hilo([&] { Construir(o, izq, 0, a, medio, izqHilos, hondo + 1); });
+        std::thread hilo;
+        try {
+            hilo = std::thread([&] { Construir(o, izq, 0, a, medio, izqHilos, hondo + 1); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the same tree, built here.
+            Construir(o, izq, 0, a, medio, 1, hondo + 1);
+        }
         Construir(o, nodos, hijo + 1, medio, b, hilos - izqHilos, hondo + 1);
-        hilo.join();
+        if (hilo.joinable()) hilo.join();
         Juntar(nodos, hijo, std::move(izq));
         return;
     }

@@ -1,6 +1,7 @@
 #include "scene/mallas.h"
 
 #include <cstring>
+#include <new>
 
 #include "scene/mallas_escena.h"
 
@@ -85,9 +86,20 @@ Punto NormalDeTriangulo(int32_t indice, Punto p) {
     return ModuloVector(s) > 0.0f ? s : DividirPorLongitud(nx, ny, nz);
 }
 
+std::string ErrorDeMallas() { return mallasEscena.error; }
+
 void PrepararMallas() {
     MallasEscena& e = mallasEscena;
     if (!e.cambiada) return;
-    e.bvh = ConstruirBvh(e.vertices, e.caras);
-    e.cambiada = false;
+    try {
+        e.bvh = Bvh{};
+        e.bvh = ConstruirBvh(e.vertices, e.caras);
+        e.cambiada = false;
+        e.error.clear();
+    } catch (const std::bad_alloc&) {
+        const int64_t n = NumTriangulos();
+        QuitarMallas();
+        e.cambiada = false;
+        e.error = "not enough memory for the hierarchy of " + std::to_string(n) + " triangles";
+    }
 }

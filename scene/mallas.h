@@ -25,6 +25,11 @@ constexpr int32_t MAX_MATERIALES_MALLA = 256;
 bool AnadirMalla(Malla malla, std::string& error);
 void QuitarMallas();  // the built-in scenes start with none
 
+// Empty when the meshes' hierarchy is ready; after PrepararObjetos, the
+// reason it could not be built (the memory for it), and the scene then
+// holds no meshes.
+std::string ErrorDeMallas();
+
 int64_t NumTriangulos();
 bool HayMallas();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "scene/bvh.h"
@@ -15,6 +16,7 @@ struct MallasEscena {
     std::vector<Objeto> objetos;     // one per distinct material
     Bvh bvh;
     bool cambiada = false;           // since the hierarchy was built
+    std::string error;               // of the last build
 };
 
 extern MallasEscena mallasEscena;
