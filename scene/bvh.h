@@ -1,5 +1,6 @@
 // A bounding volume hierarchy over triangles: binned surface-area splits,
-// built on all cores, searched one ray at a time.
+// built on all cores (scene/bvh_construir.cpp), searched one ray at a time
+// (scene/bvh.cpp).
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,12 @@ struct Bvh {
     std::vector<Grupo4> grupos;
 };
 
-// hilos 0: all the cores. Its answers do not depend on hilos.
+// Below this depth splits are by surface area; deeper, by the median, so no
+// model can make the tree deeper than the search's stack allows.
+constexpr int32_t PROFUNDIDAD_SAH = 40;
+
+// Built by scene/bvh_construir.cpp on hilos threads (0: all the cores); its
+// answers do not depend on hilos.
 Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& caras, int32_t hilos = 0);
 int64_t BytesDeBvh(const Bvh& b);
 
