@@ -1,5 +1,6 @@
 #include "scene/mallas.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -20,6 +21,11 @@ bool AnadirMalla(Malla malla, std::string& error) {
         error = "more than " + std::to_string(MAX_TRIANGULOS) + " triangles in the scene";
         return false;
     }
+    for (const Punto& v : malla.vertices)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            error = "a vertex is not finite";
+            return false;
+        }
     const int64_t nv = static_cast<int64_t>(malla.vertices.size()), nn = static_cast<int64_t>(malla.normales.size());
     for (const Cara& c : malla.caras)
         for (int k = 0; k < 3; ++k)

@@ -20,8 +20,8 @@ constexpr int32_t MAX_MATERIALES_MALLA = 256;
 
 // Adds a mesh (a scene file's "mesh", or a "triangle" as a mesh of one).
 // False, adding nothing, with a message in error, when the scene would hold
-// more than MAX_TRIANGULOS triangles or MAX_MATERIALES_MALLA materials, or
-// when a face indexes outside the mesh.
+// more than MAX_TRIANGULOS triangles or MAX_MATERIALES_MALLA materials, when
+// a vertex is not finite, or when a face indexes outside the mesh.
 bool AnadirMalla(Malla malla, std::string& error);
 void QuitarMallas();  // the built-in scenes start with none
 

@@ -127,6 +127,8 @@ TEST_F(Mallas, AnadirRehusaSinTocarLaEscena) {
     fuera.caras[0].v[2] = 3;
     EXPECT_FALSE(AnadirMalla(fuera, error));
     EXPECT_EQ(error, "a face indexes outside its mesh");
+    EXPECT_FALSE(AnadirMalla(MallaDeTriangulo({0, 0, 0}, {NAN, 0, 0}, {0, 1, 0}, kMate), error));
+    EXPECT_EQ(error, "a vertex is not finite");
     Malla mezcla = MallaDeTriangulo({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kMate);
     mezcla.normales = {{0, 0, 1}};
     mezcla.caras[0].n[0] = 0;  // one corner with a normal, two without
