@@ -1,5 +1,6 @@
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,9 +17,11 @@
 #include "platform/arranque.h"
 #include "platform/consola.h"
 #include "platform/senales.h"
+#include "render/formatos.h"
 #include "render/foto.h"
 #include "render/reparto.h"
 #include "render/trazado.h"
+#include "render/vista_limpia.h"
 
 namespace {
 
@@ -65,7 +68,7 @@ int main(int argc, char** argv) {
     const bool reanuda = !opciones.reanudar.empty();
     // Named files are worth every finished pass, also at a close or a signal:
     // their film keeps a backup of the sums. Made first, as a resume fills it.
-    const bool conFotos = !opciones.fotos.empty() || reanuda;
+    const bool conFotos = !opciones.fotos.empty() || !opciones.limpias.empty() || reanuda;
     std::string errorPelicula;
     if (!CrearPelicula(pelicula, ANCHO_ESCENAS, ALTO_ESCENAS, CanalesPelicula{true, conFotos}, errorPelicula)) {
         std::fprintf(stderr, "zorvpath: %s\n", errorPelicula.c_str());
@@ -104,8 +107,17 @@ int main(int argc, char** argv) {
     std::vector<std::string> fotos = opciones.fotos;
     if (yaHecho) std::erase(fotos, opciones.reanudar);
     if (reanuda && !yaHecho) fotos.insert(fotos.begin(), opciones.reanudar);
-    if (reanuda || !fotos.empty()) ElegirFotos(fotos);
-    FotoAlFinal = !fotos.empty();
+    const std::vector<std::string>& limpias = opciones.limpias;
+    if (reanuda || !fotos.empty() || !limpias.empty())
+        ElegirFotos(fotos.empty() && !reanuda ? std::vector<std::string>{NOMBRE_FOTO} : fotos, limpias);
+    FotoAlFinal = !fotos.empty() || !limpias.empty();
+    // The features cost a little in every pass: recorded only where
+    // something shows them, the window or a denoised picture, or keeps
+    // them, a checkpoint.
+    pelicula.rasgos = !opciones.sinVentana || !limpias.empty() || std::any_of(fotos.begin(), fotos.end(), [](const std::string& n) {
+        Formato f{};
+        return FormatoDeNombre(n, f) && f == Formato::Exr;
+    });
     // A threaded render goes on threaded: any number of threads gives its picture.
     const int32_t hilos = reanuda && reanudado.repartido && opciones.hilos < 0 ? 0 : opciones.hilos;
 
@@ -164,6 +176,7 @@ int main(int argc, char** argv) {
     const uintptr_t estado = BucleMensajes(ventana);
     PedirParada();  // it stops within one pixel
     pthread_join(render, nullptr);
+    TerminarVistaLimpia();
     TerminarReparto();
     TerminarFotos();
     TerminarServiciosVentana();

@@ -12,8 +12,8 @@
 
 const char* const USO =
     "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--sampler S] [--headless]\n"
-    "                [--snapshot FILE]... [--resume FILE.exr] [--time-limit S]\n"
-    "                [--noise-threshold E] [--version] [--help]\n"
+    "                [--snapshot FILE]... [--denoised FILE]... [--resume FILE.exr]\n"
+    "                [--time-limit S] [--noise-threshold E] [--version] [--help]\n"
     "                [--pass-range FIRST:COUNT | --merge FILE.exr...]\n"
     "  --passes N       end after pass N (1 to 2147483647), leaving its picture in the snapshots\n"
     "  --seed N         seed the random generator with N (0 to 4294967295) instead of the time\n"
@@ -24,6 +24,8 @@ const char* const USO =
     "  --headless       render without a preview window\n"
     "  --snapshot FILE  write the snapshots to FILE instead of ZorvRay.ppm; repeatable; by its\n"
     "                   extension: .ppm, .png (8-bit), .exr (linear floats and a checkpoint)\n"
+    "  --denoised FILE  write the denoised picture of every snapshot's pass to FILE too;\n"
+    "                   repeatable; by its extension: .ppm, .png, .exr (linear floats only)\n"
     "  --resume FILE    go on with the render saved in the checkpoint FILE.exr, keeping it up to date\n"
     "  --pass-range F:C with --threads and --seed, render passes F to F+C-1 only (passes\n"
     "                   count from 1) into the .exr --snapshot, a part to --merge; auto:C\n"
@@ -42,7 +44,8 @@ const char* const USO =
     "Keys in the preview window:\n"
     "  Escape, Q        end the program, as closing the window does\n"
     "  S                save the snapshots now, after the pass in hand\n"
-    "  Space            pause or resume the render\n";
+    "  Space            pause or resume the render\n"
+    "  D                show the denoised picture or the raw one\n";
 
 const char* const VERSION = "zorvpath " ZORV_VERSION "\n";
 
@@ -148,8 +151,8 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
                           " (FIRST:COUNT or auto:COUNT, passes from 1 to 2147483647)";
                 return r;
             }
-        } else if (nombre == "--snapshot" || nombre == "--resume" || nombre == "--merge") {
-            const bool reanudar = nombre != "--snapshot";
+        } else if (nombre == "--snapshot" || nombre == "--denoised" || nombre == "--resume" || nombre == "--merge") {
+            const bool reanudar = nombre == "--resume" || nombre == "--merge";
             const char* texto = valor();
             if (texto == nullptr) {
                 r.error = std::string("zorvpath: missing value for ") + opcion;
@@ -166,8 +169,9 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
                 r.opciones.unir.push_back(fichero);
             } else if (reanudar) {
                 r.opciones.reanudar = fichero;
-            } else if (std::find(r.opciones.fotos.begin(), r.opciones.fotos.end(), fichero) == r.opciones.fotos.end()) {
-                r.opciones.fotos.push_back(fichero);
+            } else {
+                std::vector<std::string>& lista = nombre == "--denoised" ? r.opciones.limpias : r.opciones.fotos;
+                if (std::find(lista.begin(), lista.end(), fichero) == lista.end()) lista.push_back(fichero);
             }
         } else if (nombre == "--time-limit" || nombre == "--noise-threshold") {
             const bool tiempo = nombre == "--time-limit";

@@ -16,6 +16,7 @@ struct Opciones {
     bool ayuda = false;        // --help
     bool version = false;      // --version
     std::vector<std::string> fotos;  // --snapshot, each file once, in order; empty: ZorvRay.ppm
+    std::vector<std::string> limpias;  // --denoised, each file once, in order
     std::string reanudar;            // --resume: the checkpoint to go on with; empty: a new render
     // --pass-range FIRST:COUNT, a part of a split render; COUNT 0: the whole
     // render. FIRST 0: auto, from the scheduler's index (app/partes.h).

@@ -208,7 +208,7 @@ int Unir(const Opciones& o) {
     }
     TOTAL = unido.pases + 1;
     Volcar(pelicula);
-    ElegirFotos(o.fotos.empty() ? std::vector<std::string>{NOMBRE_FOTO} : o.fotos);
+    ElegirFotos(o.fotos.empty() ? std::vector<std::string>{NOMBRE_FOTO} : o.fotos, o.limpias);
     IniciarFotos();
     HacerFoto(MotivoFoto::Ultima, unido);
     TerminarFotos();

@@ -3,6 +3,7 @@
 #include "platform/teclas.h"
 #include "render/pelicula.h"
 #include "render/pausa.h"
+#include "render/vista_limpia.h"
 
 Ventana hwnd_g = SinVentana;
 
@@ -26,11 +27,17 @@ void AtenderTecla(Ventana ventana, uint32_t tecla) {
         PedirFoto();
     else if (tecla == TECLA_ESPACIO)
         AlternarPausa();
+    else if (tecla == TeclaLetra('D')) {
+        AlternarVistaLimpia();
+        InvalidarVentana(ventana, nullptr, false);
+    }
 }
 
 intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam) {
     if (tipo == TipoMensaje::Pintar) {
-        PintarImagen(ventana, pelicula.pantalla.datos.get(), pelicula.ancho, pelicula.alto);
+        // The raw picture until the first denoised one is made.
+        const std::atomic<uint32_t>* limpias = VistaLimpia() ? CeldasLimpias() : nullptr;
+        PintarImagen(ventana, limpias ? limpias : pelicula.pantalla.datos.get(), pelicula.ancho, pelicula.alto);
         return 0;
     }
     if (tipo == TipoMensaje::Tecla) {

@@ -22,7 +22,8 @@ extern Ventana hwnd_g;
 intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam);
 
 // Escape or Q: close as the close box does; S: snapshots after the pass in
-// hand; Space: pause or resume. Other keys do nothing.
+// hand; Space: pause or resume; D: the denoised preview or the raw one.
+// Other keys do nothing.
 void AtenderTecla(Ventana ventana, uint32_t tecla);
 
 // One paint of a row-major picture alto rows of ancho: row r at client row alto − r.

@@ -8,6 +8,8 @@
 
 #include "platform/fichero.h"
 #include "platform/proceso.h"
+#include "render/exr_crudo.h"
+#include "render/limpieza.h"
 
 namespace {
 
@@ -39,20 +41,49 @@ struct Fallo {
     std::string nombre, linea;
 };
 
+// The denoised picture of a copy: made where it is written, by whichever
+// thread writes (one at a time), into planes made at its first use.
+struct Limpia {
+    Limpieza limpieza;
+    Pelicula imagen;  // its 8-bit picture
+    bool Hacer(const Pelicula& p, const PuntoControl& estado) {
+        std::string error;
+        if (!PrepararLimpieza(limpieza, p.ancho, p.alto)) return false;
+        if ((imagen.ancho != p.ancho || imagen.alto != p.alto) &&
+            !CrearPelicula(imagen, p.ancho, p.alto, CanalesPelicula{false, false}, error))
+            return false;
+        Limpiar(limpieza, p, estado.pases);
+        VolcarLimpia(limpieza, p, estado.pases, imagen);
+        return true;
+    }
+};
+Limpia limpia;
+
 // Writes every file; returns a line for each that failed. Memory can run
 // short when the render workers took nearly all: that file fails, reported
 // like any other, and the program goes on.
 std::vector<Fallo> Escribir(const std::vector<Destino>& destinos, const Pelicula& p, const PuntoControl& estado,
                             std::vector<unsigned char>& bytes) {
     std::vector<Fallo> fallos;
+    bool hayLimpia = false, limpiaHecha = false;
+    for (const Destino& d : destinos) hayLimpia = hayLimpia || d.limpia;
+    if (hayLimpia) limpiaHecha = limpia.Hacer(p, estado);
     for (const Destino& d : destinos) {
         std::string error;
         bool bien = true;
+        const Pelicula& de = d.limpia ? limpia.imagen : p;
         try {
-            switch (d.formato) {
-                case Formato::Ppm: BytesPpm(p, bytes); break;
-                case Formato::Png: bien = BytesPng(p, bytes, error); break;
-                case Formato::Exr: bien = BytesExr(estado, p, bytes, error); break;
+            if (d.limpia && !limpiaHecha) {
+                bien = false;
+                error = "out of memory";
+            } else if (d.limpia && d.formato == Formato::Exr) {
+                BytesExrColor(limpia.limpieza.salida.get(), p.ancho, p.alto, bytes);
+            } else {
+                switch (d.formato) {
+                    case Formato::Ppm: BytesPpm(de, bytes); break;
+                    case Formato::Png: bien = BytesPng(de, bytes, error); break;
+                    case Formato::Exr: bien = BytesExr(estado, p, bytes, error); break;
+                }
             }
         } catch (const std::bad_alloc&) {
             bien = false;
@@ -175,7 +206,7 @@ void EntregarFotos(const std::vector<Destino>& destinos, const Pelicula& p, cons
             if (!ya) t.destinos.push_back(d);
         }
         bool conSuma = false;
-        for (const Destino& d : t.destinos) conSuma = conSuma || d.formato == Formato::Exr;
+        for (const Destino& d : t.destinos) conSuma = conSuma || d.formato == Formato::Exr || d.limpia;
         CopiarPelicula(t.copia, p, conSuma);
         t.estado = estado;
         e.pendiente = hueco;

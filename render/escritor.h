@@ -15,6 +15,7 @@
 struct Destino {
     std::string nombre;
     Formato formato;
+    bool limpia = false;  // it gets the denoised picture (limpieza.h) of the same pass
 };
 
 // Starts the writer thread, with its copies of films of p's size, now
@@ -23,8 +24,8 @@ struct Destino {
 // by the render thread itself.
 bool IniciarEscritor(const Pelicula& p);
 
-// Render thread: copies the film's picture (and its sums, when an EXR is
-// among the files) and returns at once.
+// Render thread: copies the film's picture (and its sums, when an EXR or a
+// denoised picture is among the files) and returns at once.
 void EntregarFotos(const std::vector<Destino>& destinos, const Pelicula& p, const PuntoControl& estado);
 
 // Waits until everything handed over is on disk, or has failed.

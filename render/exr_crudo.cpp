@@ -174,6 +174,46 @@ std::vector<unsigned char> SinReservados(std::vector<unsigned char> lista) {
 
 }  // namespace
 
+void BytesExrColor(const Punto* media, int32_t ancho, int32_t alto, std::vector<unsigned char>& bytes) {
+    const int32_t caja[4] = {0, 0, ancho - 1, alto - 1};
+    std::vector<unsigned char> lista;
+    Escritor l{lista};
+    for (const char* nombre : {"B", "G", "R"}) {  // sorted, as OpenEXR keeps them
+        l.Texto(nombre);
+        l.Valor(TIPO_FLOAT);
+        l.Valor(uint32_t{0});
+        l.Valor(int32_t{1});
+        l.Valor(int32_t{1});
+    }
+    lista.push_back(0);
+    const std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> atributos{
+        {"channels", {"chlist", lista}},
+        {"compression", {"compression", {0}}},
+        {"dataWindow", {"box2i", Valores(caja[0], caja[1], caja[2], caja[3])}},
+        {"displayWindow", {"box2i", Valores(caja[0], caja[1], caja[2], caja[3])}},
+        {"lineOrder", {"lineOrder", {0}}},
+        {"pixelAspectRatio", {"float", Valores(1.0f)}},
+        {"screenWindowCenter", {"v2f", Valores(0.0f, 0.0f)}},
+        {"screenWindowWidth", {"float", Valores(1.0f)}},
+    };
+    const std::size_t bytesFila = 3 * static_cast<std::size_t>(ancho) * sizeof(float);
+    bytes.clear();
+    bytes.reserve(512 + alto * (16 + bytesFila));
+    Escritor w{bytes};
+    w.Bytes(MAGICO, sizeof MAGICO);
+    for (const auto& [nombre, a] : atributos) w.Atributo(nombre.c_str(), a.first.c_str(), a.second);
+    bytes.push_back(0);
+    const uint64_t primera = bytes.size() + alto * sizeof(uint64_t);
+    for (int32_t f = 0; f < alto; ++f) w.Valor(primera + static_cast<uint64_t>(f) * (8 + bytesFila));
+    for (int32_t f = 0; f < alto; ++f) {
+        w.Valor(f);
+        w.Valor(static_cast<int32_t>(bytesFila));
+        const Punto* fila = media + static_cast<std::size_t>(alto - 1 - f) * ancho;
+        for (float Punto::*c : {&Punto::z, &Punto::y, &Punto::x})
+            for (int32_t x = 0; x < ancho; ++x) w.Valor(fila[x].*c);
+    }
+}
+
 bool BytesExrCrudo(const PuntoControl& e, const Pelicula& pel, std::vector<unsigned char>& bytes, int32_t version) {
     Planos p(pel.ancho, pel.alto);
     LlenarPlanos(e.pases, pel, p);
@@ -208,7 +248,7 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
         error = "written by a later zorvpath (checkpoint format " + std::to_string(version) + ")";
         return false;
     }
-    if (version < 2) {
+    if (version < VERSION_ENTERA) {
         error = FormatoAnterior(version);
         return false;
     }
@@ -226,7 +266,7 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
     // writes. A channel's three reserved bytes are not its description, as
     // OpenEXR reads it: a change there is caught by the rewrite below.
     PuntoControl forma;
-    if (version >= 3) forma.tramos = "-";
+    if (version >= VERSION_PARTE) forma.tramos = "-";
     const auto modelo = Atributos(forma, "", version, ancho, alto);
     bool igual = leidos.size() == modelo.size();
     for (const auto& [nombre, a] : modelo) {
@@ -259,7 +299,7 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
     leido.repartido = textoModo != MODO_UNO;
     leido.aleatorio = textoModo == MODO_HILOS_ALEATORIO;
     leido.milisegundos = static_cast<int64_t>(ms);
-    if (version >= 3) {
+    if (version >= VERSION_PARTE) {
         const auto& tramos = leidos[A_TRAMOS];
         leido.tramos.assign(tramos.second.begin(), tramos.second.end());
         std::vector<Tramo> lista;

@@ -13,3 +13,8 @@
 bool BytesExrCrudo(const PuntoControl& estado, const Pelicula& p, std::vector<unsigned char>& bytes,
                    int32_t version = 0);
 bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& estado, Pelicula& p, std::string& error);
+
+// A plain picture, no checkpoint: the float channels R, G and B of media
+// (row-major, y * ancho + x, row 0 at the bottom), uncompressed scanlines
+// from the top, as OpenEXR writes them. Both systems write it with this.
+void BytesExrColor(const Punto* media, int32_t ancho, int32_t alto, std::vector<unsigned char>& bytes);

@@ -207,11 +207,11 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
             error = "written by a later zorvpath (checkpoint format " + std::to_string(formato->value()) + ")";
             return false;
         }
-        if (formato->value() < 2) {
+        if (formato->value() < VERSION_ENTERA) {
             error = FormatoAnterior(formato->value());
             return false;
         }
-        if (!CabeceraEsperada(h, pel.ancho, pel.alto, formato->value() >= 3, error)) return false;
+        if (!CabeceraEsperada(h, pel.ancho, pel.alto, formato->value() >= VERSION_PARTE, error)) return false;
         const auto* pases = Atributo<Imf::IntAttribute>(h, A_PASES);
         const auto* semilla = Atributo<Imf::IntAttribute>(h, A_SEMILLA);
         const auto* veces = Atributo<Imf::IntAttribute>(h, A_VECES);
@@ -239,8 +239,8 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
         leido.milisegundos = static_cast<int64_t>(ms->value());
         std::vector<Tramo> lista;
         if (tramos != nullptr) leido.tramos = tramos->value();
-        // Only a --threads render splits; a version 3 file is a part.
-        if (formato->value() >= 3 &&
+        // Only a --threads render splits; a VERSION_PARTE file is a part.
+        if (formato->value() >= VERSION_PARTE &&
             (leido.tramos.empty() || !leido.repartido || !TramosDe(leido, lista))) {
             error = "its render state is incomplete or out of range";
             return false;

@@ -12,21 +12,28 @@ int64_t ultimoExr = 0;
 
 }  // namespace
 
-void ElegirFotos(const std::vector<std::string>& nombres) {
+void ElegirFotos(const std::vector<std::string>& nombres, const std::vector<std::string>& limpias) {
     destinos.clear();
-    for (const std::string& n : nombres) {
-        Formato f;
-        if (!FormatoDeNombre(n, f)) continue;
-        bool ya = false;
-        for (const Destino& d : destinos) ya = ya || d.nombre == n;
-        if (!ya) destinos.push_back({n, f});
-    }
+    for (const auto* lista : {&nombres, &limpias})
+        for (const std::string& n : *lista) {
+            Formato f;
+            if (!FormatoDeNombre(n, f)) continue;
+            bool ya = false;
+            for (const Destino& d : destinos) ya = ya || d.nombre == n;
+            if (!ya) destinos.push_back({n, f, lista == &limpias});
+        }
     exrEscrito = false;
 }
 
+namespace {
+
+bool EsPuntoDeControl(const Destino& d) { return d.formato == Formato::Exr && !d.limpia; }
+
+}  // namespace
+
 bool FotosConExr() {
     for (const Destino& d : destinos)
-        if (d.formato == Formato::Exr) return true;
+        if (EsPuntoDeControl(d)) return true;
     return false;
 }
 
@@ -41,7 +48,7 @@ void HacerFoto(MotivoFoto motivo, const PuntoControl& estado) {
     }
     std::vector<Destino> ahora;
     for (const Destino& d : destinos)
-        if (d.formato != Formato::Exr || conExr) ahora.push_back(d);
+        if (!EsPuntoDeControl(d) || conExr) ahora.push_back(d);
     if (ahora.empty()) return;
     if (conExr && FotosConExr()) {
         exrEscrito = true;

@@ -18,8 +18,10 @@ constexpr int64_t INTERVALO_EXR_MS = 5000;
 enum class MotivoFoto { Programada, Ultima, Pedida, Final };
 
 // The files every snapshot writes, chosen by their extensions (checked
-// beforehand); ZorvRay.ppm until this is called. Before the render starts.
-void ElegirFotos(const std::vector<std::string>& nombres);
+// beforehand), and those that get its denoised picture (--denoised);
+// ZorvRay.ppm until this is called. Before the render starts.
+void ElegirFotos(const std::vector<std::string>& nombres, const std::vector<std::string>& limpias = {});
+// Whether a checkpoint is among them (a denoised .exr is a picture alone).
 bool FotosConExr();
 
 // Render thread, between passes, with the film's picture and sums those of

@@ -33,11 +33,13 @@ bool CrearPelicula(Pelicula& p, int32_t ancho, int32_t alto, CanalesPelicula can
     }
     p.ancho = ancho, p.alto = alto;
     const std::size_t n = p.Celdas();
-    bool bien = Reservar(p.suma, n) && Reservar(p.mitad, n) && Reservar(p.muestras, n) && Reservar(p.parado, n) &&
+    bool bien = Reservar(p.suma, n) && Reservar(p.mitad, n) && Reservar(p.muestras, n) && Reservar(p.albedo, n) &&
+                Reservar(p.normal, n) && Reservar(p.parado, n) &&
                 Reservar(p.imagen, n);
     if (bien && canales.pantalla) bien = Reservar(p.pantalla, n);
     if (bien && canales.respaldo)
         bien = Reservar(p.respaldo.suma, n) && Reservar(p.respaldo.mitad, n) && Reservar(p.respaldo.muestras, n) &&
+               Reservar(p.respaldo.albedo, n) && Reservar(p.respaldo.normal, n) &&
                Reservar(p.respaldo.tocada, TeselasDe(ancho, alto));
     if (!bien) {
         p = Pelicula{};

@@ -39,6 +39,11 @@ struct Pelicula {
     Canal<Punto> suma;    // the sum of the samples, red, green, blue
     Canal<Punto> mitad;   // the sum of the half of them that the noise estimate keeps apart (ruido.h)
     Canal<float> muestras;  // how many samples each sum holds (exact to 2^24)
+    // What a denoiser is guided by (rasgos.h): the sums of each sample's
+    // albedo and shading normal, blended along its mirror and glass rays as
+    // its colour is. Added to only when rasgos is set.
+    Canal<Punto> albedo, normal;
+    bool rasgos = false;
     Canal<uint8_t> parado;  // --threads --noise-threshold: 1 where the pixel takes no samples (ruido.h)
     bool desigual = false;  // some pixel has fewer samples than the passes: each converts by its own count
     Canal<Pixel> imagen;  // the sums converted to 8 bits (buffers.h)
@@ -51,6 +56,7 @@ struct Pelicula {
     struct Respaldo {
         Canal<Punto> suma, mitad;
         Canal<float> muestras;
+        Canal<Punto> albedo, normal;
         Canal<bool> tocada;  // per tile (teselas.h): added in the pass in hand
         bool entero = false;  // the whole copy is valid
     } respaldo;
@@ -76,6 +82,8 @@ void CadaSuma(F f) {
     f(&Pelicula::suma, &Pelicula::Respaldo::suma);
     f(&Pelicula::mitad, &Pelicula::Respaldo::mitad);
     f(&Pelicula::muestras, &Pelicula::Respaldo::muestras);
+    f(&Pelicula::albedo, &Pelicula::Respaldo::albedo);
+    f(&Pelicula::normal, &Pelicula::Respaldo::normal);
 }
 
 // Which planes a film is made with.

@@ -2,9 +2,10 @@
 // (the sums divided by the passes, what any EXR viewer shows) and which
 // carries everything a resume needs: the exact float sums as the channels
 // suma.R, suma.G and suma.B, the half sum of the noise estimate as mitad.R,
-// mitad.G and mitad.B and the sample counts as muestras (format 2 on), and
-// the render's state as attributes, with the pass ranges of a part (format
-// 3), and a checksum over all.
+// mitad.G and mitad.B, the sample counts as muestras, the features' means
+// (albedo.R/G/B, normal.X/Y/Z) and sums (suma.albedo.*, suma.normal.*), and
+// the render's state as attributes, with the pass ranges of a part, and a
+// checksum over all.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +15,14 @@
 
 #include "render/pelicula.h"
 
-// The latest format read. Version 2 adds the half sum and the sample counts;
-// version 3 adds to that the pass ranges of a part of a split render, so a
-// whole render's checkpoint is written as version 2.
-constexpr int32_t VERSION_PUNTO_CONTROL = 3;
+// The formats read. Version 2 added the half sum and the sample counts,
+// version 3 to that the pass ranges of a part of a split render; 4 and 5 are
+// those two with the features. Earlier ones are refused.
+constexpr int32_t VERSION_ENTERA = 4;
+constexpr int32_t VERSION_PARTE = 5;
+constexpr int32_t VERSION_PUNTO_CONTROL = VERSION_PARTE;
 
-// A checkpoint of the built-in scenes' 800 x 600 is 19.2 MB; anything far
+// A checkpoint of the built-in scenes' 800 x 600 is 42.2 MB; anything far
 // larger is not one, and is not read.
 constexpr std::size_t BYTES_MAXIMOS_PUNTO_CONTROL = 64u << 20;
 
@@ -39,8 +42,8 @@ struct PuntoControl {
     bool operator==(const PuntoControl&) const = default;
 };
 
-// The version a checkpoint of e is written as: 2 unless it holds ranges.
-inline int32_t VersionNecesaria(const PuntoControl& e) { return e.tramos.empty() ? 2 : 3; }
+// The version a checkpoint of e is written as: VERSION_ENTERA unless it holds ranges.
+inline int32_t VersionNecesaria(const PuntoControl& e) { return e.tramos.empty() ? VERSION_ENTERA : VERSION_PARTE; }
 
 // The film's sums, at the film's size; version 0: VersionNecesaria.
 bool BytesExr(const PuntoControl& estado, const Pelicula& p, std::vector<unsigned char>& bytes, std::string& error,

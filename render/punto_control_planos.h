@@ -38,6 +38,19 @@ inline constexpr CanalExr CANALES[] = {
     CanalDe<&Pelicula::mitad, &Punto::z>("mitad.B", false),
     {"muestras", [](const Pelicula& p, std::size_t c) { return p.muestras.datos[c]; },
      [](Pelicula& p, std::size_t c, float v) { p.muestras.datos[c] = v; }, false},
+    // The features, as a denoiser takes them, and their exact sums.
+    CanalDe<&Pelicula::albedo, &Punto::x>("albedo.R", true),
+    CanalDe<&Pelicula::albedo, &Punto::y>("albedo.G", true),
+    CanalDe<&Pelicula::albedo, &Punto::z>("albedo.B", true),
+    CanalDe<&Pelicula::normal, &Punto::x>("normal.X", true),
+    CanalDe<&Pelicula::normal, &Punto::y>("normal.Y", true),
+    CanalDe<&Pelicula::normal, &Punto::z>("normal.Z", true),
+    CanalDe<&Pelicula::albedo, &Punto::x>("suma.albedo.R", false),
+    CanalDe<&Pelicula::albedo, &Punto::y>("suma.albedo.G", false),
+    CanalDe<&Pelicula::albedo, &Punto::z>("suma.albedo.B", false),
+    CanalDe<&Pelicula::normal, &Punto::x>("suma.normal.X", false),
+    CanalDe<&Pelicula::normal, &Punto::y>("suma.normal.Y", false),
+    CanalDe<&Pelicula::normal, &Punto::z>("suma.normal.Z", false),
 };
 constexpr int NUM_CANALES = static_cast<int>(std::size(CANALES));
 
@@ -64,15 +77,16 @@ inline const char* const A_MODO = "zorvpath.modo";
 inline const char* const A_GENERADOR = "zorvpath.generador";
 inline const char* const A_MILISEGUNDOS = "zorvpath.milisegundos";
 inline const char* const A_HUELLA = "zorvpath.huella";
-inline const char* const A_TRAMOS = "zorvpath.tramos";  // version 3, only where the ranges are not 1 .. pases
+inline const char* const A_TRAMOS = "zorvpath.tramos";  // VERSION_PARTE, only where the ranges are not 1 .. pases
 inline const char* const MODO_UNO = "single";
 inline const char* const MODO_HILOS = "threads";
 inline const char* const MODO_HILOS_ALEATORIO = "threads-random";
 
-// The reason for a checkpoint of an earlier format: it lacks the half sum.
+// The reason for a checkpoint of an earlier format: it lacks the half sum,
+// or its half sum holds other passes than this program's.
 inline std::string FormatoAnterior(int32_t version) {
     return "written by an earlier zorvpath (checkpoint format " + std::to_string(version) +
-           ", without the noise estimate's channels)";
+           (version < 2 ? ", without the noise estimate's channels)" : ", whose half sum holds other passes)");
 }
 
 // The render's mode as the file names it.

@@ -14,6 +14,7 @@
 #include "render/buffers.h"
 #include "render/oleada.h"
 #include "render/pausa.h"
+#include "render/rasgos_lote.h"
 #include "render/respaldo.h"
 #include "render/ruido.h"
 #include "render/teselas.h"
@@ -26,7 +27,7 @@ struct Pase {
     Pelicula* pelicula = nullptr;
     int32_t teselas = 0;
     double factor = 0.0;  // 1 / the divisor this pass ends with
-    bool mitad = false;   // it adds to the half sum too (ruido.h)
+    bool mitad = false;   // it adds to the half sum of a pixel with every pass (ruido.h)
     int32_t ayudantes = 0;
     PaseOleada oleada;    // keyed by the seed and the pass number
 };
@@ -66,10 +67,18 @@ bool EsperarDespierto(Listo listo) {
 
 bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 
+// One batch, and its samples' features where the film records them.
+bool TrazarLoteConRasgos(const Pase& p, Taller& t, int32_t y, int32_t x0, int32_t ancho, int32_t n, Punto* colores, bool* hay,
+                Rasgo* rasgos) {
+    if (!TrazarLoteOleada(t, p.oleada, y, x0, ancho, n, colores, hay)) return false;
+    if (p.pelicula->rasgos) RasgosDelLote(t, p.oleada, n, rasgos);
+    return true;
+}
+
 // The samples of the tile's pixels still taking them (parado clear), in
 // batches of a list, in the order of a whole tile; celda[k] is sample k's cell.
-bool TrazarActivos(const Pase& p, Taller& t, const Tesela& z, Punto* colores, bool* hay, std::size_t* celda,
-                   int32_t& n) {
+bool TrazarActivos(const Pase& p, Taller& t, const Tesela& z, Punto* colores, bool* hay, Rasgo* rasgos,
+                   std::size_t* celda, int32_t& n) {
     const Pelicula& pel = *p.pelicula;
     n = 0;
     int32_t lote = 0;
@@ -80,13 +89,13 @@ bool TrazarActivos(const Pase& p, Taller& t, const Tesela& z, Punto* colores, bo
             if (pel.parado.datos[c] != 0) continue;
             t.listaX[lote] = x, t.listaY[lote] = y, celda[n + lote] = c;
             if (++lote < LOTE) continue;
-            if (!TrazarLoteOleada(t, p.oleada, 0, 0, 1, lote, colores + n, hay + n) || Parar()) {
+            if (!TrazarLoteConRasgos(p, t, 0, 0, 1, lote, colores + n, hay + n, rasgos + n) || Parar()) {
                 t.enLista = false;
                 return false;
             }
             n += lote, lote = 0;
         }
-    if (lote > 0 && (!TrazarLoteOleada(t, p.oleada, 0, 0, 1, lote, colores + n, hay + n) || Parar())) {
+    if (lote > 0 && (!TrazarLoteConRasgos(p, t, 0, 0, 1, lote, colores + n, hay + n, rasgos + n) || Parar())) {
         t.enLista = false;
         return false;
     }
@@ -106,10 +115,11 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
     const int32_t ancho = z.x1 - z.x0;
     Punto colores[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];  // [y - y0][x - x0], or by the list
     bool hay[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];
+    Rasgo rasgos[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];
     if (pel.desigual) {
         std::size_t celda[FILAS_POR_TESELA * COLUMNAS_POR_TESELA];
         int32_t n = 0;
-        if (!TrazarActivos(p, t, z, colores, hay, celda, n)) return false;
+        if (!TrazarActivos(p, t, z, colores, hay, rasgos, celda, n)) return false;
         if (n == 0) return true;  // nothing changes: no backup, no conversion
         RespaldarTesela(pel, i);
         for (int32_t k = 0; k < n; ++k) {
@@ -117,14 +127,16 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
             pel.muestras.datos[c] += 1.0f;
             if (!hay[k]) continue;
             SumarMuestra(pel.suma.datos[c], colores[k]);
-            if (p.mitad) SumarMuestra(pel.mitad.datos[c], colores[k]);
+            // By the pixel's own count (ruido.h): with every pass, the pass's number.
+            if (PaseDeMitad(static_cast<int32_t>(pel.muestras.datos[c]))) SumarMuestra(pel.mitad.datos[c], colores[k]);
+            if (pel.rasgos) SumarRasgo(pel, c, rasgos[k]);
         }
         VolcarZonaContada(pel, z.x0, z.x1, z.y0, z.y1);
         return true;
     }
     for (int32_t y = z.y0; y < z.y1; y += FILAS_POR_LOTE) {
         const int32_t k = (y - z.y0) * ancho, n = std::min(FILAS_POR_LOTE, z.y1 - y) * ancho;
-        if (!TrazarLoteOleada(t, p.oleada, y, z.x0, ancho, n, colores + k, hay + k) || Parar()) return false;
+        if (!TrazarLoteConRasgos(p, t, y, z.x0, ancho, n, colores + k, hay + k, rasgos + k) || Parar()) return false;
     }
     RespaldarTesela(pel, i);
     for (int32_t x = z.x0; x < z.x1; ++x) {
@@ -137,6 +149,7 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
             if (!hay[k]) continue;
             SumarMuestra(suma[y], colores[k]);
             if (p.mitad) SumarMuestra(mitad[y], colores[k]);
+            if (pel.rasgos) SumarRasgo(pel, pel.Celda(x, y), rasgos[k]);
         }
     }
     VolcarZona(pel, z.x0, z.x1, z.y0, z.y1, p.factor);

@@ -3,26 +3,46 @@
 #include <algorithm>
 #include <cmath>
 
-float ErrorDePixel(Punto suma, Punto mitad, double inversa, double inversaMitad) {
-    const double r = suma.x * inversa, g = suma.y * inversa, b = suma.z * inversa;
-    const double d = std::fabs(r - mitad.x * inversaMitad) + std::fabs(g - mitad.y * inversaMitad) +
-                     std::fabs(b - mitad.z * inversaMitad);
-    const double brillo = (r + g + b) / 3.0;
-    return static_cast<float>(d / 3.0 / (1e-4 + std::sqrt(brillo > 0.0 ? brillo : 0.0)));
-}
-
 namespace {
 
-// The error of cell i by its own count (pases where it counted none).
-float ErrorDeCelda(const Pelicula& p, std::size_t i, int32_t pases) {
+// What a pixel's error takes from its count alone: made once for a run of
+// cells with one count (the whole film, but where pixels stopped), since
+// its divisions and root took most of a sweep's time.
+struct Cuenta {
+    int32_t n = -1;
+    double inversa = 0.0, inversaMitad = 0.0;
+    double divisor = 0.0;  // 3 sqrt((N - h) / h): the channels' mean and the split's weight; 0 for no estimate
+};
+
+Cuenta HacerCuenta(int32_t n, double inversa, double inversaMitad) {
+    const double resto = inversaMitad / inversa - 1.0;  // (N - h) / h
+    return {n, inversa, inversaMitad, resto > 0.0 ? 3.0 * std::sqrt(resto) : 0.0};
+}
+
+float Error(Punto suma, Punto mitad, const Cuenta& c) {
+    if (!(c.divisor > 0.0)) return 0.0f;
+    const double r = suma.x * c.inversa, g = suma.y * c.inversa, b = suma.z * c.inversa;
+    const double d = std::fabs(r - mitad.x * c.inversaMitad) + std::fabs(g - mitad.y * c.inversaMitad) +
+                     std::fabs(b - mitad.z * c.inversaMitad);
+    const double brillo = (r + g + b) * (1.0 / 3.0);
+    return static_cast<float>(d / ((1e-4 + std::sqrt(brillo > 0.0 ? brillo : 0.0)) * c.divisor));
+}
+
+// The error of cell i by its own count (pases where it counted none); c
+// keeps the last count's part.
+float ErrorDeCelda(const Pelicula& p, std::size_t i, int32_t pases, Cuenta& c) {
     const float contadas = p.muestras.datos[i];
     const int32_t n = contadas > 0.0f ? static_cast<int32_t>(contadas) : pases;
-    const int32_t enMitad = PasesDeMitad(n);
     if (n < 2) return 0.0f;
-    return ErrorDePixel(p.suma.datos[i], p.mitad.datos[i], 1.0 / n, 1.0 / enMitad);
+    if (n != c.n) c = HacerCuenta(n, 1.0 / n, 1.0 / PasesDeMitad(n));
+    return Error(p.suma.datos[i], p.mitad.datos[i], c);
 }
 
 }  // namespace
+
+float ErrorDePixel(Punto suma, Punto mitad, double inversa, double inversaMitad) {
+    return Error(suma, mitad, HacerCuenta(0, inversa, inversaMitad));
+}
 
 Ruido MedirRuido(const Pelicula& p, int32_t pases, double umbral) {
     Ruido r;
@@ -30,8 +50,9 @@ Ruido MedirRuido(const Pelicula& p, int32_t pases, double umbral) {
     double suma = 0.0;
     std::size_t activos = 0;
     const std::size_t n = p.Celdas();
+    Cuenta c;
     for (std::size_t i = 0; i < n; ++i) {
-        const float e = ErrorDeCelda(p, i, pases);
+        const float e = ErrorDeCelda(p, i, pases, c);
         suma += e;
         if (!(e < umbral)) ++activos;  // a not-a-number pixel never converges
     }
@@ -44,7 +65,8 @@ std::size_t MarcarParados(Pelicula& p, double umbral) {
     constexpr uint8_t PARADO = 1, LISTO = 2;  // LISTO: below the threshold, for the second sweep
     const std::size_t n = p.Celdas();
     uint8_t* const marca = p.parado.datos.get();
-    for (std::size_t i = 0; i < n; ++i) marca[i] = ErrorDeCelda(p, i, 0) < umbral ? LISTO : 0;
+    Cuenta c;
+    for (std::size_t i = 0; i < n; ++i) marca[i] = ErrorDeCelda(p, i, 0, c) < umbral ? LISTO : 0;
     std::size_t activos = 0;
     for (int32_t x = 0; x < p.ancho; ++x)
         for (int32_t y = 0; y < p.alto; ++y) {

@@ -3,25 +3,38 @@
 // about the error of the full mean, so no reference picture is needed.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "render/pelicula.h"
 
-// Whether pass pase (from 1) adds to the half sum: the odd passes, whose
-// Sobol index pase - 1 is even. The index shuffle (sobol.h) flips the lowest
-// bit of each pair of indices by a hash of the higher ones, so the class is
-// not held in one half of the pixel: within any 2^k aligned passes its
-// points take every value of digits 1 to k - 1 in each dimension, as the
-// other class's do. The default mode draws independently, where any class
-// would do, and uses the same one.
-constexpr bool PaseDeMitad(int32_t pase) { return pase % 2 != 0; }
-constexpr int32_t PasesDeMitad(int32_t pases) { return pases / 2 + pases % 2; }
+// Whether a pixel's sample number pase (from 1) adds to its half sum: the
+// first, and the first half of each block [2^j, 2^(j+1)) of the indices
+// pase - 1. With Sobol points the shuffle (sobol.h) sends each aligned block
+// of indices onto another, so such halves are Sobol blocks of their own and
+// the half's mean errs by about the same factor at every count. (The odd
+// passes took one point of each aligned pair, the coarsest digit at random,
+// and erred as independent draws do.) A pixel that stopped (below) goes by
+// its own count, so its half holds PasesDeMitad(count) samples. The default
+// mode draws independently, where any class would do, and uses the same.
+constexpr bool PaseDeMitad(int32_t pase) {
+    const uint32_t i = static_cast<uint32_t>(pase - 1);
+    return i < 2 ? i == 0 : (i & (std::bit_floor(i) >> 1)) == 0;
+}
+constexpr int32_t PasesDeMitad(int32_t pases) {
+    if (pases < 3) return pases > 0 ? 1 : 0;
+    const int32_t bloque = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(pases - 1)));
+    return bloque / 2 + std::min(pases - bloque, bloque / 2);
+}
 
 // A pixel's relative error: the mean of its channels' |full mean - half
 // mean| over the square root of its mean brightness (plus 1e-4, so a black
-// pixel is 0). Times sqrt(brightness) it is about the absolute error of the
-// mean; the root weighs a dark pixel's noise more, as the eye sees it.
-// inversa: 1 / the passes in the sum; inversaMitad: 1 / those in the half.
+// pixel is 0), times sqrt(h / (N - h)) for a half of h of the N samples
+// (1 for an even split), which makes it the error of the full mean for
+// independent draws. Times sqrt(brightness) it is about the absolute error
+// of the mean; the root weighs a dark pixel's noise more, as the eye sees
+// it. inversa: 1 / N; inversaMitad: 1 / h; 0 where h is N.
 float ErrorDePixel(Punto suma, Punto mitad, double inversa, double inversaMitad);
 
 // The whole picture's estimate: the mean of its pixels' errors, each by its
@@ -38,8 +51,8 @@ constexpr int32_t PASES_MINIMOS_RUIDO = 16;
 
 // --threads: pixels below the threshold stop taking samples. They are
 // checked after every PASES_ENTRE_MARCAS passes from PASES_MINIMOS_PIXEL on,
-// so a pixel's samples come in whole blocks of passes that start at an odd
-// one, and its half holds PasesDeMitad(its count) of them.
+// so a pixel's samples come in whole aligned blocks of passes, and its half
+// holds PasesDeMitad(its count) of them.
 constexpr int32_t PASES_ENTRE_MARCAS = 16;
 constexpr int32_t PASES_MINIMOS_PIXEL = 32;
 constexpr bool PaseDeMarcas(int32_t pase) { return pase >= PASES_MINIMOS_PIXEL && pase % PASES_ENTRE_MARCAS == 0; }

@@ -101,6 +101,8 @@ struct Taller {
     // The own terms of the paths in flight, one chain per lane, summed from
     // the deepest back once the chain ends (never read before written).
     Punto propios[MAX_CARRILES][PROFUNDIDAD_MAXIMA];
+    // Each point's share of its sample's features (rasgos_lote.h).
+    alignas(64) float pesoRasgo[CAP_NODOS];
     // When enLista, sample k of a batch is pixel (listaX[k], listaY[k]), not
     // one of a rectangle: the pixels still taking samples (ruido.h).
     bool enLista = false;

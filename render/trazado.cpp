@@ -14,6 +14,7 @@
 #include "render/tramos.h"
 #include "render/ruido.h"
 #include "render/trazado_lotes.h"
+#include "render/vista_limpia.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
@@ -33,7 +34,7 @@ void PedirParada() {
     DespertarPausa();  // a paused render must see it too
 }
 
-bool MuestraDePixel(int x, int y, Punto& color) {
+bool MuestraDePixel(int x, int y, Punto& color, Rasgo* rasgo) {
     const double u = AleatorioUnidad();
     const double v = AleatorioUnidad();
     const Punto objetivo{static_cast<float>(((u - 0.5) + x) + Esquina.x),
@@ -42,6 +43,7 @@ bool MuestraDePixel(int x, int y, Punto& color) {
     const int32_t indice = Intersec(impacto, Foco, objetivo, -1);
     if (indice < 0) return false;
     color = Sombrear(indice, 0, impacto, 1.0f, Foco);
+    if (rasgo) *rasgo = RasgoDe(indice, 0, impacto, 1.0f, Foco);
     return true;
 }
 
@@ -49,7 +51,9 @@ namespace {
 
 void Muestrear(Pelicula& p, int x, int y, bool mitad) {
     Punto color;
-    if (!MuestraDePixel(x, y, color)) return;
+    Rasgo rasgo;
+    if (!MuestraDePixel(x, y, color, p.rasgos ? &rasgo : nullptr)) return;
+    if (p.rasgos) SumarRasgo(p, p.Celda(x, y), rasgo);
     SumarMuestra(p.Suma(x, y), color);
     if (mitad) SumarMuestra(p.mitad.datos[p.Celda(x, y)], color);
 }
@@ -149,6 +153,7 @@ void* fhRayTracing(void*) {
         }
         entero = EstadoTrasPase(pase, msTotales, repartido);
         if (avisos.repintar) avisos.repintar();
+        OfrecerVistaLimpia(pelicula, TOTAL - 1);
         char linea[80];
         std::snprintf(linea, sizeof linea, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos,
                       static_cast<int32_t>(msTotales / 1000));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "render/pelicula.h"
+#include "shading/rasgos.h"
 
 // Platform services, set by the entry before the render thread starts.
 struct AvisosRender {
@@ -61,8 +62,17 @@ bool RayTracing(Pelicula& p);
 constexpr int FILAS_POR_MARCA = 16;
 
 // One jittered sample of pixel (x, y): its two draws, the search and the
-// shading. False when the ray meets nothing, which adds nothing.
-bool MuestraDePixel(int x, int y, Punto& color);
+// shading, and its features where rasgo is given. False when the ray meets
+// nothing, which adds nothing.
+bool MuestraDePixel(int x, int y, Punto& color, Rasgo* rasgo = nullptr);
+
+// Where the film records features, what one sample saw at cell c.
+inline void SumarRasgo(Pelicula& p, std::size_t c, const Rasgo& r) {
+    Punto& a = p.albedo.datos[c];
+    Punto& n = p.normal.datos[c];
+    a.x += r.albedo.x, a.y += r.albedo.y, a.z += r.albedo.z;
+    n.x += r.normal.x, n.y += r.normal.y, n.z += r.normal.z;
+}
 
 inline void SumarMuestra(Punto& celda, Punto color) {
     celda.x += color.x;

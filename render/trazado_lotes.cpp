@@ -295,6 +295,16 @@ void ColorDe(Estado& e, int32_t i, int32_t k0, const Ajuste& a) {
     d.color.x = Finito(C.x), d.color.y = Finito(C.y), d.color.z = Finito(C.z);
 }
 
+// The features of point i's sample from there on, from its tree.
+Rasgo RasgoDelArbol(const Estado& e, int32_t i) {
+    const Nodo& d = e.nodos[i];
+    Rasgo hijos[2];
+    for (int r = 0; r < 2; ++r)
+        if (d.hijo[r] >= 0) hijos[r] = RasgoDelArbol(e, d.hijo[r]);
+    return MezclarRasgo(objetos[d.objeto].material, d.N, d.hijo[0] >= 0 ? &hijos[0] : nullptr,
+                        d.hijo[1] >= 0 ? &hijos[1] : nullptr);
+}
+
 bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 
 }  // namespace
@@ -319,6 +329,7 @@ bool FilaEnLotes(Pelicula& pel, int y) {
     // taken to change its size and planes.
     const int32_t ancho = pel.ancho;
     const int32_t alto = pel.alto;  // x * alto stays within 32 bits (LADO_MAXIMO)
+    const bool rasgos = pel.rasgos;
     Punto* const fila = pel.suma.datos.get() + y;  // column x's cell at x * alto
     // The half sum's row, in its passes alone (ruido.h); the pass is TOTAL.
     Punto* const filaMitad = PaseDeMitad(TOTAL) ? pel.mitad.datos.get() + y : nullptr;
@@ -355,6 +366,7 @@ bool FilaEnLotes(Pelicula& pel, int y) {
             if (p.raiz >= 0) {
                 SumarMuestra(fila[(x + k) * alto], e.nodos[p.raiz].color);
                 if (filaMitad) SumarMuestra(filaMitad[(x + k) * alto], e.nodos[p.raiz].color);
+                if (rasgos) SumarRasgo(pel, pel.Celda(x + k, y), RasgoDelArbol(e, p.raiz));
             }
             g.estado = e.cinta.estado[p.inicio + p.real];
             g.sorteos += p.real;
@@ -363,7 +375,9 @@ bool FilaEnLotes(Pelicula& pel, int y) {
         if (corto >= 0) {
             // The generator is at that pixel's first draw.
             Punto color;
-            if (MuestraDePixel(x + corto, y, color)) {
+            Rasgo rasgo;
+            if (MuestraDePixel(x + corto, y, color, rasgos ? &rasgo : nullptr)) {
+                if (rasgos) SumarRasgo(pel, pel.Celda(x + corto, y), rasgo);
                 SumarMuestra(fila[(x + corto) * alto], color);
                 if (filaMitad) SumarMuestra(filaMitad[(x + corto) * alto], color);
             }

@@ -32,7 +32,7 @@ std::vector<PuntoControl> Estados() {
     c.milisegundos = 0;
     PuntoControl d = Estado();  // threads with independent draws
     d.aleatorio = true;
-    PuntoControl parte = Estado();  // a part of a split render (format 3), and a merge with gaps
+    PuntoControl parte = Estado();  // a part of a split render (format 5), and a merge with gaps
     parte.tramos = "2147483611-2147483647";
     PuntoControl huecos = Estado();
     huecos.tramos = "1-30,41-47";
@@ -83,8 +83,8 @@ TEST(ExrCrudo, TramosMalosSeRechazanComoConOpenExr) {
         {"2-38,", true, 0, "its render state is incomplete or out of range"},
         {"x", true, 0, "its render state is incomplete or out of range"},
         {"2-38", false, 0, "its render state is incomplete or out of range"},   // the single render thread
-        {"", true, 3, "its header is not the one zorvpath writes"},              // format 3 without ranges
-        {"2-38", true, 2, "its header is not the one zorvpath writes"},          // format 2 with them
+        {"", true, VERSION_PARTE, "its header is not the one zorvpath writes"},    // a part's format without ranges
+        {"2-38", true, VERSION_ENTERA, "its header is not the one zorvpath writes"},  // a whole's with them
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tramos);
@@ -161,10 +161,12 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         EXPECT_TRUE(MismasSumas(*leida, *im));
         EsperarMismoEstado(l, e);
     }
-    std::vector<unsigned char> bueno, despues, antes;
+    std::vector<unsigned char> bueno, despues, antes, impares, imparesParte;
     ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, bueno));
     ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, despues, VERSION_PUNTO_CONTROL + 1));
     ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, antes, 1));
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, impares, 2));  // the half sum of the odd passes
+    ASSERT_TRUE(BytesExrCrudo(Estados()[0], *im, imparesParte, 3));
     struct Caso {
         std::vector<unsigned char> bytes;
         std::string error;
@@ -175,6 +177,8 @@ TEST(ExrCrudo, IdaYVueltaYRechazos) {
         {std::vector<unsigned char>(bueno.begin(), bueno.end() - 1), FILAS_ILEGIBLES},
         {despues, "written by a later zorvpath (checkpoint format " + std::to_string(VERSION_PUNTO_CONTROL + 1) + ")"},
         {antes, "written by an earlier zorvpath (checkpoint format 1, without the noise estimate's channels)"},
+        {impares, "written by an earlier zorvpath (checkpoint format 2, whose half sum holds other passes)"},
+        {imparesParte, "written by an earlier zorvpath (checkpoint format 3, whose half sum holds other passes)"},
     };
     auto destino = Rellena(*im, 0x5a);
     for (const Caso& c : casos) {

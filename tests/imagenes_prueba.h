@@ -26,6 +26,12 @@ inline std::unique_ptr<Pelicula> Patron(int32_t ancho = ANCHO, int32_t alto = AL
             im->Imagen(x, y) = Pixel{uint8_t(x + y), uint8_t(azar()), uint8_t(y)};
             im->Suma(x, y) = Punto{valor(azar), valor(azar) * 1e-6f, x == 0 ? 0.0f : valor(azar) * 1e6f};
         }
+    // The features from a generator of their own, so the sums stay as they were.
+    std::mt19937 rasgos(5);
+    for (std::size_t c = 0; c < im->Celdas(); ++c) {
+        im->albedo.datos[c] = Punto{valor(rasgos), valor(rasgos) * 1e-3f, 0.5f};
+        im->normal.datos[c] = Punto{-valor(rasgos), valor(rasgos), 0.0f};
+    }
     return im;
 }
 

@@ -206,7 +206,8 @@ void Difusa() {
 }
 void ParedRoja() { Pared({0.9f, 0.1f, 0.1f}); }
 
-// One pass of paths of 1 from seed 4, in the default mode or with 3 threads.
+// One pass of paths of 1 from seed 4, in the default mode or with 3 threads,
+// with the features.
 std::unique_ptr<Pelicula> UnPase(void (*escena)(), bool repartido) {
     escena();
     VECES = 1, RECU = 1, NSOM = 1;
@@ -214,6 +215,7 @@ std::unique_ptr<Pelicula> UnPase(void (*escena)(), bool repartido) {
     semillaInicial = 4;
     TOTAL = 1;
     NuevaPelicula(pelicula);
+    pelicula.rasgos = true;
     if (repartido) {
         EXPECT_EQ(IniciarReparto(3), 3);
         EXPECT_TRUE(RayTracingRepartido(pelicula));
@@ -248,6 +250,11 @@ TEST_F(Mallas, DosTriangulosPintanComoSuPlano) {
                 lejos += d > 2;
             }
         EXPECT_LT(distintos, ANCHO * ALTO / 100) << (repartido ? "3 threads" : "default mode");
+        // The features where the wall is seen, left of the top ball.
+        const size_t medio = plano->Celda(250, 380);
+        EXPECT_EQ(std::memcmp(&plano->albedo.datos[medio], &triangulos->albedo.datos[medio], sizeof(Punto)), 0);
+        EXPECT_EQ(std::memcmp(&plano->normal.datos[medio], &triangulos->normal.datos[medio], sizeof(Punto)), 0);
+        EXPECT_EQ(triangulos->normal.datos[medio].z, 1.0f);
         EXPECT_LT(lejos, ANCHO * ALTO / 1000) << (repartido ? "3 threads" : "default mode");
         const auto roja = UnPase(ParedRoja, repartido);
         EXPECT_FALSE(MismaImagen(*roja, *triangulos)) << "the triangles are not what is seen";

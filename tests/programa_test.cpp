@@ -149,6 +149,37 @@ TEST_F(Programa, UnPaseDejaSuImagen) {
     EXPECT_EQ(Restos(), std::vector<std::string>{"ZorvRay.ppm"});
 }
 
+// --denoised adds its files and changes no byte of the raw picture, in both
+// modes, though only then are the features recorded; without --snapshot the
+// raw picture stays ZorvRay.ppm.
+TEST_F(Programa, LasFotosLimpiasNoCambianLasCrudas) {
+    struct Caso {
+        std::vector<std::string> hilos;
+        const char* respuestas;
+    } casos[] = {{{}, "1\n1\n0\n"}, {{"--threads", "3"}, "1\n1\n1\n"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.respuestas);
+        std::vector<std::string> base{"--headless", "--seed", "6", "--passes", "2", "--snapshot", "r.ppm"};
+        base.insert(base.end(), c.hilos.begin(), c.hilos.end());
+        ASSERT_TRUE(TerminoConCero(Ejecutar(base, c.respuestas)));
+        const std::string ppm = LeerFichero(trabajo / "r.ppm");
+        auto conLimpias = base;
+        conLimpias.insert(conLimpias.end(), {"--denoised", "l.ppm", "--denoised", "l.exr"});
+        const Fin fin = Ejecutar(conLimpias, c.respuestas);
+        ASSERT_TRUE(TerminoConCero(fin)) << fin.errores;
+        EXPECT_EQ(fin.errores, "");
+        EXPECT_TRUE(LeerFichero(trabajo / "r.ppm") == ppm) << "the raw picture changed";
+        const std::string limpia = LeerFichero(trabajo / "l.ppm");
+        EXPECT_EQ(limpia.size(), 1440015u);
+        EXPECT_FALSE(limpia == ppm) << "the denoised picture is the raw one";
+        EXPECT_EQ(LeerFichero(trabajo / "l.exr").substr(0, 4), std::string("\x76\x2f\x31\x01"));
+    }
+    const Fin fin = Ejecutar({"--headless", "--seed", "6", "--passes", "1", "--denoised", "l.png"}, "0\n1\n1\n");
+    ASSERT_TRUE(TerminoConCero(fin)) << fin.errores;
+    EXPECT_EQ(Foto().size(), 1440015u);
+    EXPECT_EQ(LeerFichero(trabajo / "l.png").substr(1, 3), "PNG");
+}
+
 TEST_F(Programa, AyudaYVersionEnLaSalida) {
     for (const auto& [opcion, texto] : {std::pair{"--help", USO}, {"-h", USO}, {"--version", VERSION}}) {
         const Fin fin = Ejecutar({opcion}, "0\n1\n1\n");

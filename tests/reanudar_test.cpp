@@ -30,6 +30,9 @@ void ComprobarMismoRender(const Guardado& a, const Guardado& b) {
     EXPECT_EQ(a.estado.generador, b.estado.generador);
     EXPECT_EQ(a.estado.repartido, b.estado.repartido);
     EXPECT_TRUE(MismasSumas(*a.sumas, *b.sumas)) << "the sums differ";
+    // The features are among them, and a render with a checkpoint records them.
+    const Punto albedo = a.sumas->albedo.datos[a.sumas->Celda(ANCHO / 2, ALTO / 2)];
+    EXPECT_GT(albedo.x + albedo.y + albedo.z, 0.0f) << "no features in the checkpoint";
 }
 
 // The console of a resumed run: the banner and its one line, then passes.
@@ -206,7 +209,7 @@ TEST_F(Programa, ReanudarEsComoNoHaberParadoLargo) {
 // after a check or between two finds which, from the counts, and goes on to
 // the very sums, half sums and counts of a run never stopped.
 TEST_F(Programa, ReanudarConPixelesParadosLargo) {
-    const std::vector<std::string> base{"--headless", "--seed", "3", "--threads", "3", "--noise-threshold", "0.002"};
+    const std::vector<std::string> base{"--headless", "--seed", "3", "--threads", "3", "--noise-threshold", "0.0015"};
     auto entero = base;
     entero.insert(entero.end(), {"--passes", "50", "--snapshot", "entero.exr", "--snapshot", "entero.ppm"});
     ASSERT_TRUE(TerminoConCero(Ejecutar(entero, "0\n1\n1\n")));
@@ -222,7 +225,7 @@ TEST_F(Programa, ReanudarConPixelesParadosLargo) {
         parte.insert(parte.end(), {"--passes", hasta, "--snapshot", "parte.exr"});
         ASSERT_TRUE(TerminoConCero(Ejecutar(parte, "0\n1\n1\n")));
         const Fin fin = Ejecutar({"--headless", "--resume", "parte.exr", "--passes", "50", "--noise-threshold",
-                                  "0.002", "--snapshot", "parte.ppm"},
+                                  "0.0015", "--snapshot", "parte.ppm"},
                                  "");
         ASSERT_TRUE(TerminoConCero(fin)) << fin.errores;
         EXPECT_TRUE(LeerFichero(trabajo / "parte.ppm") == LeerFichero(trabajo / "entero.ppm"));
@@ -257,6 +260,8 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
     std::vector<unsigned char> posterior;
     std::string error;
     ASSERT_TRUE(BytesExr(g.estado, *g.sumas, posterior, error, VERSION_PUNTO_CONTROL + 1));
+    std::vector<unsigned char> impares;  // format 2: its half sum holds the odd passes
+    ASSERT_TRUE(BytesExr(g.estado, *g.sumas, impares, error, 2));
 
     constexpr const char* NO_EXR = "zorvpath: x.exr: not an OpenEXR checkpoint\n";
     struct Caso {
@@ -303,6 +308,10 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
         {"a later format", [&] {
              EscribirFichero(trabajo / "x.exr", std::string(posterior.begin(), posterior.end()));
          }, {}, 1, "later zorvpath"},
+        {"a half sum of other passes", [&] {
+             EscribirFichero(trabajo / "x.exr", std::string(impares.begin(), impares.end()));
+         }, {}, 1, "zorvpath: x.exr: cannot resume from it: written by an earlier zorvpath (checkpoint format 2, "
+                   "whose half sum holds other passes)\n"},
         {"another seed", [&] { EscribirFichero(trabajo / "x.exr", bueno); }, {"--seed", "5"}, 2, "--seed 5"},
         {"--threads for a single-thread render", [&] { EscribirFichero(trabajo / "x.exr", bueno); },
          {"--threads", "2"}, 2, "--threads"},

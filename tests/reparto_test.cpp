@@ -14,6 +14,7 @@
 #include "platform/consola.h"
 #include "render/buffers.h"
 #include "render/reparto.h"
+#include "render/ruido.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -115,6 +116,42 @@ TEST_F(Reparto, CadaPaseTieneSusPropiasMuestras) {
     EXPECT_LT(iguales, claros / 10);
 }
 
+
+// A pixel that stops and takes samples again adds to its half sum by its
+// own count, as ruido.h counts it: stopped for passes 1 to 8, its half
+// takes passes 9, 11, 13 and 14 (its samples 1, 3, 5 and 6), not 9 to 12.
+// Each pass's samples, from a film of that pass alone, are added again
+// here in order, so every sum is matched to the bit.
+TEST_F(Reparto, UnPixelParadoSumaLaMitadPorSuCuenta) {
+    VECES = 0;  // ray tracing: quicker, and the jitter still varies the samples
+    ASSERT_EQ(IniciarReparto(4), 4);
+    constexpr int32_t PASES = 16, PARADO_HASTA = 8;
+    std::unique_ptr<Pelicula> solo[PASES + 1];
+    for (int32_t k = 1; k <= PASES; ++k) {
+        Empezar(11);
+        ASSERT_TRUE(RayTracingRepartido(pelicula, k));
+        solo[k] = Copia(pelicula);
+    }
+    auto parado = [](std::size_t c) { return c % 7 == 3; };
+    Empezar(11);
+    pelicula.desigual = true;
+    for (int32_t k = 1; k <= PASES; ++k) {
+        for (std::size_t c = 0; c < pelicula.Celdas(); ++c) pelicula.parado.datos[c] = parado(c) && k <= PARADO_HASTA;
+        ASSERT_TRUE(RayTracingRepartido(pelicula, k));
+    }
+    for (std::size_t c = 0; c < pelicula.Celdas(); ++c) {
+        Punto suma{0, 0, 0}, mitad{0, 0, 0};
+        int32_t muestras = 0;
+        for (int32_t k = parado(c) ? PARADO_HASTA + 1 : 1; k <= PASES; ++k) {
+            const Punto s = solo[k]->suma.datos[c];
+            SumarMuestra(suma, s);
+            if (PaseDeMitad(++muestras)) SumarMuestra(mitad, s);
+        }
+        ASSERT_EQ(pelicula.muestras.datos[c], static_cast<float>(muestras)) << c;
+        ASSERT_EQ(std::memcmp(&pelicula.suma.datos[c], &suma, sizeof(Punto)), 0) << c;
+        ASSERT_EQ(std::memcmp(&pelicula.mitad.datos[c], &mitad, sizeof(Punto)), 0) << c;
+    }
+}
 
 // A stop already asked for is seen after each worker's first pixel; the
 // pass is not counted and prints only its opening bracket.

@@ -9,16 +9,19 @@
 #include "pelicula_prueba.h"
 #include "render/ruido.h"
 
-// The half takes the odd passes: after N passes it holds ceil(N / 2).
+// The half takes the first half of each block of sample numbers [2^j + 1,
+// 2^(j+1)] (and the first): half of any 2^j samples, and its count follows
+// the class.
 TEST(Ruido, PasesDeLaMitad) {
     const struct {
         int32_t pases, enMitad;
-    } casos[] = {{1, 1}, {2, 1}, {3, 2}, {16, 8}, {17, 9}, {2147483647, 1073741824}};
+    } casos[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {7, 4}, {12, 8}, {16, 8}, {17, 9}, {24, 16},
+                 {32, 16}, {40, 24}, {48, 32}, {64, 32}, {2147483647, 1073741824}};
     for (const auto& c : casos) EXPECT_EQ(PasesDeMitad(c.pases), c.enMitad) << c.pases;
     int32_t contados = 0;
-    for (int32_t p = 1; p <= 64; ++p) {
+    for (int32_t p = 1; p <= 4096; ++p) {
         contados += PaseDeMitad(p) ? 1 : 0;
-        EXPECT_EQ(PasesDeMitad(p), contados) << p;
+        ASSERT_EQ(PasesDeMitad(p), contados) << p;
     }
 }
 
@@ -37,6 +40,11 @@ TEST(Ruido, ErrorDeUnPixel) {
     };
     for (const auto& c : casos)
         EXPECT_NEAR(ErrorDePixel(c.suma, c.mitad, 0.25, 0.5), c.error, 1e-6) << c.suma.x << " " << c.mitad.x;
+    // A half of 3 of the 4 samples lies closer to the whole than an even
+    // half: sqrt(3) makes up for it (for independent draws). A half of all
+    // the samples says nothing.
+    EXPECT_NEAR(ErrorDePixel({4, 4, 4}, {1.5f, 1.5f, 1.5f}, 0.25, 1.0 / 3), 0.5 * std::sqrt(3.0) / (1e-4 + 1.0), 1e-6);
+    EXPECT_EQ(ErrorDePixel({4, 4, 4}, {1, 1, 1}, 0.25, 0.25), 0.0f);
 }
 
 // The picture's estimate is the mean of its pixels'; the active share counts

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "app/ventana.h"
 #include "pelicula_prueba.h"
 #include "platform/teclas.h"
 #include "render/pausa.h"
+#include "render/vista_limpia.h"
 
 namespace {
 
@@ -157,6 +159,38 @@ TEST_F(VentanaPrevia, LasTeclas) {
     EXPECT_NE(EnPausa(), pausado);
     WndProc(v, TipoMensaje::Tecla, TECLA_ESPACIO, 0);
     EXPECT_EQ(EnPausa(), pausado);
+}
+
+// D shows the denoised picture once one is made after a pass, and the raw
+// one again; the denoised one of a flat film is flat, converted as the raw
+// one is (one sample of 0.9: 0.45 of 255, 114).
+TEST_F(VentanaPrevia, DMuestraLaImagenLimpiaOLaCruda) {
+    LlenarBufferW(Gris);
+    pelicula.rasgos = true;
+    for (std::size_t c = 0; c < pelicula.Celdas(); ++c) {
+        pelicula.suma.datos[c] = Punto{0.9f, 0.9f, 0.9f};
+        pelicula.albedo.datos[c] = Punto{0.5f, 0.5f, 0.5f};
+        pelicula.normal.datos[c] = Punto{0.0f, 0.0f, 1.0f};
+        pelicula.muestras.datos[c] = 1.0f;
+    }
+    ASSERT_FALSE(VistaLimpia());
+    OfrecerVistaLimpia(pelicula, 1);  // not shown: nothing is made
+    EXPECT_EQ(CeldasLimpias(), nullptr);
+    WndProc(v, TipoMensaje::Tecla, TeclaLetra('D'), 0);
+    EXPECT_TRUE(VistaLimpia());
+    Servir();
+    ComprobarCliente(Gris);  // none made yet: the raw picture
+    OfrecerVistaLimpia(pelicula, 1);
+    for (int i = 0; i < 5000 && CeldasLimpias() == nullptr; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(CeldasLimpias(), nullptr);
+    InvalidarVentana(v, nullptr, false);
+    Servir();
+    ComprobarCliente([](int32_t, int32_t) { return 0x00727272u; });
+    WndProc(v, TipoMensaje::Tecla, TeclaLetra('D'), 0);
+    EXPECT_FALSE(VistaLimpia());
+    Servir();
+    ComprobarCliente(Gris);
+    TerminarVistaLimpia();
 }
 
 // Escape and Q end the loop as a close does, with status 0.

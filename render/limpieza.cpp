@@ -1,0 +1,280 @@
+#include "render/limpieza.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <new>
+
+#include "render/buffers.h"
+#include "render/cuadrilla.h"
+#include "render/ruido.h"
+
+namespace {
+
+// Steps of 1, 2, 4 and 8 pixels: a reach of 15 on each side (a fifth step
+// blurred the highlights more than it took noise away, measured).
+constexpr int PASOS = 4;
+// Below this an albedo divides as this: a black surface's highlight stays
+// finite, and the neighbours' edge weights keep it apart.
+constexpr float ALBEDO_MINIMO = 0.01f;
+// How far apart, in units of the brightness's estimated standard deviation,
+// two pixels' brightness may be before they stop sharing; and the normal and
+// albedo differences at which a tap's weight falls to 1/e. Chosen on the
+// built-in scenes against long renders (tools/calidad).
+constexpr float SIGMA_BRILLO = 3.0f;
+constexpr float SIGMA_NORMAL = 0.1f;
+constexpr float SIGMA_ALBEDO = 0.05f;
+// Each step's 3-tap kernel, 1/4 1/2 1/4 (the linear B-spline's).
+constexpr float NUCLEO[3] = {0.25f, 0.5f, 0.25f};
+
+// e^-x for finite x >= 0 to about 2e-4 relative, in plain float arithmetic the
+// compiler puts in lanes: 2^(whole part) from the exponent bits, 2^
+// (fraction, in (-1, 0]) from its Taylor polynomial.
+inline float ExpNegativa(float x) {
+    // Clamped to 87 (e^-87 is as good as 0) on the bits, which for x >= 0
+    // order as the values do: a float comparison would keep the loop out of
+    // lanes, since it may trap.
+    constexpr int32_t TOPE = std::bit_cast<int32_t>(87.0f);
+    const int32_t bx = std::bit_cast<int32_t>(x);
+    const float t = -std::bit_cast<float>(bx < TOPE ? bx : TOPE) * 1.44269504f;
+    const int32_t e = static_cast<int32_t>(t);  // towards zero
+    const float f = t - static_cast<float>(e);
+    const float p = 1.0f + f * (0.693147f + f * (0.240227f + f * (0.0555041f + f * (0.00961813f + f * 0.00133336f))));
+    return p * std::bit_cast<float>((e + 127) << 23);
+}
+
+inline float Brillo(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+
+struct Trabajo {
+    Limpieza* l;
+    const Pelicula* p;
+    int32_t pases;
+    int32_t paso;  // the step's stride
+    int lado;      // which of the two colour planes it reads
+    bool ultimo;   // the last step, which also writes the output
+    std::atomic<bool> sinVarianza{false};  // some pixel has one sample
+};
+
+// The film's means into the planes: the colour over the albedo, and the
+// variance of its brightness from the two halves of the samples.
+void Entrada(void* datos, int32_t y0, int32_t y1) {
+    Trabajo& t = *static_cast<Trabajo*>(datos);
+    Limpieza& l = *t.l;
+    const Pelicula& p = *t.p;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = 0; x < l.ancho; ++x) {
+            const std::size_t c = p.Celda(x, y), i = static_cast<std::size_t>(y) * l.ancho + x;
+            const float contadas = p.muestras.datos[c];
+            const float n = contadas > 0.0f ? contadas : static_cast<float>(t.pases);
+            const float inv = n > 0.0f ? 1.0f / n : 0.0f;
+            const Punto s = p.suma.datos[c], a = p.albedo.datos[c], m = p.normal.datos[c];
+            const float al[3] = {std::max(a.x * inv, 0.0f), std::max(a.y * inv, 0.0f), std::max(a.z * inv, 0.0f)};
+            const float col[3] = {s.x * inv, s.y * inv, s.z * inv};
+            float div[3];
+            for (int k = 0; k < 3; ++k) {
+                div[k] = 1.0f / std::max(al[k], ALBEDO_MINIMO);
+                const float v = col[k] * div[k];
+                l.color[0][k][i] = std::isfinite(v) ? v : 0.0f;
+                l.albedo[k][i] = al[k];
+            }
+            l.normal[0][i] = m.x * inv, l.normal[1][i] = m.y * inv, l.normal[2][i] = m.z * inv;
+            // The full mean is the mean of the two halves; it differs from
+            // each by half their difference, whose square estimates its
+            // variance. With one sample there is no second half: unknown (-1).
+            const int32_t total = static_cast<int32_t>(n);
+            const int32_t enMitad = PasesDeMitad(total), resto = total - enMitad;
+            float var = -1.0f;
+            if (resto > 0) {
+                const Punto h = p.mitad.datos[c];
+                const float im = 1.0f / enMitad, ir = 1.0f / resto;
+                const float d = Brillo((h.x * im - (s.x - h.x) * ir) * div[0], (h.y * im - (s.y - h.y) * ir) * div[1],
+                                       (h.z * im - (s.z - h.z) * ir) * div[2]);
+                var = 0.25f * d * d;
+                if (!std::isfinite(var)) var = 0.0f;
+            }
+            if (var < 0.0f) t.sinVarianza.store(true, std::memory_order_relaxed);
+            l.varianza[0][i] = var;
+        }
+}
+
+// Where a pixel's variance is unknown (one sample), that of the brightness
+// of its 3 x 3 neighbours stands for it.
+void VarianzaVecina(void* datos, int32_t y0, int32_t y1) {
+    const Trabajo& t = *static_cast<const Trabajo*>(datos);
+    Limpieza& l = *t.l;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = 0; x < l.ancho; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * l.ancho + x;
+            if (l.varianza[0][i] >= 0.0f) {
+                l.varianza[1][i] = l.varianza[0][i];
+                continue;
+            }
+            float suma = 0.0f, cuadrados = 0.0f;
+            int n = 0;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    const int32_t qx = x + dx, qy = y + dy;
+                    if (qx < 0 || qy < 0 || qx >= l.ancho || qy >= l.alto) continue;
+                    const std::size_t q = static_cast<std::size_t>(qy) * l.ancho + qx;
+                    const float b = Brillo(l.color[0][0][q], l.color[0][1][q], l.color[0][2][q]);
+                    suma += b, cuadrados += b * b, ++n;
+                }
+            const float media = suma / n;
+            l.varianza[1][i] = std::max(cuadrados / n - media * media, 0.0f);
+        }
+}
+
+// sqrt(v) for v >= 0 to about 1e-5 relative, in lanes (std::sqrt is not,
+// as it may set errno): the inverse root from the bits, refined twice.
+inline float Raiz(float v) {
+    float y = std::bit_cast<float>(0x5f3759df - (std::bit_cast<int32_t>(v) >> 1));
+    y = y * (1.5f - 0.5f * v * y * y);
+    y = y * (1.5f - 0.5f * v * y * y);
+    return v * y;
+}
+
+// Runs of a row's pixels tap by tap: f(x, q) for each x0 <= x < x1 whose tap
+// (dx, dy) at stride paso is in the picture, q being the tap's index; the
+// innermost loop is the compiler's to put in lanes.
+template <class F>
+void PorTomas(int32_t ancho, int32_t alto, int32_t y, int32_t x0, int32_t x1, int32_t paso, F f) {
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+        const int32_t qy = y + dy * paso;
+        if (qy < 0 || qy >= alto) continue;
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            const int32_t d = dx * paso;
+            const int32_t xa = std::max(x0, -d), xb = std::min(x1, ancho - d);
+            const float h = NUCLEO[dx + 1] * NUCLEO[dy + 1];
+            const std::size_t desplazo = static_cast<std::size_t>(qy) * ancho + d;
+            f(h, xa, xb, desplazo);
+        }
+    }
+}
+
+constexpr int32_t TRAMO = 256;  // pixels of a run
+
+// One a-trous step, reading plane lado and writing the other. Tap by tap
+// over runs of a row, so the compiler keeps the pixels of a run in lanes.
+void Paso(void* datos, int32_t y0, int32_t y1) {
+    const Trabajo& t = *static_cast<const Trabajo*>(datos);
+    Limpieza& l = *t.l;
+    const int de = t.lado, a = 1 - t.lado;
+    const int32_t paso = t.paso, ancho = l.ancho, alto = l.alto;
+    const float* const cr = l.color[de][0];
+    const float* const cg = l.color[de][1];
+    const float* const cb = l.color[de][2];
+    const float* const var = l.varianza[de];
+    const float* const ar = l.albedo[0];
+    const float* const ag = l.albedo[1];
+    const float* const ab = l.albedo[2];
+    const float* const nx = l.normal[0];
+    const float* const ny = l.normal[1];
+    const float* const nz = l.normal[2];
+    constexpr float INV_NORMAL = 1.0f / (SIGMA_NORMAL * SIGMA_NORMAL);
+    constexpr float INV_ALBEDO = 1.0f / (SIGMA_ALBEDO * SIGMA_ALBEDO);
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x0 = 0; x0 < ancho; x0 += TRAMO) {
+            const int32_t x1 = std::min(ancho, x0 + TRAMO);
+            const std::size_t fila = static_cast<std::size_t>(y) * ancho;
+            float bp[TRAMO], sr[TRAMO] = {}, sg[TRAMO] = {}, sb[TRAMO] = {}, sv[TRAMO] = {}, sw[TRAMO] = {};
+            // The variance that scales the brightness weights, smoothed over
+            // the 3 x 3 neighbours (one pixel's estimate is a single draw),
+            // as the factor the brightness differences are multiplied by.
+            float escala[TRAMO] = {}, peso[TRAMO] = {};
+            PorTomas(ancho, alto, y, x0, x1, 1, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {
+                for (int32_t x = xa; x < xb; ++x) escala[x - x0] += h * var[desplazo + x], peso[x - x0] += h;
+            });
+            for (int32_t k = 0; k < x1 - x0; ++k) escala[k] = 1.0f / (SIGMA_BRILLO * Raiz(escala[k] / peso[k]) + 1e-4f);
+            for (int32_t x = x0; x < x1; ++x) bp[x - x0] = Brillo(cr[fila + x], cg[fila + x], cb[fila + x]);
+            PorTomas(ancho, alto, y, x0, x1, paso, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {
+                for (int32_t x = xa; x < xb; ++x) {
+                    const std::size_t i = fila + x, q = desplazo + x;
+                    const int32_t k = x - x0;
+                    const float dnx = nx[q] - nx[i], dny = ny[q] - ny[i], dnz = nz[q] - nz[i];
+                    const float dar = ar[q] - ar[i], dag = ag[q] - ag[i], dab = ab[q] - ab[i];
+                    const float db = std::fabs(Brillo(cr[q], cg[q], cb[q]) - bp[k]);
+                    const float w = h * ExpNegativa(db * escala[k] + (dnx * dnx + dny * dny + dnz * dnz) * INV_NORMAL +
+                                                    (dar * dar + dag * dag + dab * dab) * INV_ALBEDO);
+                    // Differences from the pixel: a flat picture stays exactly flat.
+                    sr[k] += w * (cr[q] - cr[i]), sg[k] += w * (cg[q] - cg[i]), sb[k] += w * (cb[q] - cb[i]);
+                    sv[k] += w * w * var[q], sw[k] += w;
+                }
+            });
+            // The pixel itself always weighs in: sw > 0.
+            for (int32_t x = x0; x < x1; ++x) {
+                const int32_t k = x - x0;
+                const float inv = 1.0f / sw[k];
+                const std::size_t i = fila + x;
+                const float r = cr[i] + sr[k] * inv, g = cg[i] + sg[k] * inv, b = cb[i] + sb[k] * inv;
+                l.color[a][0][i] = r, l.color[a][1][i] = g, l.color[a][2][i] = b;
+                l.varianza[a][i] = sv[k] * inv * inv;
+                // The filtered colour times the albedo.
+                if (t.ultimo)
+                    l.salida[i] = Punto{r * std::max(ar[i], ALBEDO_MINIMO), g * std::max(ag[i], ALBEDO_MINIMO),
+                                        b * std::max(ab[i], ALBEDO_MINIMO)};
+            }
+        }
+}
+
+}  // namespace
+
+bool PrepararLimpieza(Limpieza& l, int32_t ancho, int32_t alto) {
+    if (l.ancho == ancho && l.alto == alto && l.bloque) return true;
+    const std::size_t n = static_cast<std::size_t>(ancho) * static_cast<std::size_t>(alto);
+    constexpr int PLANOS = 6 + 2 + 3 + 3;
+    l = Limpieza{};
+    l.bloque.reset(new (std::nothrow) float[PLANOS * n]);
+    l.salida.reset(new (std::nothrow) Punto[n]);
+    if (!l.bloque || !l.salida) {
+        l = Limpieza{};
+        return false;
+    }
+    float* p = l.bloque.get();
+    auto plano = [&] {
+        float* q = p;
+        p += n;
+        return q;
+    };
+    for (auto& lado : l.color)
+        for (float*& c : lado) c = plano();
+    for (float*& v : l.varianza) v = plano();
+    for (float*& a : l.albedo) a = plano();
+    for (float*& m : l.normal) m = plano();
+    l.ancho = ancho, l.alto = alto;
+    return true;
+}
+
+void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases) {
+    Trabajo t{&l, &p, pases, 1, 0, false};
+    EnParalelo(l.alto, Entrada, &t);
+    if (t.sinVarianza.load(std::memory_order_relaxed)) {
+        EnParalelo(l.alto, VarianzaVecina, &t);
+        // VarianzaVecina leaves the variance in plane 1; the first step reads it there.
+        std::swap(l.varianza[0], l.varianza[1]);
+    }
+    for (int k = 0; k < PASOS; ++k) {
+        t.paso = 1 << k;
+        t.ultimo = k + 1 == PASOS;
+        EnParalelo(l.alto, Paso, &t);
+        t.lado = 1 - t.lado;
+    }
+}
+
+void VolcarLimpia(const Limpieza& l, const Pelicula& de, int32_t pases, Pelicula& a) {
+    std::atomic<uint32_t>* const pantalla = a.pantalla.datos.get();
+    for (int32_t y = 0; y < l.alto; ++y)
+        for (int32_t x = 0; x < l.ancho; ++x) {
+            const std::size_t c = de.Celda(x, y);
+            const float contadas = de.muestras.datos[c];
+            const double n = contadas > 0.0f ? contadas : pases;
+            const double f = n / (n + 1.0);
+            const Punto v = l.salida[static_cast<std::size_t>(y) * l.ancho + x];
+            const Pixel px = CrearPixel(static_cast<float>(v.x * f), static_cast<float>(v.y * f),
+                                        static_cast<float>(v.z * f));
+            a.Imagen(x, y) = px;
+            if (pantalla)
+                pantalla[static_cast<std::size_t>(y) * a.ancho + x].store(px.r + 256u * px.g + 65536u * px.b,
+                                                                          std::memory_order_relaxed);
+        }
+}

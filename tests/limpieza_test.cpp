@@ -1,0 +1,144 @@
+// The denoiser on small films whose answer is known.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "pelicula_prueba.h"
+#include "render/limpieza.h"
+#include "render/ruido.h"
+#include "render/trazado.h"
+
+namespace {
+
+constexpr int32_t A = 48, H = 64;
+
+struct Zona {
+    Punto color, albedo, normal;
+};
+
+// pases samples a pixel: the zone's colour (times a noise of mean 1 where
+// ruido > 0) and its features, with the half sum of the odd passes.
+template <class Z>
+void Llenar(Pelicula& p, int32_t pases, float ruido, Z zona) {
+    std::mt19937 azar(11);
+    std::uniform_real_distribution<float> u(1.0f - ruido, 1.0f + ruido);
+    for (int32_t x = 0; x < p.ancho; ++x)
+        for (int32_t y = 0; y < p.alto; ++y) {
+            const Zona z = zona(x, y);
+            const std::size_t c = p.Celda(x, y);
+            p.suma.datos[c] = p.mitad.datos[c] = p.albedo.datos[c] = p.normal.datos[c] = Punto{};
+            for (int32_t k = 1; k <= pases; ++k) {
+                const float f = u(azar);
+                const Punto m{z.color.x * f, z.color.y * f, z.color.z * f};
+                SumarMuestra(p.suma.datos[c], m);
+                if (PaseDeMitad(k)) SumarMuestra(p.mitad.datos[c], m);
+                SumarMuestra(p.albedo.datos[c], z.albedo);
+                SumarMuestra(p.normal.datos[c], z.normal);
+            }
+            p.muestras.datos[c] = static_cast<float>(pases);
+        }
+}
+
+Punto Salida(const Limpieza& l, int32_t x, int32_t y) { return l.salida[static_cast<std::size_t>(y) * l.ancho + x]; }
+
+// A flat picture stays flat to the float, whatever its albedo (black and
+// none included) and however many samples; nothing is not-a-number.
+TEST(Limpieza, UnaImagenConstanteSigueConstante) {
+    struct Caso {
+        Zona z;
+        int32_t pases;
+    } casos[] = {
+        {{{0.3f, 0.5f, 0.7f}, {0.6f, 0.5f, 0.4f}, {0, 0, 1}}, 16},
+        {{{0.3f, 0.5f, 0.7f}, {0.6f, 0.5f, 0.4f}, {0, 0, 1}}, 1},
+        {{{2.5f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, {0, 1, 0}}, 4},  // a highlight on black
+        {{{0.0f, 0.0f, 0.0f}, {0.8f, 0.8f, 0.8f}, {1, 0, 0}}, 3},  // an unlit surface
+        {{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0, 0, 0}}, 2},  // nothing met
+    };
+    Pelicula p;
+    NuevaPelicula(p, A, H);
+    Limpieza l;
+    ASSERT_TRUE(PrepararLimpieza(l, A, H));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pases);
+        Llenar(p, c.pases, 0.0f, [&](int32_t, int32_t) { return c.z; });
+        Limpiar(l, p, c.pases);
+        const Punto a = Salida(l, 0, 0);
+        EXPECT_NEAR(a.x, c.z.color.x, 1e-6f * (1.0f + c.z.color.x));
+        EXPECT_NEAR(a.y, c.z.color.y, 1e-6f * (1.0f + c.z.color.y));
+        EXPECT_NEAR(a.z, c.z.color.z, 1e-6f * (1.0f + c.z.color.z));
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < A; ++x) {
+                const Punto b = Salida(l, x, y);
+                ASSERT_TRUE(b.x == a.x && b.y == a.y && b.z == a.z) << x << "," << y;
+            }
+    }
+}
+
+// Noise is taken away, but not across an edge of albedo or of normal where
+// the colours differ less than their noise: the columns beside the edge
+// keep their own side's level, while the noise within each side falls.
+TEST(Limpieza, UnBordeDeAlbedoONormalSigueNitido) {
+    struct Caso {
+        const char* que;
+        Zona izquierda, derecha;
+    } casos[] = {
+        {"albedo", {{0.5f, 0.3f, 0.3f}, {0.5f, 0.3f, 0.3f}, {0, 0, 1}}, {{0.4f, 0.4f, 0.4f}, {0.6f, 0.6f, 0.6f}, {0, 0, 1}}},
+        {"normal", {{0.5f, 0.5f, 0.5f}, {0.8f, 0.8f, 0.8f}, {1, 0, 0}}, {{0.4f, 0.4f, 0.4f}, {0.8f, 0.8f, 0.8f}, {0, 0, 1}}},
+    };
+    constexpr int32_t BORDE = A / 2;
+    Pelicula p;
+    NuevaPelicula(p, A, H);
+    Limpieza l;
+    ASSERT_TRUE(PrepararLimpieza(l, A, H));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        Llenar(p, 4, 0.9f, [&](int32_t x, int32_t) { return x < BORDE ? c.izquierda : c.derecha; });
+        Limpiar(l, p, 4);
+        auto media = [&](int32_t x, auto canal) {
+            double s = 0;
+            for (int32_t y = 0; y < H; ++y) s += canal(Salida(l, x, y));
+            return s / H;
+        };
+        for (auto canal : {+[](Punto v) { return double(v.x); }, +[](Punto v) { return double(v.y); }}) {
+            const double salto = std::fabs(canal(c.izquierda.color) - canal(c.derecha.color));
+            EXPECT_NEAR(media(BORDE - 1, canal), canal(c.izquierda.color), 0.2 * salto);
+            EXPECT_NEAR(media(BORDE, canal), canal(c.derecha.color), 0.2 * salto);
+        }
+        // The spread of one side's pixels against the raw picture's.
+        double cruda = 0, limpia = 0;
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < BORDE - 4; ++x) {
+                const double v = c.izquierda.color.x;
+                const double r = p.suma.datos[p.Celda(x, y)].x / 4.0 - v, d = Salida(l, x, y).x - v;
+                cruda += r * r, limpia += d * d;
+            }
+        EXPECT_LT(limpia, cruda / 8) << "the noise was not taken away";
+    }
+}
+
+// Films that give a naive filter not-a-numbers: no samples at all (a count
+// of 0 and no passes), an albedo of 0 under a lit colour, and huge colours.
+TEST(Limpieza, NadaDaNoNumero) {
+    Pelicula p;
+    NuevaPelicula(p, A, H);
+    Limpieza l;
+    ASSERT_TRUE(PrepararLimpieza(l, A, H));
+    const auto finito = [&] {
+        for (std::size_t i = 0; i < p.Celdas(); ++i)
+            if (!std::isfinite(l.salida[i].x) || !std::isfinite(l.salida[i].y) || !std::isfinite(l.salida[i].z))
+                return false;
+        return true;
+    };
+    Limpiar(l, p, 0);
+    EXPECT_TRUE(finito()) << "an empty film";
+    Llenar(p, 3, 0.9f, [](int32_t x, int32_t y) {
+        const bool negro = (x + y) % 3 == 0;
+        return Zona{negro ? Punto{1e30f, 0.0f, 5.0f} : Punto{0.0f, 0.0f, 0.0f},
+                    negro ? Punto{0.0f, 0.0f, 0.0f} : Punto{0.5f, 0.5f, 0.5f}, {0, 0, x % 2 == 0 ? 1.0f : -1.0f}};
+    });
+    Limpiar(l, p, 3);
+    EXPECT_TRUE(finito()) << "black albedo and huge colours";
+}
+
+}  // namespace
