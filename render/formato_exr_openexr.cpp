@@ -79,8 +79,32 @@ const T* Atributo(const Imf::Header& h, const char* nombre) {
     return h.findTypedAttribute<T>(nombre);
 }
 
+// OpenEXR's own comparison of channel lists looks at the channels' types
+// and sampling, not at their names: a renamed channel would pass it and be
+// read as zeros.
+bool MismosCanales(const Imf::ChannelList& a, const Imf::ChannelList& b) {
+    auto i = a.begin(), j = b.begin();
+    for (; i != a.end() && j != b.end(); ++i, ++j)
+        if (std::strcmp(i.name(), j.name()) != 0 || !(i.channel() == j.channel())) return false;
+    return i == a.end() && j == b.end();
+}
+
 // The header as this program writes it, and nothing else in it.
 bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool conTramos, std::string& error) {
+    // The names first: OpenEXR gives a header without a data window one of
+    // its own, whose size would be no news to the user.
+    std::set<std::string> conocidos = {
+        "channels", "compression", "dataWindow", "displayWindow", "lineOrder", "pixelAspectRatio",
+        "screenWindowCenter", "screenWindowWidth", A_FORMATO, A_PASES, A_SEMILLA, A_VECES, A_RECU, A_ESCENA,
+        A_MODO, A_GENERADOR, A_MILISEGUNDOS, A_HUELLA};
+    if (conTramos) conocidos.insert(A_TRAMOS);
+    std::size_t n = 0;
+    bool igual = true;
+    for (auto a = h.begin(); a != h.end(); ++a, ++n) igual = igual && conocidos.count(a.name()) == 1;
+    if (!igual || n != conocidos.size()) {
+        error = "its header is not the one zorvpath writes";
+        return false;
+    }
     const Imath::Box2i caja(Imath::V2i(0, 0), Imath::V2i(ancho - 1, alto - 1));
     if (h.dataWindow() != caja) {
         const Imath::Box2i& d = h.dataWindow();
@@ -90,19 +114,10 @@ bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool co
         return false;
     }
     const Imf::Header modelo = Cabecera(ancho, alto);
-    bool igual = h.displayWindow() == caja && h.lineOrder() == modelo.lineOrder() &&
-                 h.compression() == modelo.compression() &&
-                 h.pixelAspectRatio() == modelo.pixelAspectRatio() &&
-                 h.screenWindowWidth() == modelo.screenWindowWidth() &&
-                 h.screenWindowCenter() == modelo.screenWindowCenter() && h.channels() == modelo.channels();
-    std::set<std::string> conocidos = {
-        "channels", "compression", "dataWindow", "displayWindow", "lineOrder", "pixelAspectRatio",
-        "screenWindowCenter", "screenWindowWidth", A_FORMATO, A_PASES, A_SEMILLA, A_VECES, A_RECU, A_ESCENA,
-        A_MODO, A_GENERADOR, A_MILISEGUNDOS, A_HUELLA};
-    if (conTramos) conocidos.insert(A_TRAMOS);
-    std::size_t n = 0;
-    for (auto a = h.begin(); a != h.end(); ++a, ++n) igual = igual && conocidos.count(a.name()) == 1;
-    if (!igual || n != conocidos.size()) {
+    if (!(h.displayWindow() == caja && h.lineOrder() == modelo.lineOrder() &&
+          h.compression() == modelo.compression() && h.pixelAspectRatio() == modelo.pixelAspectRatio() &&
+          h.screenWindowWidth() == modelo.screenWindowWidth() &&
+          h.screenWindowCenter() == modelo.screenWindowCenter() && MismosCanales(h.channels(), modelo.channels()))) {
         error = "its header is not the one zorvpath writes";
         return false;
     }

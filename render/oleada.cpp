@@ -7,6 +7,7 @@
 #include "render/sorteos.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "scene/interseccion_tabla.h"
 #include "scene/mallas_escena.h"
 #include "shading/luz.h"
 
@@ -18,6 +19,7 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
     p.ancho = ancho;
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
+    p.desdeFoco = PrepararOrigen(Foco), p.desdeLuz = PrepararOrigen(LuzPos);
     const auto llenar = [](ObjetoSombreado& s, const Objeto& o) {
         s = ObjetoSombreado{};
         s.tipo = o.tipo;

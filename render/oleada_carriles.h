@@ -64,29 +64,24 @@ template <class V>
     Guardar(v.z, z, n);
 }
 
+// Built lane by lane in registers: a vector loaded from narrow stores just
+// made waits for them to reach the cache.
 template <class V>
 [[gnu::always_inline]] inline V Entero(const int32_t* p) {
-    alignas(64) double d[W<V>];
-    for (int l = 0; l < W<V>; ++l) d[l] = p[l];
-    return V(d, simd::element_aligned);
+    return V([&](auto l) { return double(p[l]); });
 }
 
 // One field of each lane's object.
 template <class V, class Campo>
 [[gnu::always_inline]] inline V Recoger(const PaseOleada& p, const int32_t* obj, Campo campo) {
-    alignas(64) double d[W<V>];
-    for (int l = 0; l < W<V>; ++l) d[l] = campo(SombreadoDe(p, obj[l]));
-    return V(d, simd::element_aligned);
+    return V([&](auto l) { return double(campo(SombreadoDe(p, obj[l]))); });
 }
 
 template <class V, class Campo>
 [[gnu::always_inline]] inline PuntoC<V> RecogerPunto(const PaseOleada& p, const int32_t* obj, Campo campo) {
-    alignas(64) double x[W<V>], y[W<V>], z[W<V>];
-    for (int l = 0; l < W<V>; ++l) {
-        const Punto q = campo(SombreadoDe(p, obj[l]));
-        x[l] = q.x, y[l] = q.y, z[l] = q.z;
-    }
-    return PuntoC<V>{V(x, simd::element_aligned), V(y, simd::element_aligned), V(z, simd::element_aligned)};
+    return PuntoC<V>{V([&](auto l) { return double(campo(SombreadoDe(p, obj[l])).x); }),
+                     V([&](auto l) { return double(campo(SombreadoDe(p, obj[l])).y); }),
+                     V([&](auto l) { return double(campo(SombreadoDe(p, obj[l])).z); })};
 }
 
 template <class V>
@@ -136,6 +131,14 @@ template <class V, class Esfera>
 template <class V>
 [[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const PuntoC<V>& o, const PuntoC<V>& t, V excluido) {
     return IntersecCarrilesConMallas(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
+}
+
+// Rays from the common origin o (the eye, the light) that exclude nothing.
+template <class V>
+[[gnu::always_inline]] inline ChoquesEnCarriles<V> BuscarDesde(const OrigenComun& o, const PuntoC<V>& t) {
+    const PuntoC<V> d = Difundir<V>(o.origen);
+    return IntersecCarrilesDesdeConMallas(o, RayosEnCarriles<V>{d.x, d.y, d.z, t.x, t.y, t.z, V(-1.0)},
+                                          tablaBusqueda);
 }
 
 // Lane indices of a search as integers (-1 for none).
@@ -268,7 +271,7 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
         const V X(x, simd::element_aligned), Y(yv, simd::element_aligned);
         const PuntoC<V> T{AFloat(((U - 0.5) + X) + double(p.esquina.x)), AFloat(((Vv - 0.5) + Y) + double(p.esquina.y)),
                           V(double(p.esquina.z))};
-        const ChoquesEnCarriles<V> c = Buscar(Difundir<V>(p.foco), T, V(-1.0));
+        const ChoquesEnCarriles<V> c = BuscarDesde(p.desdeFoco, T);
         int32_t indice[W<V>];
         Indices(c.indice, indice);
         alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>];
@@ -442,7 +445,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         Normales<V>(p, cualquiera, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); }, n, mn);
         const V F = FactorDesdeC(luz, P, H, n, mn);
         // Lit when the first object from the light towards H is the one hit.
-        const auto lit = Buscar(luz, H, V(-1.0)).indice == c.indice;
+        const auto lit = BuscarDesde<V>(p.desdeLuz, H).indice == c.indice;
         const PuntoC<V> K = RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.color2; });
         PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
         Elegir(lit, propio, PuntoC<V>{AFloat(K.x * F), AFloat(K.y * F), AFloat(K.z * F)});

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "scene/escena.h"
+#include "scene/interseccion_tabla.h"
 #include "scene/mallas.h"
 #include "scene/punto.h"
 #include "shading/caminos.h"
@@ -44,6 +45,7 @@ struct PaseOleada {
     int32_t ancho;        // the film's: pixel (x, y) is keyed as y * ancho + x
     int32_t veces, recu, nsom;
     Punto foco, esquina, luz;
+    OrigenComun desdeFoco, desdeLuz;  // the search's terms of the two common origins
     // The table's objects, then one entry per material of the meshes.
     ObjetoSombreado objetos[MAX_OBJETOS + MAX_MATERIALES_MALLA];
     const uint8_t* materialDeTriangulo;  // the scene's, by triangle

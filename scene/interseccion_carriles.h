@@ -1,13 +1,15 @@
 // The nearest-object search for several rays at once, one ray per lane of a
-// SIMD vector of doubles. Each lane makes exactly the operations of the
-// scalar search (IntersecEscalar), in the same order, so every lane answers
-// as Intersec answers its ray alone, bit for bit. With only nine objects and
+// SIMD vector of doubles. Each lane answers as the scalar search
+// (IntersecEscalar) answers its ray alone, bit for bit: it makes the same
+// tests, and compares the distances the scalar search compares wherever the
+// ray parameters alone cannot decide. With only nine objects and
 // no hierarchy every ray tests every object, so any rays fill the lanes; a
 // scene's meshes are searched after, lane by lane, through their hierarchy.
 // Its instances live in the instruction set's namespace (platform/cpu.h).
 #pragma once
 
 #include <experimental/simd>
+#include <type_traits>
 
 #include "platform/cpu.h"
 #include "scene/interseccion.h"
@@ -42,70 +44,220 @@ template <class V>
     return simd::static_simd_cast<V>(simd::static_simd_cast<F>(v));
 }
 
+namespace carriles {
+
+inline const OrigenComun sinOrigen{};
+
+// The parameter t of object i along each lane's ray and whether it is a hit
+// (not yet excluding the ray's own object). COMUN: the rays start at
+// o.origen, whose terms come from o.
+template <class V, bool COMUN>
+[[gnu::always_inline]] inline void Probar(const RayosEnCarriles<V>& r, const V& dx, const V& dy, const V& dz,
+                                          const ObjetoBusqueda& b, const OrigenComun& o, int32_t i, V& t,
+                                          typename V::mask_type& hay) {
+    if (b.tipo == TIPO_PLANO) {
+        const NormalPlano n = b.normal;
+        const V denominador = dx * n.x + dy * n.y + dz * n.z;
+        if constexpr (COMUN)
+            t = V(o.numerador[i]) / denominador;
+        else
+            t = ((b.punto.x - r.ox) * n.x + (b.punto.y - r.oy) * n.y + (b.punto.z - r.oz) * n.z) / denominador;
+        hay = (denominador != 0.0) && (t > 0.0);
+        return;
+    }
+    V ocx, ocy, ocz, C;
+    if constexpr (COMUN) {
+        ocx = o.ocx[i], ocy = o.ocy[i], ocz = o.ocz[i], C = o.c[i];
+    } else {
+        ocx = r.ox - b.punto.x, ocy = r.oy - b.punto.y, ocz = r.oz - b.punto.z;
+        C = (ocx * ocx + ocy * ocy + ocz * ocz) - b.radio2;
+    }
+    // The half coefficient h = B / 2 changes no bit: B^2 - 4C = 4(h^2 - C),
+    // and (-B -+ s) / 2 is -h -+ sqrt(h^2 - C), signed zeros included. A
+    // negative discriminant has a not-a-number root, and both roots fail.
+    const V h = dx * ocx + dy * ocy + dz * ocz;
+    const V s = simd::sqrt(h * h - C);
+    const V cerca = -h - s, lejos = -h + s;
+    // A root narrows to a float of 0 or more exactly when it is -2^-150 or
+    // more, so only the chosen root is narrowed.
+    const auto usaCerca = cerca >= -0x1p-150;
+    hay = usaCerca || lejos >= -0x1p-150;
+    t = lejos;  // the origin is inside: the ray leaves the sphere there
+    simd::where(usaCerca, t) = cerca;
+    t = AFloat(t);
+}
+
+// The hit point at parameter t, narrowed, and its squared distance from
+// the origin, as the scalar search makes them.
+template <class V>
+struct En {
+    V x, y, z, d2;
+    [[gnu::always_inline]] En(const RayosEnCarriles<V>& r, const V& dx, const V& dy, const V& dz, const V& t)
+        : x(AFloat(r.ox + t * dx)), y(AFloat(r.oy + t * dy)), z(AFloat(r.oz + t * dz)) {
+        const V ex = x - r.ox, ey = y - r.oy, ez = z - r.oz;
+        d2 = ex * ex + ey * ey + ez * ez;
+    }
+};
+
+// The narrowed root, the distance the scalar search compares.
+template <class V>
+[[gnu::always_inline]] inline V Distancia(const V& d2) {
+    return AFloat(simd::sqrt(d2));
+}
+
+// Every hit measured and compared in index order, as the scalar search
+// does: the slow way, for the rays of a near tie.
+template <class V, bool COMUN>
+[[gnu::noinline]] ChoquesEnCarriles<V> Medir(const RayosEnCarriles<V>& r, const V& dx, const V& dy, const V& dz,
+                                             const TablaBusqueda& tabla, const OrigenComun& o) {
+    V mejor = double(DISTANCIA_MAXIMA), mejorT = 0.0, indice = -1.0;
+    for (int32_t i = 0; i < tabla.n; ++i) {
+        const ObjetoBusqueda& b = tabla.objetos[i];
+        if (b.tipo != TIPO_PLANO && b.tipo != TIPO_ESFERA) continue;
+        V t;
+        typename V::mask_type hay;
+        Probar<V, COMUN>(r, dx, dy, dz, b, o, i, t, hay);
+        const auto gana = hay && r.excluido != double(i) && Distancia(En<V>(r, dx, dy, dz, t).d2) < mejor;
+        simd::where(gana, mejor) = Distancia(En<V>(r, dx, dy, dz, t).d2);
+        simd::where(gana, mejorT) = t;
+        simd::where(gana, indice) = double(i);
+    }
+    const En<V> h(r, dx, dy, dz, mejorT);
+    return ChoquesEnCarriles<V>{indice, h.x, h.y, h.z};
+}
+
+// A ray's unit direction, as VectorDirector makes it: the length narrowed
+// first, zero for a zero length.
+template <class V>
+struct Direccion {
+    V x = 0.0, y = 0.0, z = 0.0;
+    Direccion() = default;
+    [[gnu::always_inline]] explicit Direccion(const RayosEnCarriles<V>& r) {
+        const V vx = r.tx - r.ox, vy = r.ty - r.oy, vz = r.tz - r.oz;
+        const V L = AFloat(simd::sqrt(vx * vx + vy * vy + vz * vz));
+        const auto conLongitud = L != 0.0;
+        simd::where(conLongitud, x) = AFloat(vx / L);
+        simd::where(conLongitud, y) = AFloat(vy / L);
+        simd::where(conLongitud, z) = AFloat(vz / L);
+    }
+};
+
+// The nearest object is found from the ray parameters. The distance that the
+// scalar search compares is a function of the parameter t alone, the same
+// for every object of the ray: D(t) = float(|float(o + t d) - o|). Each step
+// of it (product, sum, narrowing, difference, square, sum, root, narrowing)
+// is monotone, so for t >= 0 D never decreases as t grows. Hence the object
+// with the least t has the least distance, and the only other objects that
+// can tie with it have a t between the least and the next least. When D at
+// the next least t is already larger, the least t decides; otherwise (a
+// near tie, a ray without direction) every hit is measured as the scalar
+// search measures it.
+//
+// G vectors of rays, interleaved so that the long chains of one overlap
+// those of the others.
+template <class V, int G, bool COMUN>
+[[gnu::always_inline]] inline void Grupos(const RayosEnCarriles<V> (&r)[G], const TablaBusqueda& tabla,
+                                          const OrigenComun& o, ChoquesEnCarriles<V> (&c)[G]) {
+    using M = typename V::mask_type;
+    Direccion<V> d[G];
+    for (int g = 0; g < G; ++g) d[g] = Direccion<V>(r[g]);
+    // The least parameter of a hit, its object (the lower index of equal
+    // parameters) and the next least parameter.
+    const V infinito = INFINITY;
+    V menor[G], segundo[G], indice[G];
+    for (int g = 0; g < G; ++g) menor[g] = segundo[g] = infinito, indice[g] = -1.0;
+    for (int32_t i = 0; i < tabla.n; ++i) {
+        const ObjetoBusqueda& b = tabla.objetos[i];
+        if (b.tipo != TIPO_PLANO && b.tipo != TIPO_ESFERA) continue;
+        for (int g = 0; g < G; ++g) {
+            V t;
+            M hay;
+            Probar<V, COMUN>(r[g], d[g].x, d[g].y, d[g].z, b, o, i, t, hay);
+            // A hit's parameter is 0 or more, never a not-a-number.
+            V v = infinito;
+            simd::where(hay && r[g].excluido != double(i), v) = t;
+            simd::where(v < menor[g], indice[g]) = double(i);
+            V alto = v;
+            simd::where(v < menor[g], alto) = menor[g];
+            simd::where(alto < segundo[g], segundo[g]) = alto;
+            simd::where(v < menor[g], menor[g]) = v;
+        }
+    }
+    for (int g = 0; g < G; ++g) {
+        const Direccion<V>& dg = d[g];
+        const En<V> h(r[g], dg.x, dg.y, dg.z, menor[g]);
+        // Within the limit exactly when the narrowed root is below it; never
+        // for a not-a-number distance or without a hit.
+        const M vale = h.d2 < tabla.cuadradoMaximo;
+        // The least parameter decides where the next one is at a larger
+        // distance (or there is none). A squared distance above by more
+        // than a factor 1 + 2^-20 (the least large enough for a normal float
+        // root) has a larger narrowed root for sure; closer ones compare the
+        // roots.
+        const V d2Segundo = En<V>(r[g], dg.x, dg.y, dg.z, segundo[g]).d2;
+        M decide = segundo[g] == infinito || (d2Segundo >= h.d2 * (1.0 + 0x1p-20) && h.d2 >= 0x1p-200);
+        if (simd::any_of(vale && !decide)) [[unlikely]] {
+            decide = decide || Distancia(d2Segundo) > Distancia(h.d2);
+            if (simd::any_of(vale && !decide)) {
+                c[g] = Medir<V, COMUN>(r[g], dg.x, dg.y, dg.z, tabla, o);
+                continue;
+            }
+        }
+        simd::where(!vale, indice[g]) = -1.0;
+        c[g] = ChoquesEnCarriles<V>{indice[g], h.x, h.y, h.z};
+    }
+}
+
+// Lanes of V in vectors of the widest native type that divides them: the
+// masks of native vectors are vectors too, and the vectors are interleaved.
+template <class V, bool COMUN>
+[[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const RayosEnCarriles<V>& r, const TablaBusqueda& tabla,
+                                                          const OrigenComun& o) {
+    using N = simd::native_simd<double>;
+    constexpr int W = static_cast<int>(V::size()), n = static_cast<int>(N::size());
+    if constexpr (W % n != 0 || std::is_same_v<V, N>) {
+        RayosEnCarriles<V> rr[1] = {r};
+        ChoquesEnCarriles<V> c[1];
+        Grupos<V, 1, COMUN>(rr, tabla, o, c);
+        return c[0];
+    } else {
+        constexpr int G = W / n;
+        alignas(64) double buf[7][W];
+        r.ox.copy_to(buf[0], simd::vector_aligned), r.oy.copy_to(buf[1], simd::vector_aligned);
+        r.oz.copy_to(buf[2], simd::vector_aligned), r.tx.copy_to(buf[3], simd::vector_aligned);
+        r.ty.copy_to(buf[4], simd::vector_aligned), r.tz.copy_to(buf[5], simd::vector_aligned);
+        r.excluido.copy_to(buf[6], simd::vector_aligned);
+        RayosEnCarriles<N> rn[G];
+        for (int g = 0; g < G; ++g) {
+            const auto cargar = [&](int j) { return N(buf[j] + g * n, simd::vector_aligned); };
+            rn[g] = RayosEnCarriles<N>{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
+        }
+        ChoquesEnCarriles<N> cn[G];
+        Grupos<N, G, COMUN>(rn, tabla, o, cn);
+        for (int g = 0; g < G; ++g) {
+            cn[g].indice.copy_to(buf[0] + g * n, simd::vector_aligned);
+            cn[g].hx.copy_to(buf[1] + g * n, simd::vector_aligned);
+            cn[g].hy.copy_to(buf[2] + g * n, simd::vector_aligned);
+            cn[g].hz.copy_to(buf[3] + g * n, simd::vector_aligned);
+        }
+        const auto cargar = [&](int j) { return V(buf[j], simd::vector_aligned); };
+        return ChoquesEnCarriles<V>{cargar(0), cargar(1), cargar(2), cargar(3)};
+    }
+}
+
+}  // namespace carriles
+
 template <class V>
 ChoquesEnCarriles<V> IntersecCarriles(const RayosEnCarriles<V>& r, const TablaBusqueda& tabla) {
-    using M = typename V::mask_type;
-    // VectorDirector: the length narrowed first, zero for a zero length.
-    const V vx = r.tx - r.ox, vy = r.ty - r.oy, vz = r.tz - r.oz;
-    const V L = AFloat(simd::sqrt(vx * vx + vy * vy + vz * vz));
-    const M conLongitud = L != 0.0;
-    V dx = 0.0, dy = 0.0, dz = 0.0;
-    simd::where(conLongitud, dx) = AFloat(vx / L);
-    simd::where(conLongitud, dy) = AFloat(vy / L);
-    simd::where(conLongitud, dz) = AFloat(vz / L);
+    return carriles::Buscar<V, false>(r, tabla, carriles::sinOrigen);
+}
 
-    // The best hit is kept by its squared distance. The distance compared is
-    // the narrowed root of it, which keeps the order but can make neighbours
-    // equal: a squared distance below the best by more than a factor
-    // 1 - 2^-20 (and large enough for a normal float root) narrows to a
-    // smaller distance for sure; anything closer is decided on the narrowed
-    // roots themselves, as the scalar search decides. The far limit's square
-    // is exact, and its root is the limit itself.
-    constexpr double LIMITE = double(DISTANCIA_MAXIMA);
-    V mejor2 = LIMITE * LIMITE;
-    V indice = -1.0, bx = 0.0, by = 0.0, bz = 0.0;
-    for (int32_t i = 0; i < tabla.n; ++i) {
-        const ObjetoBusqueda& o = tabla.objetos[i];
-        const double px = o.punto.x, py = o.punto.y, pz = o.punto.z;
-        V t;
-        M hay;
-        if (o.tipo == TIPO_PLANO) {
-            const NormalPlano n = o.normal;
-            const V denominador = dx * n.x + dy * n.y + dz * n.z;
-            t = ((px - r.ox) * n.x + (py - r.oy) * n.y + (pz - r.oz) * n.z) / denominador;
-            hay = (denominador != 0.0) && (t > 0.0);
-        } else if (o.tipo == TIPO_ESFERA) {
-            const V ocx = r.ox - px, ocy = r.oy - py, ocz = r.oz - pz;
-            const V B = 2.0 * (dx * ocx + dy * ocy + dz * ocz);
-            const V C = (ocx * ocx + ocy * ocy + ocz * ocz) - o.radio2;
-            const V discriminante = B * B - 4.0 * C;
-            hay = discriminante >= 0.0;  // false for not-a-number too
-            if (simd::none_of(hay)) continue;
-            const V s = simd::sqrt(discriminante);
-            const V cerca = AFloat((-B - s) / 2.0);
-            const V lejos = AFloat((-B + s) / 2.0);
-            const M usaCerca = cerca >= 0.0;
-            t = lejos;  // the origin is inside: the ray leaves the sphere there
-            simd::where(usaCerca, t) = cerca;
-            hay = hay && (usaCerca || lejos >= 0.0);
-        } else {
-            continue;
-        }
-        hay = hay && (r.excluido != double(i));
-        const V hx = AFloat(r.ox + t * dx), hy = AFloat(r.oy + t * dy), hz = AFloat(r.oz + t * dz);
-        const V ex = hx - r.ox, ey = hy - r.oy, ez = hz - r.oz;
-        const V d2 = ex * ex + ey * ey + ez * ez;
-        const M candidato = hay && (d2 < mejor2);  // a not-a-number distance never is one
-        M gana = candidato && (d2 < mejor2 * (1.0 - 0x1p-20)) && (d2 >= 0x1p-200);
-        if (simd::any_of(candidato && !gana)) [[unlikely]]
-            gana = candidato && (gana || AFloat(simd::sqrt(d2)) < AFloat(simd::sqrt(mejor2)));
-        simd::where(gana, mejor2) = d2;
-        simd::where(gana, indice) = double(i);
-        simd::where(gana, bx) = hx;
-        simd::where(gana, by) = hy;
-        simd::where(gana, bz) = hz;
-    }
-    return ChoquesEnCarriles<V>{indice, bx, by, bz};
+// Rays that all start at o.origen (the origins in r are that point in every
+// lane), with its terms made beforehand by PrepararOrigen.
+template <class V>
+ChoquesEnCarriles<V> IntersecCarrilesDesde(const OrigenComun& o, const RayosEnCarriles<V>& r,
+                                           const TablaBusqueda& tabla) {
+    return carriles::Buscar<V, true>(r, tabla, o);
 }
 
 // The meshes searched after the table, one lane at a time, each lane as the
@@ -136,6 +288,16 @@ template <class V>
 [[gnu::always_inline]] inline ChoquesEnCarriles<V> IntersecCarrilesConMallas(const RayosEnCarriles<V>& r,
                                                                              const TablaBusqueda& tabla) {
     ChoquesEnCarriles<V> c = IntersecCarriles(r, tabla);
+    if (tabla.conMallas) [[unlikely]]
+        MallasEnCarriles(r, c);
+    return c;
+}
+
+template <class V>
+[[gnu::always_inline]] inline ChoquesEnCarriles<V> IntersecCarrilesDesdeConMallas(const OrigenComun& o,
+                                                                                  const RayosEnCarriles<V>& r,
+                                                                                  const TablaBusqueda& tabla) {
+    ChoquesEnCarriles<V> c = IntersecCarrilesDesde(o, r, tabla);
     if (tabla.conMallas) [[unlikely]]
         MallasEnCarriles(r, c);
     return c;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "scene/escena.h"
+#include "scene/interseccion_tabla.h"
 #include "scene/punto.h"
 
 constexpr int32_t MAX_LOTE = 1024;
@@ -30,21 +31,6 @@ struct LoteRayos {
     }
     Punto Impacto(int32_t k) const { return Punto{hx[k], hy[k], hz[k]}; }
 };
-
-// The terms of each object that depend only on the ray's origin, for rays
-// that all start at one point (the eye, the light): made with the very
-// operations of the search, so they are the same bits.
-struct OrigenComun {
-    Punto origen;
-    int32_t n;                     // objects of the prepared table
-    double numerador[MAX_OBJETOS];  // planes: (punto - origen) . normal
-    double ocx[MAX_OBJETOS], ocy[MAX_OBJETOS], ocz[MAX_OBJETOS];  // spheres: origen - centro
-    double c[MAX_OBJETOS];          // spheres: |origen - centro|^2 - radio^2
-};
-
-// From the prepared search table as it is now: make it again after
-// PrepararObjetos.
-OrigenComun PrepararOrigen(Punto origen);
 
 // Every ray of the batch: indice[k] = Intersec(impacto k, origen k, objetivo k, excluido k).
 void IntersecLote(LoteRayos& lote);

@@ -101,6 +101,21 @@ struct TablaBusqueda {
 
 double CuadradoMaximo();
 
+// The terms of each object that depend only on the ray's origin, for rays
+// that all start at one point (the eye, the light): made with the very
+// operations of the search, so they are the same bits.
+struct OrigenComun {
+    Punto origen;
+    int32_t n;                     // objects of the prepared table
+    double numerador[MAX_OBJETOS];  // planes: (punto - origen) . normal
+    double ocx[MAX_OBJETOS], ocy[MAX_OBJETOS], ocz[MAX_OBJETOS];  // spheres: origen - centro
+    double c[MAX_OBJETOS];          // spheres: |origen - centro|^2 - radio^2
+};
+
+// From the prepared search table as it is now: make it again after
+// PrepararObjetos.
+OrigenComun PrepararOrigen(Punto origen);
+
 extern TablaBusqueda tablaBusqueda;
 
 // The two forms of the search; both give the very same result bit for bit.

@@ -113,7 +113,8 @@ template <class V>
 }
 
 // PotenciaDeBrillo with the exponent e and its cut-off (CosenoSinBrillo) per
-// lane: pow is called only in the lanes where it can give more than 0.
+// lane: pow is called only in the lanes where it can give more than 0 and
+// repeated squaring cannot be sure of its float.
 template <class V>
 inline V PotenciaDeBrilloC(V c, V e, V umbral) {
     const auto cero = e > 0.0 && (c == 0.0 || c < umbral);
@@ -122,8 +123,12 @@ inline V PotenciaDeBrilloC(V c, V e, V umbral) {
     alignas(64) double cs[V::size()], es[V::size()], rs[V::size()];
     c.copy_to(cs, simd::element_aligned);
     e.copy_to(es, simd::element_aligned);
-    for (std::size_t l = 0; l < V::size(); ++l)
-        rs[l] = cero[l] ? 0.0 : double(static_cast<float>(std::pow(cs[l], es[l])));
+    for (std::size_t l = 0; l < V::size(); ++l) {
+        float p = 0.0f;
+        if (!cero[l] && !(cs[l] > 0.0 && PotenciaPorProductos(cs[l], static_cast<float>(es[l]), p)))
+            p = static_cast<float>(std::pow(cs[l], es[l]));
+        rs[l] = p;
+    }
     return V(rs, simd::element_aligned);
 }
 

@@ -13,9 +13,10 @@
 
 namespace {
 
-// The format tests' picture, with a not-a-number channel too.
-std::unique_ptr<Pelicula> Muestra() {
-    auto im = Patron();
+// The format tests' picture, with a not-a-number channel too. The tests
+// that read a file once for every byte they change take a small one.
+std::unique_ptr<Pelicula> Muestra(int32_t ancho = ANCHO, int32_t alto = ALTO) {
+    auto im = Patron(ancho, alto);
     im->Suma(5, 7).y = std::numeric_limits<float>::quiet_NaN();
     return im;
 }
@@ -111,16 +112,16 @@ TEST(ExrCrudo, TramosMalosSeRechazanComoConOpenExr) {
 // it, except where OpenEXR cannot open it or read its rows (OpenEXR may
 // stop at a damage earlier or later than our reader does).
 TEST(ExrCrudo, UnFicheroDanadoSeRechazaComoConOpenExr) {
-    const auto im = Muestra();
+    const auto im = Muestra(160, 120);
     const PuntoControl e = Estados()[0];
     std::vector<unsigned char> bueno;
     ASSERT_TRUE(BytesExrCrudo(e, *im, bueno));
     std::vector<std::vector<unsigned char>> malos;
-    for (std::size_t donde = 0; donde < 6000; donde += 97) {
+    for (std::size_t donde = 0; donde < 3000; donde += 47) {
         malos.push_back(bueno);
         malos.back()[donde] ^= 0x10;
     }
-    for (std::size_t donde = 6000; donde < bueno.size(); donde += bueno.size() / 29) {
+    for (std::size_t donde = 3000; donde < bueno.size(); donde += bueno.size() / 29) {
         malos.push_back(bueno);
         malos.back()[donde] ^= 0x10;
     }

@@ -102,15 +102,15 @@ TEST(Formatos, ExrMediaYPuntoDeControl) {
 // Every byte of a checkpoint matters: a flip anywhere is refused, and the
 // sums are left as they were.
 TEST(Formatos, UnByteCambiadoSeRechaza) {
-    const auto im = Patron();
+    const auto im = Patron(160, 120);  // read once for every byte changed
     std::vector<unsigned char> bytes;
     std::string error;
     ASSERT_TRUE(BytesExr(Estado(), *im, bytes, error)) << error;
     auto destino = Rellena(*im, 0x5a);
     // The header and the table of row offsets byte by byte, then the rows.
     std::vector<std::size_t> lugares;
-    for (std::size_t donde = 0; donde < 6000; donde += 97) lugares.push_back(donde);
-    for (std::size_t donde = 6000; donde < bytes.size(); donde += bytes.size() / 29) lugares.push_back(donde);
+    for (std::size_t donde = 0; donde < 3000; donde += 47) lugares.push_back(donde);
+    for (std::size_t donde = 3000; donde < bytes.size(); donde += bytes.size() / 29) lugares.push_back(donde);
     lugares.push_back(bytes.size() - 1);
     for (const std::size_t donde : lugares) {
         std::vector<unsigned char> malo = bytes;

@@ -37,9 +37,10 @@ void Respuestas(int32_t n, const int32_t* posiciones, int32_t* indices, Punto* i
 }
 
 // The loose rays W at a time in the lanes of one search. A short last group
-// fills its spare lanes with its first ray, whose answers are dropped.
+// fills its spare lanes with its first ray, whose answers are dropped. With
+// an origin, the rays all start there and its terms are made beforehand.
 template <int W>
-void EnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+void BuscarEnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos, const OrigenComun* origen) {
     using V = simd::fixed_size_simd<double, W>;
     for (int32_t k0 = 0; k0 < n; k0 += W) {
         alignas(64) double c[7][W];
@@ -51,7 +52,8 @@ void EnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos)
         }
         const auto cargar = [&](int j) { return V(c[j], simd::vector_aligned); };
         const RayosEnCarriles<V> carriles{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
-        const ChoquesEnCarriles<V> h = IntersecCarriles(carriles, tablaBusqueda);
+        const ChoquesEnCarriles<V> h = origen ? IntersecCarrilesDesde(*origen, carriles, tablaBusqueda)
+                                              : IntersecCarriles(carriles, tablaBusqueda);
         h.indice.copy_to(c[0], simd::vector_aligned);
         h.hx.copy_to(c[1], simd::vector_aligned);
         h.hy.copy_to(c[2], simd::vector_aligned);
@@ -61,6 +63,40 @@ void EnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos)
             indices[k0 + l] = i;
             if (i >= 0) impactos[k0 + l] = Punto{float(c[1][l]), float(c[2][l]), float(c[3][l])};
         }
+    }
+}
+
+template <int W>
+void EnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+    BuscarEnCarriles<W>(rayos, n, indices, impactos, nullptr);
+}
+
+// The rays of each origin together, from that origin's terms; rays that
+// exclude an object go alone, as the common-origin rays never exclude one.
+template <int W>
+void EnCarrilesDesde(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+    std::vector<bool> hecho(n, false);
+    for (int32_t a = 0; a < n; ++a) {
+        if (hecho[a]) continue;
+        if (rayos[a].excluido >= 0) {
+            BuscarEnCarriles<W>(rayos + a, 1, indices + a, impactos + a, nullptr);
+            continue;
+        }
+        const Punto origen = rayos[a].origen;
+        const OrigenComun o = PrepararOrigen(origen);
+        std::vector<Rayo> grupo;
+        std::vector<int32_t> posiciones;
+        for (int32_t k = a; k < n; ++k)
+            if (!hecho[k] && rayos[k].excluido < 0 && std::memcmp(&rayos[k].origen, &origen, sizeof origen) == 0) {
+                hecho[k] = true;
+                grupo.push_back(rayos[k]);
+                posiciones.push_back(k);
+            }
+        std::vector<int32_t> i(grupo.size());
+        std::vector<Punto> h(grupo.size());
+        for (size_t k = 0; k < grupo.size(); ++k) h[k] = impactos[posiciones[k]];
+        BuscarEnCarriles<W>(grupo.data(), static_cast<int32_t>(grupo.size()), i.data(), h.data(), &o);
+        for (size_t k = 0; k < grupo.size(); ++k) indices[posiciones[k]] = i[k], impactos[posiciones[k]] = h[k];
     }
 }
 
@@ -110,6 +146,8 @@ std::vector<Forma> Formas() {
                               {"lanes of 2", nullptr, EnCarriles<2>},
                               {"lanes of 4", nullptr, EnCarriles<4>},
                               {"lanes of 8", nullptr, EnCarriles<8>},
+                              {"lanes of 1 from one origin", nullptr, EnCarrilesDesde<1>},
+                              {"lanes of 4 from one origin", nullptr, EnCarrilesDesde<4>},
                               {"batch", nullptr, EnLote<IntersecLote>},
                               {"batch, generic build", nullptr, EnLote<IntersecLoteBase>},
                               {"batch from one origin", nullptr, DesdeOrigen<IntersecLoteDesde>},
