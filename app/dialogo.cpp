@@ -7,6 +7,7 @@
 #include "platform/aleatorio.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "scene/escena_fichero.h"
 
 bool LeerEntero(std::istream& entrada, int32_t& valor) {
     using Rasgos = std::istream::traits_type;
@@ -48,18 +49,20 @@ void Banner(std::ostream& salida) {
               "\n\t####################################\n";
 }
 
-void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla) {
+void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena) {
     Banner(salida);
     Preguntar(entrada, salida, "\n\tRayTracing[0] o PathTracing[1]:\n\t", VECES);
     if (VECES > 1) VECES = 1;
     Preguntar(entrada, salida, "\n\tRecursividad de los PATHS:\n\t", RECU);
-    Preguntar(entrada, salida, "\n\tEscena Espejos=0, Difusa=1\n\t", ESCENA);
+    if (preguntarEscena) Preguntar(entrada, salida, "\n\tEscena Espejos=0, Difusa=1\n\t", ESCENA);
     NSOM = 1;
     SembrarAleatorio(semilla);
 }
 
-void ElegirEscena() {
-    if (ESCENA != 0)
+void ElegirEscena(const EscenaFichero* deFichero) {
+    if (deFichero != nullptr)
+        AplicarEscena(*deFichero);
+    else if (ESCENA != 0)
         IniciarObjetos();
     else
         IniciarObjetos2();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iosfwd>
 
+struct EscenaFichero;
+
 // Reads one decimal integer the way "%d" does: leading white space skipped,
 // an optional sign, digits. Text that does not start a number stays unread.
 // An answer outside the 32-bit range has its digits consumed and is refused.
@@ -12,10 +14,12 @@ bool LeerEntero(std::istream& entrada, int32_t& valor);
 // The five lines of box text that open the dialogue.
 void Banner(std::ostream& salida);
 
-// Banner, three questions, NSOM, and the seeding of the generator.
-void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla);
+// Banner, three questions, NSOM, and the seeding of the generator. A scene
+// from a file leaves out the third question.
+void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena = true);
 
-void ElegirEscena();
+// The built-in scene ESCENA names, or the scene read from a file.
+void ElegirEscena(const EscenaFichero* deFichero = nullptr);
 
 // The built-in scenes' picture, whose image plane Esquina centres.
 inline constexpr int32_t ANCHO_ESCENAS = 800;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/dialogo.h"
+#include "app/escena_cargada.h"
 #include "app/opciones.h"
 #include "app/partes.h"
 #include "app/reanudar.h"
@@ -60,7 +61,18 @@ int main(int argc, char** argv) {
         std::fputs(VERSION, stdout);
         return 0;
     }
-    if (!opciones.unir.empty()) return EstadoFinal(Unir(opciones));
+    if (!opciones.imprimirEscena.empty()) {
+        ImprimirEscena(std::cout, opciones.imprimirEscena);
+        return 0;
+    }
+    // A scene file is read and checked before anything is printed or written.
+    const bool conFichero = !opciones.escena.empty();
+    if (conFichero) {
+        if (const int estado = CargarEscena(opciones.escena); estado != 0) return estado;
+    }
+    const int32_t ancho = conFichero ? escenaFichero.ancho : ANCHO_ESCENAS;
+    const int32_t alto = conFichero ? escenaFichero.alto : ALTO_ESCENAS;
+    if (!opciones.unir.empty()) return EstadoFinal(Unir(opciones, ancho, alto));
     Tramo tramo;  // a part of a split render, or the whole render
     if (const int estado = ElegirTramo(opciones, tramo); estado != 0) return estado;
 
@@ -70,7 +82,7 @@ int main(int argc, char** argv) {
     // their film keeps a backup of the sums. Made first, as a resume fills it.
     const bool conFotos = !opciones.fotos.empty() || !opciones.limpias.empty() || reanuda;
     std::string errorPelicula;
-    if (!CrearPelicula(pelicula, ANCHO_ESCENAS, ALTO_ESCENAS, CanalesPelicula{true, conFotos}, errorPelicula)) {
+    if (!CrearPelicula(pelicula, ancho, alto, CanalesPelicula{true, conFotos}, errorPelicula)) {
         std::fprintf(stderr, "zorvpath: %s\n", errorPelicula.c_str());
         return 1;
     }
@@ -87,7 +99,7 @@ int main(int argc, char** argv) {
         AnunciarReanudacion(std::cout, opciones.reanudar, reanudado);
         AplicarReanudacion(reanudado);
     } else {
-        Dialogo(std::cin, std::cout, semilla);
+        Dialogo(std::cin, std::cout, semilla, !conFichero);
     }
     LineaAbierta();  // after a question, or the line of the resume
     LimitePases = opciones.pases;
@@ -131,9 +143,9 @@ int main(int argc, char** argv) {
     IniciarServiciosVentana(opciones.sinVentana);
 
     if (!RegistrarClaseVentana()) return Fallo("cannot register the window class", "");
-    const Ventana ventana = CrearVentanaPrevia();
+    const Ventana ventana = CrearVentanaPrevia(ancho, alto);
     if (ventana == SinVentana) return Fallo("cannot create the window", "");
-    ElegirEscena();
+    ElegirEscena(conFichero ? &escenaFichero : nullptr);
     MostrarVentanaPrevia(ventana);
     GuardarVentana(ventana);
 

@@ -13,7 +13,8 @@
 const char* const USO =
     "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--sampler S] [--headless]\n"
     "                [--snapshot FILE]... [--denoised FILE]... [--resume FILE.exr]\n"
-    "                [--time-limit S] [--noise-threshold E] [--version] [--help]\n"
+    "                [--time-limit S] [--noise-threshold E] [--scene FILE.json]\n"
+    "                [--print-scene NAME] [--version] [--help]\n"
     "                [--pass-range FIRST:COUNT | --merge FILE.exr...]\n"
     "  --passes N       end after pass N (1 to 2147483647), leaving its picture in the snapshots\n"
     "  --seed N         seed the random generator with N (0 to 4294967295) instead of the time\n"
@@ -38,6 +39,10 @@ const char* const USO =
     "  --noise-threshold E  end once the estimated noise of the picture is below E (such\n"
     "                   as 0.01), printing the estimate after each pass; with --threads,\n"
     "                   pixels below E stop taking samples\n"
+    "  --scene FILE     render the scene of FILE.json (docs/scene-format.md) instead of asking\n"
+    "                   for a built-in one\n"
+    "  --print-scene S  write the built-in scene S (diffuse or mirrors) as a scene file on\n"
+    "                   standard output\n"
     "  --version        print the version\n"
     "  -h, --help       show this help\n"
     "A value may also follow its option after =, as in --passes=9.\n"
@@ -191,6 +196,18 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
                 r.opciones.limiteMs = static_cast<int64_t>(v * 1000.0 + 0.5);
             else
                 r.opciones.umbralRuido = v;
+        } else if (nombre == "--scene" || nombre == "--print-scene") {
+            const bool imprimir = nombre == "--print-scene";
+            const char* texto = valor();
+            if (texto == nullptr || *texto == '\0') {
+                r.error = std::string("zorvpath: missing value for ") + opcion;
+                return r;
+            }
+            if (imprimir && std::strcmp(texto, "diffuse") != 0 && std::strcmp(texto, "mirrors") != 0) {
+                r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto + " (diffuse or mirrors)";
+                return r;
+            }
+            (imprimir ? r.opciones.imprimirEscena : r.opciones.escena) = texto;
         } else if (nombre == "--sampler") {
             const char* texto = valor();
             if (texto == nullptr) {

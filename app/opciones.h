@@ -24,6 +24,8 @@ struct Opciones {
     std::vector<std::string> unir;   // --merge: the parts to add up, in order; empty: render
     int64_t limiteMs = 0;            // --time-limit, in milliseconds; 0: none
     double umbralRuido = 0.0;        // --noise-threshold; 0: none
+    std::string escena;              // --scene: the scene file; empty: a built-in scene, asked for
+    std::string imprimirEscena;      // --print-scene: "diffuse" or "mirrors", written out; empty: render
 
     bool operator==(const Opciones&) const = default;
 };

@@ -12,6 +12,7 @@
 #include "render/buffers.h"
 #include "render/formatos.h"
 #include "render/foto.h"
+#include "scene/escena_fichero.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Parte {
 // One part, checked as --resume checks a checkpoint; "" or the reason.
 std::string LeerParte(const std::string& nombre, PuntoControl& estado, Pelicula& sumas) {
     std::vector<unsigned char> bytes;
-    const int codigo = LeerFicheroEntero(nombre, bytes, BYTES_MAXIMOS_PUNTO_CONTROL);
+    const int codigo = LeerFicheroEntero(nombre, bytes, BytesMaximosPuntoControl(sumas.ancho, sumas.alto));
     if (codigo != 0) return TextoDeError(codigo);
     std::string error;
     if (!LeerExr(bytes, estado, sumas, error)) return error == NO_ES_EXR ? error : "cannot merge it: " + error;
@@ -66,6 +67,7 @@ std::string Diferencia(const PuntoControl& a, const PuntoControl& b) {
         return std::string("--sampler ") + (a.aleatorio ? "random" : "sobol") + " and --sampler " +
                (b.aleatorio ? "random" : "sobol");
     if (a.generador != b.generador) return "generator states that differ";
+    if (a.escenaFichero != b.escenaFichero) return "two scenes";
     return "";
 }
 
@@ -120,7 +122,7 @@ int ElegirTramo(const Opciones& o, Tramo& tramo) {
     return 0;
 }
 
-int Unir(const Opciones& o) {
+int Unir(const Opciones& o, int32_t ancho, int32_t alto) {
     const char* ajena = o.pases > 0            ? "--passes"
                         : o.conSemilla         ? "--seed"
                         : o.hilos >= 0         ? "--threads"
@@ -135,8 +137,8 @@ int Unir(const Opciones& o) {
 
     Pelicula sumas;
     std::string error;
-    if (!CrearPelicula(sumas, ANCHO_ESCENAS, ALTO_ESCENAS, CanalesPelicula{false, false}, error) ||
-        !CrearPelicula(pelicula, ANCHO_ESCENAS, ALTO_ESCENAS, CanalesPelicula{true, false}, error))
+    if (!CrearPelicula(sumas, ancho, alto, CanalesPelicula{false, false}, error) ||
+        !CrearPelicula(pelicula, ancho, alto, CanalesPelicula{true, false}, error))
         return Rechazo(error, 1);
     // Every part is checked before anything is added or written.
     std::vector<Parte> partes;
@@ -148,6 +150,13 @@ int Unir(const Opciones& o) {
             if (const std::string d = Diferencia(partes[0].estado, p.estado); !d.empty())
                 return Rechazo(partes[0].nombre + " and " + nombre + " are parts of different renders: " + d, 1);
         }
+        // --scene gives the parts' size, and must be their scene.
+        if (p.estado.escenaFichero != huellaEscena)
+            return Rechazo(nombre + ": " +
+                               (p.estado.escenaFichero.empty() ? "rendered from a built-in scene, not from --scene"
+                                : huellaEscena.empty()          ? "rendered from a scene file: give it with --scene"
+                                                                : "rendered from another scene than --scene"),
+                           1);
         TramosDe(p.estado, p.tramos);  // the reader has checked them
         partes.push_back(std::move(p));
     }

@@ -13,5 +13,5 @@ int ElegirTramo(const Opciones& opciones, Tramo& tramo);
 // --merge: every part read and checked, then added up into the film and
 // written to the snapshots; nothing is written unless all of them agree.
 // The exit status: 1 for a part refused, 2 for an option that does not go
-// with it.
-int Unir(const Opciones& opciones);
+// with it. The parts are of the picture's size, ancho x alto.
+int Unir(const Opciones& opciones, int32_t ancho, int32_t alto);

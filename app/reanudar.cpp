@@ -11,11 +11,12 @@
 #include "render/ruido.h"
 #include "render/trazado.h"
 #include "scene/ajustes.h"
+#include "scene/escena_fichero.h"
 
 int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
     const char* nombre = opciones.reanudar.c_str();
     std::vector<unsigned char> bytes;
-    const int codigo = LeerFicheroEntero(opciones.reanudar, bytes, BYTES_MAXIMOS_PUNTO_CONTROL);
+    const int codigo = LeerFicheroEntero(opciones.reanudar, bytes, BytesMaximosPuntoControl(pelicula.ancho, pelicula.alto));
     std::string error;
     if (codigo != 0) {
         error = TextoDeError(codigo);
@@ -31,6 +32,19 @@ int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
     if (!error.empty()) {
         std::fprintf(stderr, "zorvpath: %s: %s\n", nombre, error.c_str());
         return 1;
+    }
+    // The scene is the file's as it was, or the built-in one the answers name.
+    if (estado.escenaFichero != huellaEscena) {
+        if (!estado.escenaFichero.empty() && !huellaEscena.empty()) {
+            std::fprintf(stderr, "zorvpath: %s: the scene has changed since %s was rendered from it\n",
+                         opciones.escena.c_str(), nombre);
+            return 1;
+        }
+        if (huellaEscena.empty())
+            std::fprintf(stderr, "zorvpath: %s was rendered from a scene file: give it again with --scene\n", nombre);
+        else
+            std::fprintf(stderr, "zorvpath: --scene contradicts %s, rendered from a built-in scene\n", nombre);
+        return 2;
     }
     if (opciones.conSemilla && opciones.semilla != estado.semilla) {
         std::fprintf(stderr, "zorvpath: --seed %u contradicts %s, rendered with seed %u\n", opciones.semilla,

@@ -7,12 +7,46 @@
 
 Ventana hwnd_g = SinVentana;
 
-void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas, int32_t ancho, int32_t alto) {
+namespace {
+
+Encaje encaje;  // of the preview window, set when it is made
+
+// The margins of the described window around its picture.
+constexpr int32_t MARGEN_ANCHO = ANCHO_VENTANA - 800, MARGEN_ALTO = ALTO_VENTANA - 600;
+
+}  // namespace
+
+Encaje EncajarImagen(int32_t ancho, int32_t alto, int32_t pantallaAncho, int32_t pantallaAlto) {
+    Encaje e;
+    const bool grande = ancho > 800 || alto > 600;
+    auto cabe = [&] {
+        return pantallaAncho <= 0 || (ancho / e.paso + MARGEN_ANCHO <= pantallaAncho &&
+                                      alto / e.paso + MARGEN_ALTO <= pantallaAlto);
+    };
+    while (grande && !cabe() && ancho / (e.paso + 1) >= 1 && alto / (e.paso + 1) >= 1) ++e.paso;
+    e.ancho = ancho / e.paso + MARGEN_ANCHO;
+    e.alto = alto / e.paso + MARGEN_ALTO;
+    return e;
+}
+
+void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas, int32_t ancho, int32_t alto,
+                  int32_t paso) {
     Pintura p;
     IniciarPintura(ventana, p);
     // Every row is offered even when only a corner needs it; the context drops the rest.
     // Row by row rather than pixel by pixel: a paint must cost little next to a pass.
-    for (int32_t r = 0; r < alto; ++r) PonerFila(p.contexto, 0, alto - r, celdas + static_cast<std::size_t>(r) * ancho, ancho);
+    if (paso == 1) {
+        for (int32_t r = 0; r < alto; ++r)
+            PonerFila(p.contexto, 0, alto - r, celdas + static_cast<std::size_t>(r) * ancho, ancho);
+    } else {
+        const int32_t filas = alto / paso, columnas = ancho / paso;
+        for (int32_t r = 0; r < filas; ++r) {
+            const std::atomic<uint32_t>* fila = celdas + static_cast<std::size_t>(r) * paso * ancho;
+            for (int32_t x = 0; x < columnas; ++x)
+                PonerPixel(p.contexto, x, filas - r,
+                           fila[static_cast<std::size_t>(x) * paso].load(std::memory_order_relaxed));
+        }
+    }
     TerminarPintura(ventana, p);
     // Also cancels a repaint request that arrived during this paint.
     ValidarVentana(ventana, nullptr);
@@ -37,7 +71,8 @@ intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t l
     if (tipo == TipoMensaje::Pintar) {
         // The raw picture until the first denoised one is made.
         const std::atomic<uint32_t>* limpias = VistaLimpia() ? CeldasLimpias() : nullptr;
-        PintarImagen(ventana, limpias ? limpias : pelicula.pantalla.datos.get(), pelicula.ancho, pelicula.alto);
+        PintarImagen(ventana, limpias ? limpias : pelicula.pantalla.datos.get(), pelicula.ancho, pelicula.alto,
+                     encaje.paso);
         return 0;
     }
     if (tipo == TipoMensaje::Tecla) {
@@ -55,8 +90,11 @@ bool RegistrarClaseVentana() {
     return RegistrarClase(clase);
 }
 
-Ventana CrearVentanaPrevia() {
-    return CrearVentana(NombreClase, TituloVentana, 0, 0, ANCHO_VENTANA, ALTO_VENTANA);
+Ventana CrearVentanaPrevia(int32_t anchoImagen, int32_t altoImagen) {
+    int32_t w = 0, h = 0;
+    if (!TamanoPantalla(w, h)) w = h = 0;
+    encaje = EncajarImagen(anchoImagen, altoImagen, w, h);
+    return CrearVentana(NombreClase, TituloVentana, 0, 0, encaje.ancho, encaje.alto);
 }
 
 void MostrarVentanaPrevia(Ventana ventana) {

@@ -26,11 +26,25 @@ intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t l
 // Other keys do nothing.
 void AtenderTecla(Ventana ventana, uint32_t tecla);
 
-// One paint of a row-major picture alto rows of ancho: row r at client row alto − r.
-void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas, int32_t ancho, int32_t alto);
+// The window's client area for a picture, and the step of its pixels shown:
+// 1, or for a picture beyond 800 x 600 that does not fit the screen the least
+// whole step that makes it fit, every paso-th pixel of every paso-th row.
+struct Encaje {
+    int32_t paso = 1;
+    int32_t ancho = ANCHO_VENTANA, alto = ALTO_VENTANA;
+};
+
+// pantallaAncho 0: no screen to fit.
+Encaje EncajarImagen(int32_t ancho, int32_t alto, int32_t pantallaAncho, int32_t pantallaAlto);
+
+// One paint of a row-major picture alto rows of ancho: row r at client row
+// alto − r, or with a step, shown row r / paso at client row alto / paso − r / paso.
+void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas, int32_t ancho, int32_t alto,
+                  int32_t paso = 1);
 
 bool RegistrarClaseVentana();
-Ventana CrearVentanaPrevia();
+// For the film's picture, scaled to the screen if need be.
+Ventana CrearVentanaPrevia(int32_t anchoImagen = 800, int32_t altoImagen = 600);
 // Shows the window and paints it at once.
 void MostrarVentanaPrevia(Ventana ventana);
 void GuardarVentana(Ventana ventana);

@@ -478,3 +478,16 @@ Lienzo VerCliente(Ventana ventana) {
 }
 
 void Ceder() { std::this_thread::yield(); }
+
+bool TamanoPantalla(int32_t& ancho, int32_t& alto) {
+    const FondoVentanas fondo = FondoActivo();
+#if ZORV_CON_SDL
+    if (fondo == FondoVentanas::Sdl) return SdlTamanoPantalla(ancho, alto);
+#elif ZORV_CON_WIN32
+    if (fondo == FondoVentanas::Win32) return Win32TamanoPantalla(ancho, alto);
+#endif
+    (void)fondo;
+    (void)ancho;
+    (void)alto;
+    return false;
+}

@@ -146,5 +146,9 @@ inline void PonerFila(const Contexto& dc, int32_t x, int32_t y, const std::atomi
 
 Lienzo VerCliente(Ventana ventana);
 
+// The usable size of the screen a real window opens on; false off-screen,
+// where any window fits.
+bool TamanoPantalla(int32_t& ancho, int32_t& alto);
+
 // Gives up the rest of the calling thread's time slice.
 void Ceder();

@@ -110,6 +110,13 @@ void Tratar(const SDL_Event& ev) {
 
 }  // namespace
 
+bool SdlTamanoPantalla(int32_t& ancho, int32_t& alto) {
+    SDL_DisplayMode modo;
+    if (SDL_GetDesktopDisplayMode(0, &modo) != 0 || modo.w <= 0 || modo.h <= 0) return false;
+    ancho = modo.w, alto = modo.h;
+    return true;
+}
+
 bool SdlIniciar() {
     // Without a display SDL 2.26 quietly picks an off-screen driver of its
     // own; only a real one is wanted here, so "no display" fails cleanly.

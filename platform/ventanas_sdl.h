@@ -9,6 +9,8 @@
 // False when no real display can be opened.
 bool SdlIniciar();
 void SdlTerminar();
+// The desktop of the first display, as SDL reports it.
+bool SdlTamanoPantalla(int32_t& ancho, int32_t& alto);
 
 // Returns the back end's own number for the new window, 0 if it failed.
 int32_t SdlCrearVentana(Ventana ventana, const char* titulo, int32_t izquierda, int32_t arriba,

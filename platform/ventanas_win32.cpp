@@ -92,6 +92,13 @@ void Despachar() {
 
 }  // namespace
 
+bool Win32TamanoPantalla(int32_t& ancho, int32_t& alto) {
+    RECT r;
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0) || r.right <= r.left || r.bottom <= r.top) return false;
+    ancho = r.right - r.left, alto = r.bottom - r.top;
+    return true;
+}
+
 bool Win32Iniciar() {
     hiloVentanas = GetCurrentThreadId();
     // Gives the thread its message queue now, so a wake-up posted before the

@@ -10,6 +10,8 @@
 // Remembers the calling thread as the one that owns the windows.
 bool Win32Iniciar();
 void Win32Terminar();
+// The work area of the primary screen (the taskbar left out).
+bool Win32TamanoPantalla(int32_t& ancho, int32_t& alto);
 
 // The native window of the layer's window: class clase (registered on first
 // use), at (izquierda, arriba) with an outer size of ancho × alto, frame and

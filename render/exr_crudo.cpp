@@ -99,6 +99,7 @@ std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> Atribu
         {A_HUELLA, {"string", Cadena(huella)}},
     };
     if (!e.tramos.empty()) atributos[A_TRAMOS] = {"string", Cadena(e.tramos)};
+    if (!e.escenaFichero.empty()) atributos[A_ESCENA_FICHERO] = {"string", Cadena(e.escenaFichero)};
     return atributos;
 }
 
@@ -267,6 +268,8 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
     // OpenEXR reads it: a change there is caught by the rewrite below.
     PuntoControl forma;
     if (version >= VERSION_PARTE) forma.tramos = "-";
+    const auto fichero = leidos.find(A_ESCENA_FICHERO);
+    if (fichero != leidos.end()) forma.escenaFichero = "-";
     const auto modelo = Atributos(forma, "", version, ancho, alto);
     bool igual = leidos.size() == modelo.size();
     for (const auto& [nombre, a] : modelo) {
@@ -304,6 +307,13 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
         leido.tramos.assign(tramos.second.begin(), tramos.second.end());
         std::vector<Tramo> lista;
         if (tramos.first != "string" || leido.tramos.empty() || !leido.repartido || !TramosDe(leido, lista)) {
+            error = "its render state is incomplete or out of range";
+            return false;
+        }
+    }
+    if (fichero != leidos.end()) {
+        leido.escenaFichero.assign(fichero->second.second.begin(), fichero->second.second.end());
+        if (fichero->second.first != "string" || leido.escenaFichero.empty()) {
             error = "its render state is incomplete or out of range";
             return false;
         }

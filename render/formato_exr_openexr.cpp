@@ -98,6 +98,7 @@ bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool co
         "screenWindowCenter", "screenWindowWidth", A_FORMATO, A_PASES, A_SEMILLA, A_VECES, A_RECU, A_ESCENA,
         A_MODO, A_GENERADOR, A_MILISEGUNDOS, A_HUELLA};
     if (conTramos) conocidos.insert(A_TRAMOS);
+    if (h.findTypedAttribute<Imf::StringAttribute>(A_ESCENA_FICHERO) != nullptr) conocidos.insert(A_ESCENA_FICHERO);
     std::size_t n = 0;
     bool igual = true;
     for (auto a = h.begin(); a != h.end(); ++a, ++n) igual = igual && conocidos.count(a.name()) == 1;
@@ -187,6 +188,7 @@ bool BytesExr(const PuntoControl& e, const Pelicula& pel, std::vector<unsigned c
     h.insert(A_MILISEGUNDOS, Imf::DoubleAttribute(static_cast<double>(e.milisegundos)));
     h.insert(A_HUELLA, Imf::StringAttribute(Hex(Huella(e, p))));
     if (!e.tramos.empty()) h.insert(A_TRAMOS, Imf::StringAttribute(e.tramos));
+    if (!e.escenaFichero.empty()) h.insert(A_ESCENA_FICHERO, Imf::StringAttribute(e.escenaFichero));
     try {
         Salida salida(bytes);
         Imf::OutputFile fichero(salida, h, 1);
@@ -254,6 +256,7 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
         leido.milisegundos = static_cast<int64_t>(ms->value());
         std::vector<Tramo> lista;
         if (tramos != nullptr) leido.tramos = tramos->value();
+        if (const auto* f = Atributo<Imf::StringAttribute>(h, A_ESCENA_FICHERO)) leido.escenaFichero = f->value();
         // Only a --threads render splits; a VERSION_PARTE file is a part.
         if (formato->value() >= VERSION_PARTE &&
             (leido.tramos.empty() || !leido.repartido || !TramosDe(leido, lista))) {

@@ -1,5 +1,6 @@
 #include "render/oleada.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -19,6 +20,7 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
     p.ancho = ancho;
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
+    p.emite = EscenaEmite;
     p.desdeFoco = PrepararOrigen(Foco), p.desdeLuz = PrepararOrigen(LuzPos);
     const auto llenar = [](ObjetoSombreado& s, const Objeto& o) {
         s = ObjetoSombreado{};
@@ -29,11 +31,13 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
             s.unidad = NormalizarVector(o.plano.normal);
             s.moduloUnidad = ModuloVector(s.unidad);
         }
-        s.color1 = o.material.color1, s.color2 = o.material.color2;
+        s.color1 = o.material.color1, s.color2 = o.material.color2, s.emision = o.material.emision;
         s.reflexion = o.material.reflexion, s.refraccion = o.material.refraccion, s.brillo = o.material.brillo;
         s.sinBrillo = CosenoSinBrillo(s.brillo);
     };
-    for (int32_t i = 0; i < MAX_OBJETOS; ++i) llenar(p.objetos[i], objetos[i]);
+    // The search never gives an index past the table's objects.
+    const int32_t n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
+    for (int32_t i = 0; i < n; ++i) llenar(p.objetos[i], objetos[i]);
     const MallasEscena& m = mallasEscena;
     for (size_t k = 0; k < m.objetos.size(); ++k) llenar(p.objetos[MAX_OBJETOS + k], m.objetos[k]);
     p.materialDeTriangulo = m.material.data();

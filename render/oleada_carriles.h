@@ -24,6 +24,7 @@
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/sombreado_carriles.h"
+#include "shading/tramo.h"
 
 inline namespace ZORV_ISA {
 
@@ -370,7 +371,9 @@ inline Punto ColorDelCamino(const Punto* propios, int32_t n, bool escapa) {
 // generator after its shadows. With one path per point (VECES 1) the paths
 // are followed one per lane, a segment per round: a lane whose path ends
 // takes the next point's. False when a stop came.
-template <class V>
+// Made twice, with and without the glow, so that a scene without one pays
+// nothing for it.
+template <class V, bool emite>
 bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     Nodos& N = t.nodos;
     if (p.veces <= 0) {  // no paths: black, nothing drawn
@@ -466,17 +469,24 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
         Elegir(lit, propio, PuntoC<V>{AFloat(K.x * F), AFloat(K.y * F), AFloat(K.z * F)});
         alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>], ex[W<V>], ey[W<V>], ez[W<V>];
-        alignas(64) float unx[W<V>], uny[W<V>], unz[W<V>];
+        alignas(64) float unx[W<V>], uny[W<V>], unz[W<V>], umn[W<V>];
         Guardar(H, hx, hy, hz, W<V>);
         Guardar(propio, ex, ey, ez, W<V>);
         Guardar(n, unx, uny, unz, W<V>);
+        if constexpr (emite) Guardar(mn, umn, W<V>);
         for (int l = 0; l < W<V>; ++l) {
             if (!activo[l]) continue;
             if (indice[l] < 0) {
                 terminar(l, true);
                 continue;
             }
-            t.propios[l][cuenta[l]++] = Punto{ex[l], ey[l], ez[l]};
+            Punto propioL{ex[l], ey[l], ez[l]};
+            // The glow, lane by lane with the one-ray code: scenes that glow are rare.
+            if constexpr (emite)
+                propioL = SumaVectores(propioL, ResplandorDesde(Punto{px[l], py[l], pz[l]}, Punto{hx[l], hy[l], hz[l]},
+                                                                NormalTramo{Punto{unx[l], uny[l], unz[l]}, umn[l]},
+                                                                SombreadoDe(p, indice[l]).emision));
+            t.propios[l][cuenta[l]++] = propioL;
             if (quedan[l] <= 1) {
                 terminar(l, false);
                 continue;
@@ -500,7 +510,7 @@ inline void NuevoRayo(Rayos& R, Punto o, Punto t, int32_t padre, uint8_t rama, f
 // Points a .. b - 1 of level nivel: the local colour, and the reflected and
 // refracted rays of those whose children will shade (below the level limit
 // and not below the least weight).
-template <class V>
+template <class V, bool emite>
 void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel) {
     Nodos& N = t.nodos;
     Rayos& R = t.rayos;
@@ -521,7 +531,12 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
             Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.brillo; }),
             Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.sinBrillo; }), f,
             Cargar<V>(N.ix + i, N.iy + i, N.iz + i));
-        Guardar(C, N.cx + i, N.cy + i, N.cz + i, m);
+        if constexpr (emite) {
+            const PuntoC<V> E = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.emision; });
+            Guardar(PuntoC<V>{AFloat(C.x + E.x), AFloat(C.y + E.y), AFloat(C.z + E.z)}, N.cx + i, N.cy + i, N.cz + i, m);
+        } else {
+            Guardar(C, N.cx + i, N.cy + i, N.cz + i, m);
+        }
         if (!hijos) continue;
 
         const V peso = Cargar<V>(N.peso + i);
@@ -637,8 +652,13 @@ bool TrazarLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t a
         N.inicioNivel[nivel + 1] = b;
         if (a == b) break;
         Sombras<V>(t, p, a, b);
-        if (!Caminos<V>(t, p, a, b)) return false;
-        Locales<V>(t, p, a, b, nivel);
+        if (p.emite) {
+            if (!Caminos<V, true>(t, p, a, b)) return false;
+            Locales<V, true>(t, p, a, b, nivel);
+        } else {
+            if (!Caminos<V, false>(t, p, a, b)) return false;
+            Locales<V, false>(t, p, a, b, nivel);
+        }
         Secundarios<V>(t, p);
     }
     Combinar<V>(t, p, nivel, colores);

@@ -8,6 +8,7 @@
 // checksum over all.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,9 +23,14 @@ constexpr int32_t VERSION_ENTERA = 4;
 constexpr int32_t VERSION_PARTE = 5;
 constexpr int32_t VERSION_PUNTO_CONTROL = VERSION_PARTE;
 
-// A checkpoint of the built-in scenes' 800 x 600 is 42.2 MB; anything far
-// larger is not one, and is not read.
-constexpr std::size_t BYTES_MAXIMOS_PUNTO_CONTROL = 64u << 20;
+// A checkpoint is 22 floats a pixel (88 bytes), some per row and a small
+// header: 42.2 MB at 800 x 600. Anything far larger than one of the
+// picture's size is not one, and is not read.
+inline std::size_t BytesMaximosPuntoControl(int32_t ancho, int32_t alto) {
+    const std::size_t filas = static_cast<std::size_t>(alto);
+    const std::size_t exactos = 88 * static_cast<std::size_t>(ancho) * filas + 16 * filas;
+    return std::max<std::size_t>(std::size_t{64} << 20, 2 * exactos + (std::size_t{1} << 20));
+}
 
 // The render at the end of a whole pass.
 struct PuntoControl {
@@ -38,6 +44,9 @@ struct PuntoControl {
     // The pass ranges in the sums (tramos.h), "9-16" or "1-8,17-24"; empty
     // for passes 1 .. pases, as every whole render has them.
     std::string tramos;
+    // The print of the scene file rendered (HuellaDeTexto, in hexadecimal);
+    // empty for a built-in scene, whose checkpoints lack the attribute.
+    std::string escenaFichero;
 
     bool operator==(const PuntoControl&) const = default;
 };

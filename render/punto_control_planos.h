@@ -53,6 +53,7 @@ inline constexpr CanalExr CANALES[] = {
     CanalDe<&Pelicula::normal, &Punto::z>("suma.normal.Z", false),
 };
 constexpr int NUM_CANALES = static_cast<int>(std::size(CANALES));
+static_assert(NUM_CANALES * sizeof(float) == 88, "BytesMaximosPuntoControl counts 88 bytes a pixel");
 
 // The file's float planes: channel c of file row f (rows top first, as the
 // other formats store them), column x, at [c][f][x].
@@ -78,6 +79,7 @@ inline const char* const A_GENERADOR = "zorvpath.generador";
 inline const char* const A_MILISEGUNDOS = "zorvpath.milisegundos";
 inline const char* const A_HUELLA = "zorvpath.huella";
 inline const char* const A_TRAMOS = "zorvpath.tramos";  // VERSION_PARTE, only where the ranges are not 1 .. pases
+inline const char* const A_ESCENA_FICHERO = "zorvpath.escena_fichero";  // only for a scene file
 inline const char* const MODO_UNO = "single";
 inline const char* const MODO_HILOS = "threads";
 inline const char* const MODO_HILOS_ALEATORIO = "threads-random";
@@ -130,6 +132,7 @@ inline uint64_t Huella(const PuntoControl& e, const Planos& p) {
                               e.repartido, e.aleatorio, e.generador, e.milisegundos};
     for (int64_t c : campos) absorber(static_cast<uint64_t>(c));
     for (unsigned char c : e.tramos) absorber(c);  // nothing for a version 1 file
+    for (unsigned char c : e.escenaFichero) absorber(c);  // nothing for a built-in scene
     const float* planos = p.datos.get();
     const std::size_t n = p.Floats();
     for (std::size_t i = 0; i + 1 < n; i += 2) {

@@ -29,6 +29,7 @@ struct ObjetoSombreado {
     float moduloUnidad;   // and its length
     Punto color1, color2;
     float reflexion, refraccion, brillo;
+    Punto emision;
     double sinBrillo;     // CosenoSinBrillo(brillo)
 };
 
@@ -45,6 +46,7 @@ struct PaseOleada {
     int32_t ancho;        // the film's: pixel (x, y) is keyed as y * ancho + x
     int32_t veces, recu, nsom;
     Punto foco, esquina, luz;
+    bool emite;  // EscenaEmite
     OrigenComun desdeFoco, desdeLuz;  // the search's terms of the two common origins
     // The table's objects, then one entry per material of the meshes.
     ObjetoSombreado objetos[MAX_OBJETOS + MAX_MATERIALES_MALLA];

@@ -10,6 +10,7 @@
 #include "render/pausa.h"
 #include "render/reloj.h"
 #include "render/reparto.h"
+#include "scene/escena_fichero.h"
 #include "render/respaldo.h"
 #include "render/tramos.h"
 #include "render/ruido.h"
@@ -100,6 +101,7 @@ PuntoControl EstadoTrasPase(int32_t pase, int64_t milisegundos, bool repartido) 
     e.veces = VECES;
     e.recu = RECU;
     e.escena = ESCENA;
+    e.escenaFichero = huellaEscena;
     e.repartido = repartido;
     e.aleatorio = repartido && muestreoRepartido == Muestreo::aleatorio;
     e.generador = generador.estado;

@@ -33,6 +33,7 @@ struct Ajuste {
     int32_t nsom;     // shadow samples of a point (0: none, nothing drawn)
     int32_t tramos;   // segments of its path (0: no path)
     int32_t porNodo;  // its draws when every segment meets something
+    bool emite;       // EscenaEmite: some surface glows
 };
 
 Ajuste AjusteActual() {
@@ -41,6 +42,7 @@ Ajuste AjusteActual() {
     // VECES 0 or below traces no path and draws nothing for it.
     a.tramos = VECES == 1 ? std::max(std::min(RECU, PROFUNDIDAD_MAXIMA), 1) : 0;
     a.porNodo = 3 * a.nsom + 3 * a.tramos;
+    a.emite = EscenaEmite;
     return a;
 }
 
@@ -213,7 +215,9 @@ void PonerTramo(Estado& e, int32_t i, const Ajuste& a) {
 }
 
 // The shadow rays and the path segments of the points of the first n pixels.
-void Luces(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
+// Made twice, so that a scene without a glow pays nothing for it.
+template <bool EMITE>
+void LucesCon(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
     const Cinta& c = e.cinta;
     LoteRayos& g = e.general;
     g.n = 0;
@@ -252,6 +256,8 @@ void Luces(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
             d.luzF = FactorDesde(d.sP, H, nt);
             d.luzIndice = indice;
             Copiar(d.luzColor, o->material.color2);
+            // The glow waits in the segment's own term, made before its start moves on.
+            if constexpr (EMITE) d.propio[d.hechos] = ResplandorDesde(d.sP, H, nt, o->material.emision);
             Copiar(d.sP, H), Copiar(d.sN, nt.unidad);
             d.sObj = indice;
             e.duenoComun[l.Poner(LuzPos, H, -1)] = e.dueno[r];
@@ -264,15 +270,28 @@ void Luces(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
             const float F = d.luzF;
             const Punto C = d.luzColor;
             // Lit when the first object from the light towards the hit is the one hit.
-            d.propio[d.hechos++] = l.indice[r] == d.luzIndice ? Punto{C.x * F, C.y * F, C.z * F} : NEGRO;
+            const Punto propio = l.indice[r] == d.luzIndice ? Punto{C.x * F, C.y * F, C.z * F} : NEGRO;
+            if constexpr (EMITE)
+                d.propio[d.hechos] = SumaVectores(propio, d.propio[d.hechos]);
+            else
+                d.propio[d.hechos] = propio;
+            ++d.hechos;
             if (d.hechos < a.tramos) PonerTramo(e, i, a);
         }
     }
 }
 
+void Luces(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
+    if (a.emite)
+        LucesCon<true>(e, n, luz, a);
+    else
+        LucesCon<false>(e, n, luz, a);
+}
+
 // The colour of point i, as Sombrear makes it from the same results: its
 // light terms (entry k of the window's table) are made already, and so are
 // the colours of its secondary points.
+template <bool EMITE>
 void ColorDe(Estado& e, int32_t i, int32_t k0, const Ajuste& a) {
     Nodo& d = e.nodos[i];
     const Material& m = objetos[d.objeto].material;
@@ -290,6 +309,7 @@ void ColorDe(Estado& e, int32_t i, int32_t k0, const Ajuste& a) {
         I = Punto{suma.x * inv, suma.y * inv, suma.z * inv};
     }
     Punto C = IluminacionDeNiveles(m.color1, q.difuso[k0], q.brillo[k0], 0.0f, m.brillo, q.f[k0], I);
+    if constexpr (EMITE) C = SumaVectores(C, m.emision);
     if (m.reflexion > 0.0f) C = Mezclar(C, d.hijo[0] >= 0 ? e.nodos[d.hijo[0]].color : NEGRO, m.reflexion);
     if (m.refraccion > 0.0f) C = Mezclar(C, d.hijo[1] >= 0 ? e.nodos[d.hijo[1]].color : NEGRO, m.refraccion);
     d.color.x = Finito(C.x), d.color.y = Finito(C.y), d.color.z = Finito(C.z);
@@ -360,7 +380,10 @@ bool FilaEnLotes(Pelicula& pel, int y) {
             q.sombra[k] = a.nsom > 0 ? static_cast<float>(double(d.vistas) / NSOM) : 0.0f;
         }
         NivelesDeLuz(q);
-        for (int32_t k = q.n - 1; k >= 0; --k) ColorDe(e, e.luzDe[k], k, a);
+        if (a.emite)
+            for (int32_t k = q.n - 1; k >= 0; --k) ColorDe<true>(e, e.luzDe[k], k, a);
+        else
+            for (int32_t k = q.n - 1; k >= 0; --k) ColorDe<false>(e, e.luzDe[k], k, a);
         for (int32_t k = 0; k < hechos; ++k) {
             const EnVuelo& p = e.pixeles[k];
             if (p.raiz >= 0) {

@@ -9,10 +9,11 @@ int32_t NSOM = 1;
 int32_t ESCENA = 1;
 
 Objeto objetos[MAX_OBJETOS];
-int32_t numObj = MAX_OBJETOS;
+int32_t numObj = OBJETOS_PROPIOS;
 Punto Esquina = {-400.0f, -300.0f, 0.0f};
 Punto Foco = {0.0f, 0.0f, 693.0f};
 Punto LuzPos = {0.0f, 750.0f, -2250.0f};
+bool EscenaEmite = false;
 
 Esfera CrearEsfera(Punto centro, float radio) { return Esfera{centro, radio}; }
 
@@ -21,7 +22,7 @@ Plano CrearPlano(Punto punto, Punto dir1, Punto dir2, Punto normal) {
 }
 
 Material CrearMaterial(Punto color, float reflexion, float refraccion, float brillo) {
-    return Material{color, color, color, reflexion, refraccion, brillo};
+    return Material{color, color, color, reflexion, refraccion, brillo, Punto{0.0f, 0.0f, 0.0f}};
 }
 
 // The member that tipo does not select is zeroed, so a copy never reads
@@ -50,6 +51,7 @@ struct Bola {
 
 void Llenar(const Pared (&paredes)[6], const Bola (&bolas)[3]) {
     int i = 0;
+    numObj = OBJETOS_PROPIOS;
     for (const Pared& p : paredes)
         objetos[i++] = CrearObjetoP(CrearPlano(p.punto, p.dir1, p.dir2, p.normal),
                                     CrearMaterial(p.color, p.reflexion, 0.0f, 128.0f));

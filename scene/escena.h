@@ -7,7 +7,10 @@
 
 constexpr int32_t TIPO_PLANO = 0;
 constexpr int32_t TIPO_ESFERA = 1;
-constexpr int MAX_OBJETOS = 9;
+// The built-in scenes fill 9; a scene file may hold up to this many spheres
+// and planes, every one tested by every ray.
+constexpr int MAX_OBJETOS = 256;
+constexpr int32_t OBJETOS_PROPIOS = 9;  // of each built-in scene
 
 struct Esfera {
     Punto centro;
@@ -28,6 +31,7 @@ struct Material {
     float reflexion;
     float refraccion;
     float brillo;
+    Punto emision;  // the light the surface gives by itself; black in the built-in scenes
 };
 
 struct Objeto {
@@ -55,6 +59,10 @@ extern Punto Foco;
 extern Punto LuzPos;
 
 void PrepararObjetos();
+
+// Whether any object of the table glows (a material's emision not black);
+// set by PrepararObjetos. Without one nothing adds the glow, so no sum changes.
+extern bool EscenaEmite;
 
 void IniciarObjetos();   // diffuse scene
 void IniciarObjetos2();  // mirrors scene

@@ -14,9 +14,13 @@ bool IntersecPlano(Punto& impacto, Punto origen, Punto objetivo, Punto punto, Pu
 
 namespace {
 
-const auto buscar = ZORV_SEGUN_CPU(IntersecEscalar, IntersecAvx2);
+using Busqueda = int32_t (*)(Punto&, Punto, Punto, int32_t);
+const Busqueda segunCpu = ZORV_SEGUN_CPU(IntersecEscalar, IntersecAvx2);
+Busqueda buscar = segunCpu;
 
 }  // namespace
+
+void ElegirBusqueda(int32_t cuartetos) { buscar = cuartetos <= CUARTETOS_RAPIDOS ? segunCpu : IntersecEscalar; }
 
 int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
     const int32_t i = buscar(impacto, origen, objetivo, excluido);

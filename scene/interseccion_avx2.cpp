@@ -11,7 +11,7 @@
 
 namespace {
 
-static_assert(MAX_CUARTETOS == 3, "the search below works on three quartets of lanes");
+static_assert(CUARTETOS_RAPIDOS == 3, "the search below works on three quartets of lanes");
 
 struct Rayo {
     __m256d ox, oy, oz, dx, dy, dz;
@@ -127,11 +127,11 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
     const Rayo r{_mm256_set1_pd(origen.x),           _mm256_set1_pd(origen.y),
                  _mm256_set1_pd(origen.z),           _mm256_permute4x64_pd(dir, 0x00),
                  _mm256_permute4x64_pd(dir, 0x55), _mm256_permute4x64_pd(dir, 0xaa)};
-    Cuarteto g[MAX_CUARTETOS] = {Probar(r, t, 0), Probar(r, t, 1), Probar(r, t, 2)};
+    Cuarteto g[CUARTETOS_RAPIDOS] = {Probar(r, t, 0), Probar(r, t, 1), Probar(r, t, 2)};
     // The excluded object is taken as missed; spare lanes never hit.
     const int64_t fuera = excluido >= 0 && excluido < t.n ? t.objetos[excluido].carril : -1;
     const __m256i fuera4 = _mm256_set1_epi64x(fuera);
-    for (int k = 0; k < MAX_CUARTETOS; ++k) {
+    for (int k = 0; k < CUARTETOS_RAPIDOS; ++k) {
         const __m256i carriles = _mm256_setr_epi64x(k * CARRIL, k * CARRIL + 1, k * CARRIL + 2, k * CARRIL + 3);
         g[k].cuadrado = _mm256_blendv_pd(g[k].cuadrado, _mm256_set1_pd(INFINITY),
                                          _mm256_castsi256_pd(_mm256_cmpeq_epi64(carriles, fuera4)));
@@ -147,15 +147,15 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
     const double menor = _mm256_cvtsd_f64(m);
     if (!(menor < t.cuadradoMaximo)) return -1;  // nothing nearer than the limit
     const __m256d techo = _mm256_set1_pd(std::max(menor * (1.0 + 0x1p-19), 0x1p-250));
-    __m256d cerca[MAX_CUARTETOS];
-    for (int k = 0; k < MAX_CUARTETOS; ++k) cerca[k] = _mm256_cmp_pd(g[k].cuadrado, techo, _CMP_LE_OQ);
+    __m256d cerca[CUARTETOS_RAPIDOS];
+    for (int k = 0; k < CUARTETOS_RAPIDOS; ++k) cerca[k] = _mm256_cmp_pd(g[k].cuadrado, techo, _CMP_LE_OQ);
     const int mascaras = _mm256_movemask_pd(cerca[0]) | _mm256_movemask_pd(cerca[1]) << CARRIL |
                          _mm256_movemask_pd(cerca[2]) << 2 * CARRIL;
     if ((mascaras & (mascaras - 1)) == 0) {
         // One lane alone, the least, below the limit: it wins. Every other
         // lane is masked to zero and the OR of all lanes leaves its values.
         __m128 x = _mm_setzero_ps(), y = x, z = x, i = x;
-        for (int k = 0; k < MAX_CUARTETOS; ++k) {
+        for (int k = 0; k < CUARTETOS_RAPIDOS; ++k) {
             const __m128 c = _mm256_castps256_ps128(
                 _mm256_permutevar8x32_ps(_mm256_castpd_ps(cerca[k]), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
             x = _mm_or_ps(x, _mm_and_ps(c, g[k].x));
@@ -171,7 +171,7 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
     }
     float mejor = DISTANCIA_MAXIMA;
     int32_t resultado = -1, carril = 0;
-    for (int k = 0; k < MAX_CUARTETOS; ++k) {
+    for (int k = 0; k < CUARTETOS_RAPIDOS; ++k) {
         int mascara = _mm256_movemask_pd(_mm256_cmp_pd(g[k].cuadrado, techo, _CMP_LE_OQ));
         while (mascara != 0) {
             const int l = __builtin_ctz(mascara);

@@ -6,11 +6,14 @@
 
 OrigenComun PrepararOrigen(Punto origen) {
     const TablaBusqueda& t = tablaBusqueda;
-    OrigenComun o{};
+    // Only the table's objects are filled: zeroing the whole record for
+    // every row would cost more than the terms.
+    OrigenComun o;
     o.origen = origen;
     o.n = t.n;
     for (int32_t i = 0; i < t.n; ++i) {
         const ObjetoBusqueda& b = t.objetos[i];
+        o.numerador[i] = o.ocx[i] = o.ocy[i] = o.ocz[i] = o.c[i] = 0.0;
         if (b.tipo == TIPO_PLANO) {
             o.numerador[i] = (double(b.punto.x) - origen.x) * b.normal.x + (double(b.punto.y) - origen.y) * b.normal.y +
                              (double(b.punto.z) - origen.z) * b.normal.z;

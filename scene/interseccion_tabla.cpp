@@ -66,6 +66,12 @@ void PrepararObjetos() {
         ++k;
     }
     tablaBusqueda = t;
+    EscenaEmite = false;
+    for (int32_t i = 0; i < t.n; ++i) {
+        const Punto e = objetos[i].material.emision;
+        EscenaEmite = EscenaEmite || e.x != 0.0f || e.y != 0.0f || e.z != 0.0f;
+    }
+    ElegirBusqueda(t.planos.cuartetos + t.esferas.cuartetos);
 }
 
 int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {

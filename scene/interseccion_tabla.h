@@ -62,10 +62,13 @@ inline bool ChocaPlano(Punto& impacto, Punto origen, Punto d, Punto punto, Norma
 // Lanes of four doubles: planes and spheres each fill their own quartets, in
 // index order, the sphere quartets after the plane quartets. A spare lane of a
 // plane quartet has a zero normal and a spare sphere lane a radius squared of
-// -inf: neither ever hits. ceil(p/4) + ceil(s/4) <= 3 for p + s <= 9,
-// so all the lanes fit in MAX_CUARTETOS quartets.
+// -inf: neither ever hits. ceil(p/4) + ceil(s/4) <= (p + s) / 4 + 2, so all
+// the lanes fit in MAX_CUARTETOS quartets. The one-ray AVX2 search takes the
+// tables of three quartets or fewer (the built-in scenes' nine objects fill
+// three), the plain search the others: CUARTETOS_RAPIDOS.
 constexpr int CARRIL = 4;
-constexpr int MAX_CUARTETOS = (MAX_OBJETOS + CARRIL - 1) / CARRIL;
+constexpr int MAX_CUARTETOS = MAX_OBJETOS / CARRIL + 2;
+constexpr int CUARTETOS_RAPIDOS = 3;
 constexpr int32_t SIN_OBJETO = 0x7fffffff;  // the object of a spare lane
 
 struct CuartetosPlanos {
@@ -119,5 +122,10 @@ OrigenComun PrepararOrigen(Punto origen);
 extern TablaBusqueda tablaBusqueda;
 
 // The two forms of the search; both give the very same result bit for bit.
+// IntersecAvx2 only for a table of CUARTETOS_RAPIDOS quartets or fewer.
 int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
 int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
+
+// Which of the two Intersec calls, for a table of that many quartets; set by
+// PrepararObjetos.
+void ElegirBusqueda(int32_t cuartetos);

@@ -45,6 +45,7 @@ bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
         const Punto C = o.material.color2;
         t.propio = Punto{C.x * F, C.y * F, C.z * F};
     }
+    if (EscenaEmite) t.propio = SumaVectores(t.propio, ResplandorDesde(P, H, n, o.material.emision));
     t.indice = indice;
     t.impacto = H;
     t.normal = n.unidad;

@@ -41,6 +41,7 @@ Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto o
     const Rumbo luz = RumboDe(LuzPos, impacto);  // the light's distance and direction
     const float f = static_cast<float>(double(s) * AtenuacionLuz(luz.distancia));
     Punto C = IluminacionConModulo(m.color1, luz.u, N, n.modulo, 0.0f, m.brillo, f, I);
+    if (EscenaEmite) C = SumaVectores(C, m.emision);  // seen by any ray that meets it
 
     // The reflected branch draws before the refracted one.
     if (m.reflexion > 0.0f)

@@ -50,6 +50,15 @@ inline float FactorDesde(Punto P, Punto H, NormalTramo n) {
     return FactorCamino(luz.distancia, c1, c2, vista.distancia);
 }
 
+// The glow E of the hit H (normal n) that reaches P: E with the cosine
+// towards P and the attenuation of the way back, as a lit hit sends its light.
+inline Punto ResplandorDesde(Punto P, Punto H, NormalTramo n, Punto E) {
+    const Rumbo vista = RumboDe(P, H);
+    const float c2 = IluConModulo(n.unidad, n.modulo, vista.u);
+    const float g = static_cast<float>(double(c2) * AtenuacionLuz(vista.distancia));
+    return Punto{E.x * g, E.y * g, E.z * g};
+}
+
 // A parent's colour: the sum of its sub-paths times 1/VECES, added unchanged
 // to its own term (no colour, cosine or attenuation of the parent).
 inline Punto Continuar(Punto suma, float inv, Punto propio) {

@@ -83,4 +83,45 @@ inline void EsperarPunto(Punto real, Punto esperado, double tol = 0) {
     EXPECT_NEAR(real.z, esperado.z, tol);
 }
 
+// More objects than the built-in scenes hold, more than the fast one-ray
+// search takes: a floor, two walls and a grid of 48 balls, mirrors, glass and
+// matt ones, seen from the built-in eye.
+inline void PonerMuchas() {
+    int32_t n = 0;
+    objetos[n++] = Horizontal(-400, {0, 1, 0}, Mate({0.7f, 0.7f, 0.7f}, 0.2f));
+    objetos[n++] = Frontal(-3000, {0, 0, 1}, Mate({0.6f, 0.6f, 0.8f}));
+    objetos[n++] = Frontal(1500, {0, 0, -1}, Mate({0.8f, 0.5f, 0.3f}, 0.5f));
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 6; ++j) {
+            const Punto centro{-350.0f + 100.0f * i, -300.0f + 110.0f * j, -1200.0f - 60.0f * ((i + j) % 4)};
+            const Material m = (i + j) % 3 == 0   ? Mate({0.9f, 0.9f, 0.9f}, 0.6f, 0, 64)
+                               : (i + j) % 3 == 1 ? Mate({1, 1, 1}, 0.1f, 0.5f)
+                                                  : Mate({0.3f + 0.08f * i, 0.5f, 0.9f - 0.1f * j});
+            objetos[n++] = Bola(centro, 45, m);
+        }
+    numObj = n;
+    PrepararObjetos();
+    LuzPos = {100, 500, -600};
+}
+
+// Surfaces that glow: a ball and a strip of the back wall give light by
+// themselves, seen directly, in a mirror ball, through a glass one and along
+// the paths; the floor and a matt ball only reflect.
+inline void PonerBrillante() {
+    Material bola = Mate({0.2f, 0.2f, 0.2f});
+    bola.emision = {3.0f, 2.0f, 0.5f};
+    Material pared = Mate({0.5f, 0.5f, 0.6f});
+    pared.emision = {0.0f, 0.4f, 0.8f};
+    int32_t n = 0;
+    objetos[n++] = Horizontal(-400, {0, 1, 0}, Mate({0.7f, 0.7f, 0.7f}, 0.1f));
+    objetos[n++] = Frontal(-3000, {0, 0, 1}, pared);
+    objetos[n++] = Bola({-250, -150, -1400}, 250, bola);
+    objetos[n++] = Bola({250, -200, -1200}, 200, Mate({0.9f, 0.9f, 0.9f}, 0.7f, 0, 64));
+    objetos[n++] = Bola({0, 150, -900}, 150, Mate({1, 1, 1}, 0.1f, 0.6f));
+    objetos[n++] = Bola({450, 250, -1800}, 200, Mate({0.3f, 0.7f, 0.3f}));
+    numObj = n;
+    PrepararObjetos();
+    LuzPos = {100, 500, -600};
+}
+
 }  // namespace prueba_sombreado

@@ -22,7 +22,8 @@ std::unique_ptr<Pelicula> Muestra(int32_t ancho = ANCHO, int32_t alto = ALTO) {
 }
 
 // The format tests' state, the first pass of a default run, the last pass
-// but one with no time, and threads with independent draws.
+// but one with no time, threads with independent draws, parts, and a scene
+// file's render.
 std::vector<PuntoControl> Estados() {
     PuntoControl b;
     b.pases = 1;
@@ -37,7 +38,9 @@ std::vector<PuntoControl> Estados() {
     parte.tramos = "2147483611-2147483647";
     PuntoControl huecos = Estado();
     huecos.tramos = "1-30,41-47";
-    return {Estado(), b, c, d, parte, huecos};
+    PuntoControl fichero = Estado();  // a scene file's render, with its print
+    fichero.escenaFichero = "00c0ffee12345678";
+    return {Estado(), b, c, d, parte, huecos, fichero};
 }
 
 }  // namespace

@@ -78,4 +78,5 @@ inline void EsperarMismoEstado(const PuntoControl& leido, const PuntoControl& e)
     EXPECT_EQ(leido.generador, e.generador);
     EXPECT_EQ(leido.milisegundos, e.milisegundos);
     EXPECT_EQ(leido.tramos, e.tramos);
+    EXPECT_EQ(leido.escenaFichero, e.escenaFichero);
 }

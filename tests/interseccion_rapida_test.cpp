@@ -205,7 +205,10 @@ void Comparar(const std::vector<Rayo>& rayos, const char* escena) {
     std::vector<Punto> esperados(rayos.size(), kCentinela);
     for (size_t k = 0; k < rayos.size(); ++k)
         literales[k] = IntersecLiteral(esperados[k], rayos[k].origen, rayos[k].objetivo, rayos[k].excluido);
+    const TablaBusqueda& t = tablaBusqueda;
+    const bool rapida = t.planos.cuartetos + t.esferas.cuartetos <= CUARTETOS_RAPIDOS;
     for (const Forma& f : Formas()) {
+        if (f.buscar == IntersecAvx2 && !rapida) continue;  // Intersec does not take it for this table
         std::vector<int32_t> indices;
         std::vector<Punto> impactos;
         Buscar(f, rayos, kCentinela, indices, impactos);
@@ -346,7 +349,7 @@ TEST_F(BusquedaRapida, EscenasRarasComoLaBusquedaLlana) {
     } escenas[] = {
         {"empty", {}, 0},
         {"negative count", {Bola({0, 0, 0}, 5)}, -3},
-        {"count past the table", {Bola({0, 0, 0}, 5), Plano_({0, 0, -5}, {1, 0, 0}, {0, 1, 0})}, 40},
+        {"count past the table", {Bola({0, 0, 0}, 5), Plano_({0, 0, -5}, {1, 0, 0}, {0, 1, 0})}, MAX_OBJETOS + 31},
         {"nine spheres: three groups, no planes",
          {Bola({0, 0, 0}, 5), Bola({0, 0, 0}, 5), Bola({3, 0, 0}, 2), Bola({-3, 0, 0}, 2), Bola({0, 3, 0}, 0),
           Bola({0, -3, 0}, -2), Bola({0, 0, -8}, 1), Bola({0, 0, 8}, 1), Bola({1e30f, 0, 0}, 1e30f)},
@@ -402,7 +405,8 @@ TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
     int fallidas = 0;
     for (int escena = 0; escena < 300; ++escena) {
         std::vector<Objeto> lista;
-        const int n = g.Entero(1, MAX_OBJETOS);
+        // Mostly around the fast search's three quartets, now and then a full table.
+        const int n = escena % 50 == 49 ? MAX_OBJETOS : g.Entero(1, 2 * OBJETOS_PROPIOS);
         for (int i = 0; i < n; ++i) {
             const int clase = g.Entero(0, 9);
             if (clase < 5)

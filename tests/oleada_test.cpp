@@ -56,6 +56,7 @@ Punto Nodo(int32_t objeto, int32_t nivel, Punto P, float peso, Punto origen, uin
     const Punto I = VECES != 0 ? recupath(P, N, objeto, RECU) : kNegro;
     const float f = static_cast<float>(double(s) * Atenuacion(DistanciaVectores(P, LuzPos), 1.0f, 0.0f, 1e-7f));
     Punto C = Iluminacion(m.color1, P, LuzPos, N, 0.0f, m.brillo, f, I);
+    if (EscenaEmite) C = SumaVectores(C, m.emision);
     const auto secundario = [&](Punto T, float k, uint32_t hijo) {
         Punto Q;
         const int32_t j = Intersec(Q, P, T, objeto);
@@ -226,6 +227,9 @@ TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
         {"open, ray tracing", Abierta, 0, 1, 1, {260, 340, 400}},
         {"open, paths of 0, 2 shadow samples", Abierta, 1, 0, 2, {320}},
         {"mirrors facing, paths of 2", Pasillo, 1, 2, 1, {250, 330}},
+        {"51 objects, paths of 2", prueba_sombreado::PonerMuchas, 1, 2, 1, {200, 310}},
+        {"glowing, paths of 3", prueba_sombreado::PonerBrillante, 1, 3, 1, {120, 250, 330}},
+        {"glowing, ray tracing", prueba_sombreado::PonerBrillante, 0, 1, 1, {260}},
         {"meshes, paths of 2", ConMallas, 1, 2, 1, {150, 300, 420}},
         {"meshes, ray tracing, 2 shadow samples", ConMallas, 0, 1, 2, {200, 360}},
     };

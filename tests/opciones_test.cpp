@@ -94,6 +94,17 @@ TEST(Opciones, ValorTrasIgual) {
     }
 }
 
+// The scene file as given; the built-in scene to write by its name.
+TEST(Opciones, EscenaYEscenaEscrita) {
+    const LecturaOpciones a = Leer({"--scene", "sala de estar.json", "--passes", "3"});
+    EXPECT_EQ(a.error, "");
+    EXPECT_EQ(a.opciones.escena, "sala de estar.json");
+    const LecturaOpciones b = Leer({"--print-scene=mirrors"});
+    EXPECT_EQ(b.error, "");
+    EXPECT_EQ(b.opciones.imprimirEscena, "mirrors");
+    EXPECT_EQ(b.opciones.escena, "");
+}
+
 // Seconds to whole milliseconds, rounded; the threshold as written.
 TEST(Opciones, TiempoYRuido) {
     struct Caso {
@@ -197,6 +208,10 @@ TEST(Opciones, Malas) {
         {{"--noise-threshold", "0"}, "--noise-threshold"},
         {{"--noise-threshold", "nan"}, "nan"},
         {{"--noise-threshold="}, "--noise-threshold"},
+        {{"--scene"}, "--scene"},
+        {{"--scene="}, "--scene"},
+        {{"--print-scene", "kitchen"}, "kitchen"},
+        {{"--print-scene"}, "--print-scene"},
     };
     for (const Caso& c : casos) {
         const LecturaOpciones r = Leer(c.argumentos);

@@ -89,6 +89,25 @@ TEST_F(PaseLiteral, UnPaseDaLasSumasDelRenderLlanoLargo) {
     }
 }
 
+// More objects than the built-in scenes, on a small film at the picture's
+// middle: the plain search over all of them, the same sums.
+TEST_F(PaseLiteral, MuchosObjetosDanLasSumasDelRenderLlano) {
+    const Punto esquina = Esquina;
+    Esquina = {-48, -32, 0};
+    prueba_sombreado::PonerMuchas();
+    for (int32_t veces : {0, 1}) {
+        VECES = veces, RECU = 2, NSOM = 1;
+        NuevaPelicula(pelicula, 96, 64);
+        NuevaPelicula(referencia, 96, 64);
+        SembrarAleatorio(21);
+        const Generador programa = AmbosPases();
+        std::string primera;
+        EXPECT_EQ(CeldasDistintas(primera), 0) << veces << ": first at " << primera;
+        EXPECT_EQ(programa.sorteos, generador.sorteos) << veces;
+    }
+    Esquina = esquina;
+}
+
 // Films of other sizes: windows and rows that end anywhere, the same sums.
 TEST_F(PaseLiteral, OtrosTamanosDanLasSumasDelRenderLlano) {
     const struct {

@@ -154,6 +154,34 @@ TEST_F(Sombreado, SinCaminosElColorEsDifusoMasBrillo) {
     }
 }
 
+// A glowing surface is seen by the ray that meets it, lit or not, and sends
+// its glow along the paths that reach it.
+TEST_F(Sombreado, LoQueBrillaSeVeYAlumbraLosCaminos) {
+    constexpr Punto kBrillo{2.0f, 1.0f, 0.5f};
+    Material brilla = Mate(kNegro);
+    brilla.emision = kBrillo;
+    // The light under the floor: the floor's own shading is black.
+    Poner({Horizontal(0, kArriba, brilla)});
+    LuzPos = {0, -100, 0};
+    VECES = 0;
+    EXPECT_TRUE(MismosBits(Sombrear(0, 0, kP, 1.0f, kO), kBrillo));
+
+    // A matt floor under a black ceiling that glows: every path meets the
+    // ceiling, which reflects nothing of the light and sends back its glow.
+    Poner({Horizontal(0, kArriba, Mate(kColor)), Horizontal(200, kAbajo, brilla)});
+    LuzPos = {0, 100, 0};
+    VECES = 1, RECU = 1;
+    SembrarAleatorio(9);
+    const Punto I = recupath(kP, kArriba, 0, RECU);
+    ASSERT_GT(I.x, 0.0f);
+    EXPECT_NEAR(I.y / I.x, kBrillo.y / kBrillo.x, 1e-6);
+    EXPECT_NEAR(I.z / I.x, kBrillo.z / kBrillo.x, 1e-6);
+    brilla.emision = kNegro;
+    Poner({Horizontal(0, kArriba, Mate(kColor)), Horizontal(200, kAbajo, brilla)});
+    SembrarAleatorio(9);
+    EXPECT_TRUE(MismosBits(recupath(kP, kArriba, 0, RECU), kNegro)) << "a black ceiling that does not glow sends nothing";
+}
+
 TEST_F(Sombreado, SinLuzDirectaQuedaSoloLaIndirecta) {
     // A sphere close under the light hides the floor point from the whole cube;
     // the ceiling is lit and sends its light down along the paths.

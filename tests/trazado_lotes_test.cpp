@@ -65,7 +65,7 @@ struct FilasEnLotes : EscenaPrueba {
 TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
     const struct {
         const char* nombre;
-        int32_t escena;  // 0 mirrors, 1 diffuse, 2 open
+        int32_t escena;  // 0 mirrors, 1 diffuse, 2 open, 3 glowing
         int32_t veces, recu, nsom;
     } casos[] = {
         {"open, paths of 3", 2, 1, 3, 1},         {"open, paths of 1", 2, 1, 1, 1},
@@ -73,6 +73,7 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
         {"open, no paths (negative answer)", 2, -1, 2, 2},  {"open, depth 0", 2, 1, 0, 1},
         {"mirrors, paths of 2", 0, 1, 2, 1},      {"diffuse, paths of 3", 1, 1, 3, 1},
         {"diffuse, ray tracing", 1, 0, 1, 1},
+        {"glowing, paths of 3", 3, 1, 3, 1},      {"glowing, ray tracing", 3, 0, 1, 1},
     };
     const int filas[] = {0, 1, 150, 299, 300, 420, 598, 599};
     uint32_t semilla = 17;
@@ -81,6 +82,8 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
             IniciarObjetos2();
         else if (c.escena == 1)
             IniciarObjetos();
+        else if (c.escena == 3)
+            PonerBrillante();
         else
             EscenaAbierta();
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;

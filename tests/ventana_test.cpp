@@ -100,6 +100,49 @@ TEST_F(VentanaPrevia, PintaElTamanoDeLaPelicula) {
     ComprobarCliente(Patron);
 }
 
+// A picture shown at every second pixel: column 2x of film row 2r at
+// client (x, 600 - r), filling the window as the 800 x 600 picture does.
+TEST_F(VentanaPrevia, ConPasoPintaCadaSegundoPixel) {
+    NuevaPelicula(pelicula, 1601, 1201);
+    LlenarBufferW(Patron);
+    InvalidarVentana(v, nullptr, false);
+    PintarImagen(v, pelicula.pantalla.datos.get(), pelicula.ancho, pelicula.alto, 2);
+    const Lienzo l = VerCliente(v);
+    for (int32_t y = 0; y < l.alto; ++y)
+        for (int32_t x = 0; x < l.ancho; ++x) {
+            const bool imagen = y >= 1 && y <= 600 && x < 800;
+            const uint32_t esperado = imagen ? Patron(2 * (600 - y), 2 * x) : COLOR_FONDO;
+            ASSERT_EQ(l.pixeles[y * l.ancho + x], esperado) << "client " << x << "," << y;
+        }
+}
+
+// The window's client area: the described one for 800 x 600 on any screen,
+// the picture and its margins otherwise, the least step that fits a large
+// picture into the screen.
+TEST(Encaje, ElPasoMenorQueCabeEnLaPantalla) {
+    const struct {
+        int32_t ancho, alto, pantallaAncho, pantallaAlto;
+        Encaje esperado;
+    } casos[] = {
+        {800, 600, 1920, 1080, {1, 810, 640}},
+        {800, 600, 640, 480, {1, 810, 640}},   // the described window, whatever the screen
+        {16, 16, 1024, 768, {1, 26, 56}},
+        {801, 333, 1024, 768, {1, 811, 373}},
+        {1920, 1080, 1024, 768, {2, 970, 580}},
+        {1920, 1080, 1930, 1120, {1, 1930, 1120}},  // just fits
+        {1920, 1080, 1929, 1120, {2, 970, 580}},
+        {8192, 8192, 1920, 1080, {8, 1034, 1064}},
+        {8192, 16, 1024, 768, {9, 920, 41}},
+        {3000, 2000, 0, 0, {1, 3010, 2040}},  // off-screen: no screen to fit
+    };
+    for (const auto& c : casos) {
+        const Encaje e = EncajarImagen(c.ancho, c.alto, c.pantallaAncho, c.pantallaAlto);
+        EXPECT_EQ(e.paso, c.esperado.paso) << c.ancho << " x " << c.alto << " on " << c.pantallaAncho;
+        EXPECT_EQ(e.ancho, c.esperado.ancho) << c.ancho << " x " << c.alto << " on " << c.pantallaAncho;
+        EXPECT_EQ(e.alto, c.esperado.alto) << c.ancho << " x " << c.alto << " on " << c.pantallaAncho;
+    }
+}
+
 TEST_F(VentanaPrevia, UnaEsquinaDescubiertaSoloRenuevaEsaEsquina) {
     LlenarBufferW(Gris);
     InvalidarVentana(v, nullptr, false);

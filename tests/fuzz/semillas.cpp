@@ -9,6 +9,7 @@
 
 #include "peliculas_fuzz.h"
 #include "render/punto_control_planos.h"
+#include "scene/escena_fichero.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void Texto(const std::string& nombre, const std::string& t) { Escribir(nombre, {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: semillas FOLDER (with exr/, opciones/, dialogo/ and obj/ in it)\n");
+        std::fprintf(stderr, "usage: semillas FOLDER (with exr/, opciones/, dialogo/, escena/ and obj/ in it)\n");
         return 2;
     }
     const std::string carpeta = argv[1];
@@ -75,6 +76,18 @@ int main(int argc, char** argv) {
     const char* respuestas[] = {"0\n1\n1\n", "1\n5\n0\n", " +2\n-2147483648\n2147483648\n", "x\n1\n"};
     i = 0;
     for (const char* r : respuestas) Texto(carpeta + "/dialogo/" + std::to_string(i++), r);
+    // The built-in scenes as files, and a look_at camera.
+    for (void (*builder)() : {IniciarObjetos, IniciarObjetos2}) {
+        builder();
+        EscenaFichero e;
+        TomarEscena(e, 800, 600);
+        Texto(carpeta + "/escena/" + std::to_string(i++) + ".json", EscribirEscena(e));
+    }
+    Texto(carpeta + "/escena/mira.json",
+          R"({"width": 64, "height": 48, "camera": {"eye": [0, 1, 5], "look_at": [0, 0, 0], "up": [0, 1, 0],
+              "fov_degrees": 50}, "lights": [{"position": [2, 4, 3]}],
+              "materials": {"m": {"color": [1, 0.5, 0.2], "path_color": [0.5, 0.5, 0.5], "shininess": 16}},
+              "objects": [{"type": "sphere", "center": [0, 0, 0], "radius": 1, "material": "m"}]})");
     const char* modelos[] = {
         "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n",
         "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nf -3/1/1 -2/1/1 -1/1/1\n",

@@ -1,0 +1,21 @@
+// --scene and --print-scene: the scene file read and checked before anything
+// is asked or written, and the built-in scenes written as such files.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "scene/escena_fichero.h"
+
+// The scene of --scene, once read; the built-in scenes leave it unused.
+extern EscenaFichero escenaFichero;
+
+// Longer than any scene of MAX_OBJETOS objects written out by hand.
+constexpr std::size_t BYTES_MAXIMOS_ESCENA = 16u << 20;
+
+// Reads nombre into escenaFichero. Returns 0, or 1 after one line on stderr
+// that names the file and where it is wrong.
+int CargarEscena(const std::string& nombre);
+
+// The built-in scene "diffuse" or "mirrors" as a scene file.
+void ImprimirEscena(std::ostream& salida, const std::string& cual);

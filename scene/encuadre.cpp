@@ -1,0 +1,67 @@
+#include "scene/encuadre.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "scene/escena_fichero.h"
+
+namespace {
+
+bool Unitario(double (&r)[3], double x, double y, double z) {
+    const double l = std::sqrt(x * x + y * y + z * z);
+    if (!(l > 0.0) || !std::isfinite(l)) return false;
+    r[0] = x / l, r[1] = y / l, r[2] = z / l;
+    return true;
+}
+
+struct Giro {
+    const Encuadre& c;
+    double d;  // the eye's distance from the image plane
+
+    Punto Direccion(Punto p) const {
+        const double x = p.x, y = p.y, z = p.z;
+        return Punto{static_cast<float>(c.u[0] * x + c.u[1] * y + c.u[2] * z),
+                     static_cast<float>(c.v[0] * x + c.v[1] * y + c.v[2] * z),
+                     static_cast<float>(c.w[0] * x + c.w[1] * y + c.w[2] * z)};
+    }
+    Punto Lugar(Punto p) const {
+        const double x = double(p.x) - c.ojo.x, y = double(p.y) - c.ojo.y, z = double(p.z) - c.ojo.z;
+        return Punto{static_cast<float>(c.u[0] * x + c.u[1] * y + c.u[2] * z),
+                     static_cast<float>(c.v[0] * x + c.v[1] * y + c.v[2] * z),
+                     static_cast<float>(c.w[0] * x + c.w[1] * y + c.w[2] * z + d)};
+    }
+};
+
+}  // namespace
+
+ErrorEncuadre PrepararEncuadre(Encuadre& c) {
+    // Back: from the point looked at towards the eye.
+    if (!Unitario(c.w, double(c.ojo.x) - c.mira.x, double(c.ojo.y) - c.mira.y, double(c.ojo.z) - c.mira.z))
+        return ErrorEncuadre::mismoPunto;
+    const double a[3] = {c.arriba.x, c.arriba.y, c.arriba.z};
+    if (!Unitario(c.u, a[1] * c.w[2] - a[2] * c.w[1], a[2] * c.w[0] - a[0] * c.w[2], a[0] * c.w[1] - a[1] * c.w[0]))
+        return ErrorEncuadre::arribaParalelo;
+    c.v[0] = c.w[1] * c.u[2] - c.w[2] * c.u[1];
+    c.v[1] = c.w[2] * c.u[0] - c.w[0] * c.u[2];
+    c.v[2] = c.w[0] * c.u[1] - c.w[1] * c.u[0];
+    return ErrorEncuadre::ninguno;
+}
+
+void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
+    const double d = 0.5 * e.alto / std::tan(double(c.grados) * std::numbers::pi / 360.0);
+    const Giro g{c, d};
+    for (int32_t i = 0; i < e.numObj; ++i) {
+        Objeto& o = e.objetos[i];
+        if (o.tipo == TIPO_ESFERA) {
+            o.esfera.centro = g.Lugar(o.esfera.centro);
+        } else {
+            o.plano.punto = g.Lugar(o.plano.punto);
+            o.plano.dir1 = g.Direccion(o.plano.dir1);
+            o.plano.dir2 = g.Direccion(o.plano.dir2);
+            o.plano.normal = g.Direccion(o.plano.normal);
+        }
+    }
+    e.luz = g.Lugar(e.luz);
+    e.foco = Punto{0.0f, 0.0f, static_cast<float>(d)};
+    e.esquina = Punto{-0.5f * static_cast<float>(e.ancho), -0.5f * static_cast<float>(e.alto), 0.0f};
+}

@@ -1,0 +1,92 @@
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scene/escena_fichero.h"
+
+namespace {
+
+// The fewest significant digits whose reading, as the reader narrows it to
+// a float, gives the very bits of f.
+std::string Numero(float f) {
+    char texto[48];
+    // JSON's -0 is an integer, read as +0: only -0.0 keeps the sign.
+    if (f == 0.0f && std::signbit(f)) return "-0.0";
+    // Whole numbers as such, 2950 rather than 2.95e+03.
+    if (f == std::trunc(f) && std::fabs(f) < 1e9f) {
+        std::snprintf(texto, sizeof texto, "%.0f", double(f));
+        return texto;
+    }
+    for (int digitos = 1; digitos <= 9; ++digitos) {
+        std::snprintf(texto, sizeof texto, "%.*g", digitos, double(f));
+        const float leido = static_cast<float>(std::strtod(texto, nullptr));
+        if (std::memcmp(&leido, &f, sizeof f) == 0) break;
+    }
+    return texto;
+}
+
+// Appended piece by piece: GCC 12 warns falsely of "[" + a string.
+std::string Terna(Punto p) {
+    std::string s = "[";
+    s.append(Numero(p.x)).append(", ").append(Numero(p.y)).append(", ").append(Numero(p.z)).append("]");
+    return s;
+}
+
+constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
+
+bool MismoMaterial(const Material& a, const Material& b) {
+    // Bit for bit, so that -0 and 0 stay apart as the shading may tell them.
+    return std::memcmp(&a.color1, &b.color1, sizeof(Punto)) == 0 &&
+           std::memcmp(&a.color2, &b.color2, sizeof(Punto)) == 0 &&
+           std::memcmp(&a.reflexion, &b.reflexion, sizeof(float)) == 0 &&
+           std::memcmp(&a.refraccion, &b.refraccion, sizeof(float)) == 0 &&
+           std::memcmp(&a.brillo, &b.brillo, sizeof(float)) == 0 &&
+           std::memcmp(&a.emision, &b.emision, sizeof(Punto)) == 0;
+}
+
+}  // namespace
+
+std::string EscribirEscena(const EscenaFichero& e) {
+    // One material for every different one, named in the order of first use.
+    std::vector<Material> materiales;
+    std::vector<std::size_t> deObjeto;
+    for (int32_t i = 0; i < e.numObj; ++i) {
+        std::size_t k = 0;
+        while (k < materiales.size() && !MismoMaterial(materiales[k], e.objetos[i].material)) ++k;
+        if (k == materiales.size()) materiales.push_back(e.objetos[i].material);
+        deObjeto.push_back(k);
+    }
+    auto nombre = [](std::size_t k) { return "\"material" + std::to_string(k + 1) + "\""; };
+
+    std::string s = "{\n";
+    s += "  \"width\": " + std::to_string(e.ancho) + ",\n";
+    s += "  \"height\": " + std::to_string(e.alto) + ",\n";
+    s += "  \"camera\": {\"eye\": " + Terna(e.foco) + ", \"corner\": " + Terna(e.esquina) + "},\n";
+    s += "  \"lights\": [{\"position\": " + Terna(e.luz) + "}],\n";
+    s += "  \"materials\": {";
+    for (std::size_t k = 0; k < materiales.size(); ++k) {
+        const Material& m = materiales[k];
+        s += std::string(k == 0 ? "" : ",") + "\n    " + nombre(k) + ": {\"color\": " + Terna(m.color1) +
+             ", \"path_color\": " + Terna(m.color2) + ", \"reflection\": " + Numero(m.reflexion) +
+             ", \"refraction\": " + Numero(m.refraccion) + ", \"shininess\": " + Numero(m.brillo) +
+             (std::memcmp(&m.emision, &NEGRO, sizeof(Punto)) == 0 ? "" : ", \"emission\": " + Terna(m.emision)) + "}";
+    }
+    s += materiales.empty() ? "},\n" : "\n  },\n";
+    s += "  \"objects\": [";
+    for (int32_t i = 0; i < e.numObj; ++i) {
+        const Objeto& o = e.objetos[i];
+        s += std::string(i == 0 ? "" : ",") + "\n    {";
+        if (o.tipo == TIPO_ESFERA)
+            s += "\"type\": \"sphere\", \"center\": " + Terna(o.esfera.centro) + ", \"radius\": " +
+                 Numero(o.esfera.radio);
+        else
+            s += "\"type\": \"plane\", \"point\": " + Terna(o.plano.punto) + ", \"dir1\": " + Terna(o.plano.dir1) +
+                 ", \"dir2\": " + Terna(o.plano.dir2) + ", \"normal\": " + Terna(o.plano.normal);
+        s += ", \"material\": " + nombre(deObjeto[i]) + "}";
+    }
+    s += e.numObj == 0 ? "]\n}\n" : "\n  ]\n}\n";
+    return s;
+}

@@ -1,0 +1,323 @@
+#include "scene/escena_fichero.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "scene/encuadre.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+// A bad value: the key's path and what is wrong with it.
+struct Fallo {
+    std::string ruta, texto;
+};
+
+[[noreturn]] void Rechazar(const std::string& ruta, const std::string& texto) { throw Fallo{ruta, texto}; }
+
+std::string En(const std::string& ruta, const std::string& clave) {
+    return ruta.empty() ? clave : ruta + "." + clave;
+}
+
+std::string En(const std::string& ruta, std::size_t i) { return ruta + "[" + std::to_string(i) + "]"; }
+
+const char* NombreDeTipo(const json& v) {
+    if (v.is_object()) return "an object";
+    if (v.is_array()) return "a list";
+    if (v.is_string()) return "a string";
+    if (v.is_boolean()) return "true or false";
+    if (v.is_null()) return "null";
+    return "a number";
+}
+
+// Every key of v must be one of those named: a typo is an error, not a default.
+void SoloClaves(const json& v, const std::string& ruta, std::initializer_list<const char*> claves) {
+    if (!v.is_object()) Rechazar(ruta, std::string("must be an object, not ") + NombreDeTipo(v));
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        bool conocida = false;
+        for (const char* c : claves) conocida = conocida || it.key() == c;
+        if (!conocida) Rechazar(En(ruta, it.key()), "unknown key");
+    }
+}
+
+const json& Pedir(const json& v, const std::string& ruta, const char* clave) {
+    const auto it = v.find(clave);
+    if (it == v.end()) Rechazar(En(ruta, clave), "missing");
+    return *it;
+}
+
+// A number that is finite once stored as the 32-bit float the scene keeps.
+float Real(const json& v, const std::string& ruta) {
+    if (!v.is_number()) Rechazar(ruta, std::string("must be a number, not ") + NombreDeTipo(v));
+    const float f = static_cast<float>(v.get<double>());
+    if (!std::isfinite(f)) Rechazar(ruta, "must be a finite number (within the range of a 32-bit float)");
+    return f;
+}
+
+Punto Terna(const json& v, const std::string& ruta) {
+    if (!v.is_array() || v.size() != 3)
+        Rechazar(ruta, std::string("must be a list of three numbers, not ") +
+                           (v.is_array() ? "a list of " + std::to_string(v.size()) : NombreDeTipo(v)));
+    return Punto{Real(v[0], En(ruta, 0)), Real(v[1], En(ruta, 1)), Real(v[2], En(ruta, 2))};
+}
+
+float RealEn(const json& v, const std::string& ruta, const char* clave, float porDefecto) {
+    const auto it = v.find(clave);
+    return it == v.end() ? porDefecto : Real(*it, En(ruta, clave));
+}
+
+bool EsCero(Punto p) { return p.x == 0.0f && p.y == 0.0f && p.z == 0.0f; }
+
+void NoCero(Punto p, const std::string& ruta) {
+    if (EsCero(p)) Rechazar(ruta, "must not be the zero vector");
+}
+
+void NoNegativo(Punto p, const std::string& ruta) {
+    if (p.x < 0.0f || p.y < 0.0f || p.z < 0.0f) Rechazar(ruta, "must have no component below 0");
+}
+
+int32_t Lado(const json& v, const char* clave, int32_t porDefecto) {
+    const auto it = v.find(clave);
+    if (it == v.end()) return porDefecto;
+    const bool entero = it->is_number_integer();
+    const int64_t n = entero ? (it->is_number_unsigned() && it->get<uint64_t>() > INT32_MAX ? INT64_MAX
+                                                                                             : it->get<int64_t>())
+                             : 0;
+    if (!entero || n < LADO_MINIMO_ESCENA || n > LADO_MAXIMO_ESCENA)
+        Rechazar(clave, "must be a whole number from " + std::to_string(LADO_MINIMO_ESCENA) + " to " +
+                            std::to_string(LADO_MAXIMO_ESCENA));
+    return static_cast<int32_t>(n);
+}
+
+Material LeerMaterial(const json& v, const std::string& ruta) {
+    SoloClaves(v, ruta, {"color", "path_color", "reflection", "refraction", "shininess", "emission"});
+    Material m{};
+    m.color1 = Terna(Pedir(v, ruta, "color"), En(ruta, "color"));
+    NoNegativo(m.color1, En(ruta, "color"));
+    m.color2 = m.color1;
+    if (const auto it = v.find("path_color"); it != v.end()) {
+        m.color2 = Terna(*it, En(ruta, "path_color"));
+        NoNegativo(m.color2, En(ruta, "path_color"));
+    }
+    m.color3 = m.color1;
+    m.reflexion = RealEn(v, ruta, "reflection", 0.0f);
+    m.refraccion = RealEn(v, ruta, "refraction", 0.0f);
+    m.brillo = RealEn(v, ruta, "shininess", 128.0f);
+    if (!(m.reflexion >= 0.0f && m.reflexion <= 1.0f)) Rechazar(En(ruta, "reflection"), "must be from 0 to 1");
+    if (!(m.refraccion >= 0.0f && m.refraccion <= 1.0f)) Rechazar(En(ruta, "refraction"), "must be from 0 to 1");
+    if (m.brillo < 0.0f) Rechazar(En(ruta, "shininess"), "must be 0 or more");
+    if (const auto it = v.find("emission"); it != v.end()) {
+        m.emision = Terna(*it, En(ruta, "emission"));
+        NoNegativo(m.emision, En(ruta, "emission"));
+    }
+    return m;
+}
+
+Objeto LeerObjeto(const json& v, const std::string& ruta, const std::map<std::string, Material>& materiales) {
+    if (!v.is_object()) Rechazar(ruta, std::string("must be an object, not ") + NombreDeTipo(v));
+    const json& tipo = Pedir(v, ruta, "type");
+    if (!tipo.is_string()) Rechazar(En(ruta, "type"), std::string("must be a string, not ") + NombreDeTipo(tipo));
+    const std::string t = tipo.get<std::string>();
+    if (t == "sphere")
+        SoloClaves(v, ruta, {"type", "material", "center", "radius"});
+    else if (t == "plane")
+        SoloClaves(v, ruta, {"type", "material", "point", "dir1", "dir2", "normal"});
+    else if (t == "triangle")
+        SoloClaves(v, ruta, {"type", "material", "vertices"});
+    else if (t == "mesh")
+        SoloClaves(v, ruta, {"type", "material", "file", "scale", "translate", "rotate_degrees"});
+    else
+        Rechazar(En(ruta, "type"), "unknown type \"" + t + "\" (sphere, plane, triangle or mesh)");
+
+    const json& nombre = Pedir(v, ruta, "material");
+    if (!nombre.is_string())
+        Rechazar(En(ruta, "material"), std::string("must be a material's name, not ") + NombreDeTipo(nombre));
+    const auto m = materiales.find(nombre.get<std::string>());
+    if (m == materiales.end()) Rechazar(En(ruta, "material"), "unknown material \"" + nombre.get<std::string>() + "\"");
+
+    // Read and checked in full, so that a file is right before the build that
+    // renders these has come.
+    if (t == "triangle" || t == "mesh") {
+        if (t == "triangle") {
+            const json& vs = Pedir(v, ruta, "vertices");
+            const std::string rv = En(ruta, "vertices");
+            if (!vs.is_array() || vs.size() != 3)
+                Rechazar(rv, std::string("must be a list of three points, not ") +
+                                 (vs.is_array() ? "a list of " + std::to_string(vs.size()) : NombreDeTipo(vs)));
+            for (std::size_t k = 0; k < 3; ++k) Terna(vs[k], En(rv, k));
+        } else {
+            const json& f = Pedir(v, ruta, "file");
+            if (!f.is_string() || f.get<std::string>().empty())
+                Rechazar(En(ruta, "file"), "must be the name of an OBJ file");
+            if (!(RealEn(v, ruta, "scale", 1.0f) > 0.0f)) Rechazar(En(ruta, "scale"), "must be greater than 0");
+            if (v.contains("translate")) Terna(v["translate"], En(ruta, "translate"));
+            if (v.contains("rotate_degrees")) Terna(v["rotate_degrees"], En(ruta, "rotate_degrees"));
+        }
+        Rechazar(En(ruta, "type"), "\"" + t + "\" is not supported by this build");
+    }
+    if (t == "sphere") {
+        const Punto c = Terna(Pedir(v, ruta, "center"), En(ruta, "center"));
+        const float r = Real(Pedir(v, ruta, "radius"), En(ruta, "radius"));
+        if (!(r > 0.0f)) Rechazar(En(ruta, "radius"), "must be greater than 0");
+        return CrearObjetoE(CrearEsfera(c, r), m->second);
+    }
+    const Punto p = Terna(Pedir(v, ruta, "point"), En(ruta, "point"));
+    const Punto d1 = Terna(Pedir(v, ruta, "dir1"), En(ruta, "dir1"));
+    const Punto d2 = Terna(Pedir(v, ruta, "dir2"), En(ruta, "dir2"));
+    const Punto n = Terna(Pedir(v, ruta, "normal"), En(ruta, "normal"));
+    NoCero(d1, En(ruta, "dir1"));
+    NoCero(d2, En(ruta, "dir2"));
+    NoCero(n, En(ruta, "normal"));
+    // The search takes the plane's normal from the two directions.
+    const Punto u = NormalizarVector(d1), w = NormalizarVector(d2);
+    const double cx = double(u.y) * w.z - double(u.z) * w.y, cy = double(u.z) * w.x - double(u.x) * w.z,
+                 cz = double(u.x) * w.y - double(u.y) * w.x;
+    if (cx == 0.0 && cy == 0.0 && cz == 0.0) Rechazar(En(ruta, "dir2"), "must not be parallel to dir1");
+    return CrearObjetoP(CrearPlano(p, d1, d2, n), m->second);
+}
+
+void LeerCamara(const json& v, EscenaFichero& e) {
+    SoloClaves(v, "camera", {"eye", "corner", "look_at", "up", "fov_degrees"});
+    e.foco = Terna(Pedir(v, "camera", "eye"), "camera.eye");
+    const bool esquina = v.contains("corner"), mira = v.contains("look_at");
+    if (esquina == mira) Rechazar("camera", "needs either corner or look_at (with fov_degrees), not both");
+    if (esquina) {
+        for (const char* c : {"up", "fov_degrees"})
+            if (v.contains(c)) Rechazar(En("camera", c), "belongs to the look_at form, not to corner");
+        e.esquina = Terna(v["corner"], "camera.corner");
+        return;
+    }
+    Encuadre c;
+    c.ojo = e.foco;
+    c.mira = Terna(v["look_at"], "camera.look_at");
+    c.arriba = v.contains("up") ? Terna(v["up"], "camera.up") : Punto{0, 1, 0};
+    c.grados = Real(Pedir(v, "camera", "fov_degrees"), "camera.fov_degrees");
+    if (!(c.grados > 0.0f && c.grados < 180.0f)) Rechazar("camera.fov_degrees", "must be between 0 and 180");
+    switch (PrepararEncuadre(c)) {
+        case ErrorEncuadre::ninguno: break;
+        case ErrorEncuadre::mismoPunto: Rechazar("camera.look_at", "must not be the eye itself");
+        case ErrorEncuadre::arribaParalelo: Rechazar("camera.up", "must not be zero or along the line of sight");
+    }
+    EncuadrarEscena(c, e);
+}
+
+void Leer(const json& raiz, EscenaFichero& e) {
+    SoloClaves(raiz, "", {"width", "height", "camera", "lights", "materials", "objects"});
+    e.ancho = Lado(raiz, "width", 800);
+    e.alto = Lado(raiz, "height", 600);
+
+    const json& luces = Pedir(raiz, "", "lights");
+    if (!luces.is_array()) Rechazar("lights", std::string("must be a list, not ") + NombreDeTipo(luces));
+    if (luces.empty()) Rechazar("lights", "needs one light");
+    if (luces.size() > 1) Rechazar("lights", "more than one light is not supported by this build");
+    SoloClaves(luces[0], "lights[0]", {"position"});
+    e.luz = Terna(Pedir(luces[0], "lights[0]", "position"), "lights[0].position");
+
+    const json& mats = Pedir(raiz, "", "materials");
+    if (!mats.is_object()) Rechazar("materials", std::string("must be an object, not ") + NombreDeTipo(mats));
+    std::map<std::string, Material> materiales;
+    for (auto it = mats.begin(); it != mats.end(); ++it)
+        materiales[it.key()] = LeerMaterial(it.value(), En("materials", it.key()));
+
+    const json& objs = Pedir(raiz, "", "objects");
+    if (!objs.is_array()) Rechazar("objects", std::string("must be a list, not ") + NombreDeTipo(objs));
+    if (objs.size() > MAX_OBJETOS)
+        Rechazar("objects", "more than " + std::to_string(MAX_OBJETOS) + " spheres and planes");
+    e.numObj = static_cast<int32_t>(objs.size());
+    for (std::size_t i = 0; i < objs.size(); ++i) e.objetos[i] = LeerObjeto(objs[i], En("objects", i), materiales);
+
+    // Last: the look_at form moves the objects and the light read above.
+    LeerCamara(Pedir(raiz, "", "camera"), e);
+}
+
+// "line L, column C" of byte n (counted from 1), as an editor counts them.
+std::string Lugar(const std::string& texto, std::size_t n) {
+    std::size_t linea = 1, columna = 1;
+    for (std::size_t i = 0; i + 1 < n && i < texto.size(); ++i) {
+        if (texto[i] == '\n') {
+            ++linea;
+            columna = 1;
+        } else {
+            ++columna;
+        }
+    }
+    return std::to_string(linea) + ":" + std::to_string(columna);
+}
+
+}  // namespace
+
+bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error) {
+    // nlohmann keeps the last of two equal keys; a doubled key is refused
+    // instead, as a typo would be.
+    std::vector<std::set<std::string>> abiertos;
+    std::string doble;
+    const json::parser_callback_t vigilar = [&](int, json::parse_event_t evento, json& v) {
+        if (evento == json::parse_event_t::object_start) abiertos.emplace_back();
+        if (evento == json::parse_event_t::object_end && !abiertos.empty()) abiertos.pop_back();
+        if (evento == json::parse_event_t::key && !abiertos.empty() && doble.empty() &&
+            !abiertos.back().insert(v.get<std::string>()).second)
+            doble = v.get<std::string>();
+        return true;
+    };
+    json raiz;
+    try {
+        raiz = json::parse(texto, vigilar);
+    } catch (const json::parse_error& p) {
+        // Its own words after its "at line L, column C: " prefix.
+        std::string que = p.what();
+        const std::size_t dos = que.find(": ", que.find("column"));
+        if (dos != std::string::npos) que = que.substr(dos + 2);
+        error = nombre + ":" + Lugar(texto, p.byte) + ": " + que;
+        return false;
+    } catch (const json::exception& x) {
+        // A number past a double's range: nlohmann tells no place for it.
+        std::string que = x.what();
+        if (const std::size_t fin = que.find("] "); fin != std::string::npos) que = que.substr(fin + 2);
+        if (que.size() > 80) que = que.substr(0, 77) + "...";
+        error = nombre + ": " + que;
+        return false;
+    }
+    if (!doble.empty()) {
+        error = nombre + ": the key \"" + doble + "\" is given twice in one object";
+        return false;
+    }
+    try {
+        e = EscenaFichero{};
+        Leer(raiz, e);
+    } catch (const Fallo& f) {
+        error = nombre + ": " + (f.ruta.empty() ? "" : f.ruta + ": ") + f.texto;
+        return false;
+    }
+    return true;
+}
+
+void AplicarEscena(const EscenaFichero& e) {
+    Foco = e.foco;
+    Esquina = e.esquina;
+    LuzPos = e.luz;
+    numObj = e.numObj;
+    for (int32_t i = 0; i < e.numObj; ++i) objetos[i] = e.objetos[i];
+    PrepararObjetos();
+}
+
+void TomarEscena(EscenaFichero& e, int32_t ancho, int32_t alto) {
+    e.ancho = ancho, e.alto = alto;
+    e.foco = Foco, e.esquina = Esquina, e.luz = LuzPos;
+    e.numObj = numObj;
+    for (int32_t i = 0; i < numObj; ++i) e.objetos[i] = objetos[i];
+}
+
+std::string huellaEscena;
+
+uint64_t HuellaDeTexto(const std::string& texto) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : texto) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return h;
+}

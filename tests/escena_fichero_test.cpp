@@ -1,0 +1,234 @@
+// The scene file: the built-in scenes written and read back to the bit, bad
+// files refused with the key or the place, the look_at camera.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "scene/escena.h"
+#include "scene/escena_fichero.h"
+#include "tabla_prueba.h"
+
+namespace {
+
+bool MismosBits(const EscenaFichero& a, const EscenaFichero& b) {
+    if (a.ancho != b.ancho || a.alto != b.alto || a.numObj != b.numObj) return false;
+    if (std::memcmp(&a.foco, &b.foco, sizeof(Punto)) != 0 || std::memcmp(&a.luz, &b.luz, sizeof(Punto)) != 0 ||
+        std::memcmp(&a.esquina, &b.esquina, sizeof(Punto)) != 0)
+        return false;
+    return std::memcmp(a.objetos, b.objetos, sizeof(Objeto) * static_cast<std::size_t>(a.numObj)) == 0;
+}
+
+// A small valid scene with one spot to put a fault in.
+std::string Escena(const std::string& cabeza, const std::string& objeto,
+                   const std::string& material = R"("gris": {"color": [0.5, 0.5, 0.5]})") {
+    return "{" + cabeza + R"("camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]},
+  "lights": [{"position": [0, 750, -2250]}],
+  "materials": {)" + material + R"(},
+  "objects": [
+    {"type": "sphere", "center": [0, 0, -2000], "radius": 300, "material": "gris"},
+    )" + objeto + "\n  ]\n}\n";
+}
+
+const std::string ESFERA = R"({"type": "sphere", "center": [1, 2, 3], "radius": 4, "material": "gris"})";
+
+EscenaFichero LeerBien(const std::string& texto) {
+    EscenaFichero e;
+    std::string error;
+    EXPECT_TRUE(LeerEscena(texto, "s.json", e, error)) << error;
+    return e;
+}
+
+}  // namespace
+
+using EscenaFicheroPrueba = TablaPrueba;
+
+// Written and read back, each built-in scene is the very records its builder
+// makes: every float to the bit, the objects in their order.
+TEST_F(EscenaFicheroPrueba, LasEscenasPropiasVuelvenIguales) {
+    for (void (*builder)() : {IniciarObjetos, IniciarObjetos2}) {
+        builder();
+        EscenaFichero propia;
+        TomarEscena(propia, 800, 600);
+        const EscenaFichero leida = LeerBien(EscribirEscena(propia));
+        EXPECT_TRUE(MismosBits(propia, leida)) << EscribirEscena(propia);
+        EXPECT_EQ(leida.numObj, 9);
+    }
+}
+
+// Found by the fuzz target: a look_at camera can leave a -0 in the scene,
+// which the file must keep.
+TEST(EscenaFichero, UnCeroNegativoVuelveIgual) {
+    EscenaFichero e = LeerBien(Escena("", ESFERA));
+    e.objetos[0].esfera.centro.x = -0.0f;
+    e.luz.y = -0.0f;
+    const EscenaFichero leida = LeerBien(EscribirEscena(e));
+    EXPECT_TRUE(MismosBits(e, leida)) << EscribirEscena(e);
+}
+
+TEST(EscenaFichero, LosValoresQueFaltanSonLosDescritos) {
+    const EscenaFichero e = LeerBien(Escena("", ESFERA));
+    EXPECT_EQ(e.ancho, 800);
+    EXPECT_EQ(e.alto, 600);
+    const Material& m = e.objetos[1].material;
+    EXPECT_EQ(m.color2.x, 0.5f);  // path_color follows color
+    EXPECT_EQ(m.color3.x, 0.5f);
+    EXPECT_EQ(m.reflexion, 0.0f);
+    EXPECT_EQ(m.refraccion, 0.0f);
+    EXPECT_EQ(m.brillo, 128.0f);
+    const EscenaFichero g = LeerBien(Escena(R"("width": 16, "height": 8192,)", ESFERA,
+                                            R"("gris": {"color": [1, 0, 0], "path_color": [0, 1, 0]})"));
+    EXPECT_EQ(g.ancho, 16);
+    EXPECT_EQ(g.alto, 8192);
+    EXPECT_EQ(g.objetos[1].material.color2.y, 1.0f);
+    const EscenaFichero brilla =
+        LeerBien(Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "emission": [4, 2.5, 0.125]})"));
+    EXPECT_EQ(brilla.objetos[1].material.emision.y, 2.5f);
+    EXPECT_TRUE(MismosBits(brilla, LeerBien(EscribirEscena(brilla))));
+    EXPECT_EQ(e.objetos[1].material.emision.x, 0.0f);
+}
+
+// Each bad file is refused with the file's name and the key's path, or the
+// line and column of a syntax error.
+TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
+    const struct {
+        std::string texto, mensaje;
+    } casos[] = {
+        {"{\n  \"width\": 800,\n  \"height\" 600\n}",
+         "s.json:3:14: syntax error while parsing object separator - unexpected number literal; expected ':'"},
+        {"", "s.json:1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"[1, 2]", "s.json: must be an object, not a list"},
+        // Found by the fuzz target: a number past a double's range threw past the reader.
+        {"1" + std::string(400, '0'), "s.json: number overflow parsing '1" + std::string(51, '0') + "..."},
+        {Escena(R"("widht": 800,)", ESFERA), "s.json: widht: unknown key"},
+        {Escena(R"("width": 15,)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
+        {Escena(R"("height": 8193,)", ESFERA), "s.json: height: must be a whole number from 16 to 8192"},
+        {Escena(R"("width": 800.5,)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
+        {Escena(R"("width": "800",)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
+        {Escena(R"("width": 800, "width": 640,)", ESFERA), "s.json: the key \"width\" is given twice in one object"},
+        {Escena("", R"({"type": "sphere", "center": [1, 2, 3], "radius": 0, "material": "gris"})"),
+         "s.json: objects[1].radius: must be greater than 0"},
+        {Escena("", R"({"type": "sphere", "center": [1, 2], "radius": 1, "material": "gris"})"),
+         "s.json: objects[1].center: must be a list of three numbers, not a list of 2"},
+        {Escena("", R"({"type": "sphere", "center": [1, 2, true], "radius": 1, "material": "gris"})"),
+         "s.json: objects[1].center[2]: must be a number, not true or false"},
+        {Escena("", R"({"type": "sphere", "center": [1e39, 2, 3], "radius": 1, "material": "gris"})"),
+         "s.json: objects[1].center[0]: must be a finite number (within the range of a 32-bit float)"},
+        {Escena("", R"({"type": "sphere", "center": [1, 2, 3], "radius": 1, "material": "oro"})"),
+         "s.json: objects[1].material: unknown material \"oro\""},
+        {Escena("", R"({"type": "sphere", "center": [1, 2, 3], "material": "gris"})"),
+         "s.json: objects[1].radius: missing"},
+        {Escena("", R"({"type": "sphere", "centre": [1, 2, 3], "radius": 1, "material": "gris"})"),
+         "s.json: objects[1].centre: unknown key"},
+        {Escena("", R"({"type": "cube", "material": "gris"})"),
+         "s.json: objects[1].type: unknown type \"cube\" (sphere, plane, triangle or mesh)"},
+        {Escena("", R"({"type": "mesh", "file": "a.obj", "scale": 2, "translate": [1, 2, 3], "rotate_degrees": [0, 90, 0], "material": "gris"})"),
+         "s.json: objects[1].type: \"mesh\" is not supported by this build"},
+        {Escena("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "material": "gris"})"),
+         "s.json: objects[1].type: \"triangle\" is not supported by this build"},
+        {Escena("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0]], "material": "gris"})"),
+         "s.json: objects[1].vertices: must be a list of three points, not a list of 2"},
+        {Escena("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1]], "material": "gris"})"),
+         "s.json: objects[1].vertices[2]: must be a list of three numbers, not a list of 2"},
+        {Escena("", R"({"type": "mesh", "file": "a.obj", "scale": 0, "material": "gris"})"),
+         "s.json: objects[1].scale: must be greater than 0"},
+        {Escena("", R"({"type": "mesh", "file": "a.obj", "rotate_degrees": [0, "90", 0], "material": "gris"})"),
+         "s.json: objects[1].rotate_degrees[1]: must be a number, not a string"},
+        {Escena("", R"({"type": "mesh", "file": "a.obj", "translation": [0, 0, 0], "material": "gris"})"),
+         "s.json: objects[1].translation: unknown key"},
+        {Escena("", R"({"type": "mesh", "material": "gris"})"), "s.json: objects[1].file: missing"},
+        {Escena("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [2, 0, 0], "normal": [0, 0, 1], "material": "gris"})"),
+         "s.json: objects[1].dir2: must not be parallel to dir1"},
+        {Escena("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 0], "material": "gris"})"),
+         "s.json: objects[1].normal: must not be the zero vector"},
+        {Escena("", "7"), "s.json: objects[1]: must be an object, not a number"},
+        {Escena("", ESFERA, R"("gris": {"color": [0.5, -0.5, 0.5]})"),
+         "s.json: materials.gris.color: must have no component below 0"},
+        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "reflection": 1.5})"),
+         "s.json: materials.gris.reflection: must be from 0 to 1"},
+        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "shine": 3})"), "s.json: materials.gris.shine: unknown key"},
+        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "emission": [1, -1, 1]})"),
+         "s.json: materials.gris.emission: must have no component below 0"},
+        {Escena("", ESFERA, R"("gris": {"reflection": 0.5})"), "s.json: materials.gris.color: missing"},
+    };
+    for (const auto& c : casos) {
+        EscenaFichero e;
+        std::string error;
+        EXPECT_FALSE(LeerEscena(c.texto, "s.json", e, error)) << c.texto;
+        EXPECT_EQ(error, c.mensaje) << c.texto;
+    }
+}
+
+TEST(EscenaFichero, LasCamarasYLasLucesMalas) {
+    const std::string resto = R"(, "materials": {}, "objects": []})";
+    const std::string corner = R"("camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]})";
+    const struct {
+        std::string texto, mensaje;
+    } casos[] = {
+        {"{" + corner + R"(, "lights": [])" + resto, "s.json: lights: needs one light"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}, {"position": [1, 1, 1]}])" + resto,
+         "s.json: lights: more than one light is not supported by this build"},
+        {"{" + corner + R"(, "lights": [{"place": [0, 0, 0]}])" + resto, "s.json: lights[0].place: unknown key"},
+        {R"({"lights": [{"position": [0, 0, 0]}])" + resto, "s.json: camera: missing"},
+        {R"({"camera": {"eye": [0, 0, 1]}, "lights": [{"position": [0, 0, 0]}])" + resto,
+         "s.json: camera: needs either corner or look_at (with fov_degrees), not both"},
+        {R"({"camera": {"eye": [0, 0, 1], "corner": [0, 0, 0], "fov_degrees": 40}, "lights": [{"position": [0, 0, 0]}])" +
+             resto,
+         "s.json: camera.fov_degrees: belongs to the look_at form, not to corner"},
+        {R"({"camera": {"eye": [0, 0, 1], "look_at": [0, 0, 1], "fov_degrees": 40}, "lights": [{"position": [0, 0, 0]}])" +
+             resto,
+         "s.json: camera.look_at: must not be the eye itself"},
+        {R"({"camera": {"eye": [0, 0, 1], "look_at": [0, 5, 1], "fov_degrees": 40}, "lights": [{"position": [0, 0, 0]}])" +
+             resto,
+         "s.json: camera.up: must not be zero or along the line of sight"},
+        {R"({"camera": {"eye": [0, 0, 1], "look_at": [0, 0, 0], "fov_degrees": 180}, "lights": [{"position": [0, 0, 0]}])" +
+             resto,
+         "s.json: camera.fov_degrees: must be between 0 and 180"},
+    };
+    for (const auto& c : casos) {
+        EscenaFichero e;
+        std::string error;
+        EXPECT_FALSE(LeerEscena(c.texto, "s.json", e, error)) << c.texto;
+        EXPECT_EQ(error, c.mensaje) << c.texto;
+    }
+}
+
+TEST(EscenaFichero, DemasiadosObjetosSeRechazan) {
+    std::string lista;
+    for (int i = 0; i <= MAX_OBJETOS; ++i) lista += std::string(i == 0 ? "" : ",") + ESFERA;
+    const std::string texto = R"({"camera": {"eye": [0, 0, 1], "corner": [0, 0, 0]}, "lights": [{"position": [0, 0, 0]}],
+      "materials": {"gris": {"color": [1, 1, 1]}}, "objects": [)" + lista + "]}";
+    EscenaFichero e;
+    std::string error;
+    EXPECT_FALSE(LeerEscena(texto, "s.json", e, error));
+    EXPECT_EQ(error, "s.json: objects: more than " + std::to_string(MAX_OBJETOS) + " spheres and planes");
+}
+
+// A look_at camera moves the scene into the renderer's frame: what is looked
+// at lands straight ahead of the eye, at its distance, and what lies to the
+// camera's right and above lands at +x and +y.
+TEST(EscenaFichero, LaCamaraQueMiraLlevaLaEscenaASuMarco) {
+    const std::string texto = R"({"width": 640, "height": 480,
+      "camera": {"eye": [10, 0, 0], "look_at": [110, 0, 0], "up": [0, 0, 1], "fov_degrees": 90},
+      "lights": [{"position": [10, 0, 50]}],
+      "materials": {"m": {"color": [1, 1, 1]}},
+      "objects": [{"type": "sphere", "center": [110, 0, 0], "radius": 5, "material": "m"},
+                  {"type": "sphere", "center": [110, -30, 20], "radius": 5, "material": "m"},
+                  {"type": "plane", "point": [0, 0, -5], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 1], "material": "m"}]})";
+    const EscenaFichero e = LeerBien(texto);
+    // fov 90 at 480 rows: the eye 240 from the image plane.
+    EXPECT_NEAR(e.foco.z, 240.0f, 1e-3f);
+    EXPECT_EQ(e.esquina.x, -320.0f);
+    EXPECT_EQ(e.esquina.y, -240.0f);
+    const Punto a = e.objetos[0].esfera.centro;
+    EXPECT_NEAR(a.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(a.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(a.z, 240.0f - 100.0f, 1e-3f);
+    const Punto b = e.objetos[1].esfera.centro;  // looking along +x with +z up, -y is to the right
+    EXPECT_NEAR(b.x, 30.0f, 1e-4f);
+    EXPECT_NEAR(b.y, 20.0f, 1e-4f);
+    EXPECT_NEAR(e.objetos[2].plano.normal.y, 1.0f, 1e-6f);  // the floor's normal points up in the picture
+    EXPECT_NEAR(e.luz.y, 50.0f, 1e-4f);
+    EXPECT_NEAR(e.luz.z, 240.0f, 1e-3f);
+}
