@@ -9,6 +9,7 @@
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion_tabla.h"
+#include "scene/mallas_escena.h"
 #include "shading/luz.h"
 
 void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t ancho, Muestreo muestreo) {
@@ -21,11 +22,7 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
     p.emite = EscenaEmite;
     p.desdeFoco = PrepararOrigen(Foco), p.desdeLuz = PrepararOrigen(LuzPos);
-    // The search never gives an index past the table's objects.
-    const int32_t n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
-    for (int32_t i = 0; i < n; ++i) {
-        const Objeto& o = objetos[i];
-        ObjetoSombreado& s = p.objetos[i];
+    const auto llenar = [](ObjetoSombreado& s, const Objeto& o) {
         s = ObjetoSombreado{};
         s.tipo = o.tipo;
         // Only the member that tipo selects holds anything.
@@ -37,20 +34,31 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
         s.color1 = o.material.color1, s.color2 = o.material.color2, s.emision = o.material.emision;
         s.reflexion = o.material.reflexion, s.refraccion = o.material.refraccion, s.brillo = o.material.brillo;
         s.sinBrillo = CosenoSinBrillo(s.brillo);
-    }
+    };
+    // The search never gives an index past the table's objects.
+    const int32_t n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
+    for (int32_t i = 0; i < n; ++i) llenar(p.objetos[i], objetos[i]);
+    const MallasEscena& m = mallasEscena;
+    for (size_t k = 0; k < m.objetos.size(); ++k) llenar(p.objetos[MAX_OBJETOS + k], m.objetos[k]);
+    p.materialDeTriangulo = m.material.data();
 }
 
 Taller* NuevoTaller() {
     Taller* t = new (std::nothrow) Taller;
     if (t == nullptr) return nullptr;
-    // Spare lanes read past the points and rays in use: they must hold
-    // numbers (and object indices) from the start. The paths' own terms are
-    // always written before they are read.
-    std::memset(&t->nodos, 0, sizeof t->nodos);
-    std::memset(&t->rayos, 0, sizeof t->rayos);
-    std::memset(t->adelantados, 0, sizeof t->adelantados);
-    std::memset(t->primerTramo, 0, sizeof t->primerTramo);
+    LimpiarTaller(*t);
     return t;
+}
+
+void LimpiarTaller(Taller& t) {
+    // Spare lanes read past the points and rays in use: they must hold
+    // numbers, and object indices of the scene being rendered (a triangle's
+    // index of an earlier scene could be beyond this one's). The paths' own
+    // terms are always written before they are read.
+    std::memset(&t.nodos, 0, sizeof t.nodos);
+    std::memset(&t.rayos, 0, sizeof t.rayos);
+    std::memset(t.adelantados, 0, sizeof t.adelantados);
+    std::memset(t.primerTramo, 0, sizeof t.primerTramo);
 }
 
 namespace {

@@ -19,6 +19,7 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
 // The workspace of one worker, with its tables cleared; nullptr when there
 // is no memory for it.
 Taller* NuevoTaller();
+void LimpiarTaller(Taller& t);  // as new: for a render of another scene
 
 // Samples 0 .. n - 1 (n <= LOTE), sample k being pixel (x0 + k % ancho,
 // y + k / ancho), in packets of PAQUETE rays: hay[k] tells whether the

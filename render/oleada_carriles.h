@@ -72,17 +72,30 @@ template <class V>
     return V([&](auto l) { return double(p[l]); });
 }
 
+// Each lane's shading entry, looked up once for all of a packet's gathers.
+template <class V>
+struct EntradasC {
+    const ObjetoSombreado* e[W<V>];
+};
+
+template <class V>
+[[gnu::always_inline]] inline EntradasC<V> Entradas(const PaseOleada& p, const int32_t* obj) {
+    EntradasC<V> r;
+    for (int l = 0; l < W<V>; ++l) r.e[l] = &SombreadoDe(p, obj[l]);
+    return r;
+}
+
 // One field of each lane's object.
 template <class V, class Campo>
-[[gnu::always_inline]] inline V Recoger(const PaseOleada& p, const int32_t* obj, Campo campo) {
-    return V([&](auto l) { return double(campo(p.objetos[obj[l]])); });
+[[gnu::always_inline]] inline V Recoger(const EntradasC<V>& e, Campo campo) {
+    return V([&](auto l) { return double(campo(*e.e[l])); });
 }
 
 template <class V, class Campo>
-[[gnu::always_inline]] inline PuntoC<V> RecogerPunto(const PaseOleada& p, const int32_t* obj, Campo campo) {
-    return PuntoC<V>{V([&](auto l) { return double(campo(p.objetos[obj[l]]).x); }),
-                     V([&](auto l) { return double(campo(p.objetos[obj[l]]).y); }),
-                     V([&](auto l) { return double(campo(p.objetos[obj[l]]).z); })};
+[[gnu::always_inline]] inline PuntoC<V> RecogerPunto(const EntradasC<V>& e, Campo campo) {
+    return PuntoC<V>{V([&](auto l) { return double(campo(*e.e[l]).x); }),
+                     V([&](auto l) { return double(campo(*e.e[l]).y); }),
+                     V([&](auto l) { return double(campo(*e.e[l]).z); })};
 }
 
 template <class V>
@@ -92,30 +105,54 @@ template <class V>
     simd::where(m, a.z) = b.z;
 }
 
-// Each lane's unit normal n and its length mn: a plane's stored one, or
-// what esfera makes of a sphere's centre (only when a lane has a sphere).
+// Triangles' normals at their lanes' points, one lane at a time.
+template <class V>
+[[gnu::noinline]] void NormalesDeTriangulos(const int32_t* obj, const PuntoC<V>& punto,
+                                            const typename V::mask_type& triangulo, PuntoC<V>& n, V& mn) {
+    alignas(64) double x[W<V>], y[W<V>], z[W<V>], m[W<V>], px[W<V>], py[W<V>], pz[W<V>];
+    n.x.copy_to(x, simd::vector_aligned), n.y.copy_to(y, simd::vector_aligned), n.z.copy_to(z, simd::vector_aligned);
+    mn.copy_to(m, simd::vector_aligned);
+    punto.x.copy_to(px, simd::vector_aligned), punto.y.copy_to(py, simd::vector_aligned);
+    punto.z.copy_to(pz, simd::vector_aligned);
+    for (int l = 0; l < W<V>; ++l) {
+        if (!triangulo[l]) continue;
+        const Punto u = NormalDeTriangulo(obj[l], Punto{float(px[l]), float(py[l]), float(pz[l])});
+        x[l] = u.x, y[l] = u.y, z[l] = u.z, m[l] = ModuloVector(u);
+    }
+    n.x.copy_from(x, simd::vector_aligned), n.y.copy_from(y, simd::vector_aligned);
+    n.z.copy_from(z, simd::vector_aligned), mn.copy_from(m, simd::vector_aligned);
+}
+
+// Each lane's unit normal n and its length mn at its point: a plane's stored
+// one, what esfera makes of a sphere's centre (only when a lane has a
+// sphere), or a triangle's.
 template <class V, class Esfera>
-[[gnu::always_inline]] inline void Normales(const PaseOleada& p, const int32_t* obj, Esfera esfera, PuntoC<V>& n,
-                                            V& mn) {
-    const auto plano = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.tipo; }) == double(TIPO_PLANO);
-    n = RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.unidad; });
-    mn = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
+[[gnu::always_inline]] inline void Normales(const EntradasC<V>& ent, const int32_t* obj, const PuntoC<V>& punto,
+                                            Esfera esfera, PuntoC<V>& n, V& mn) {
+    const V tipo = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.tipo; });
+    const auto plano = tipo == double(TIPO_PLANO);
+    n = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.unidad; });
+    mn = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
     if (simd::all_of(plano)) return;
-    const PuntoC<V> u = esfera(RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.centro; }));
+    const PuntoC<V> u = esfera(RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.centro; }));
     Elegir(!plano, n, u);
     simd::where(!plano, mn) = ModuloC(u);
+    const auto triangulo = tipo == double(TIPO_TRIANGULO);
+    if (simd::any_of(triangulo)) [[unlikely]]
+        NormalesDeTriangulos(obj, punto, triangulo, n, mn);
 }
 
 template <class V>
 [[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const PuntoC<V>& o, const PuntoC<V>& t, V excluido) {
-    return IntersecCarriles(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
+    return IntersecCarrilesConMallas(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
 }
 
 // Rays from the common origin o (the eye, the light) that exclude nothing.
 template <class V>
 [[gnu::always_inline]] inline ChoquesEnCarriles<V> BuscarDesde(const OrigenComun& o, const PuntoC<V>& t) {
     const PuntoC<V> d = Difundir<V>(o.origen);
-    return IntersecCarrilesDesde(o, RayosEnCarriles<V>{d.x, d.y, d.z, t.x, t.y, t.z, V(-1.0)}, tablaBusqueda);
+    return IntersecCarrilesDesdeConMallas(o, RayosEnCarriles<V>{d.x, d.y, d.z, t.x, t.y, t.z, V(-1.0)},
+                                          tablaBusqueda);
 }
 
 // Lane indices of a search as integers (-1 for none).
@@ -282,7 +319,8 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         // Never turned towards the arriving ray.
         PuntoC<V> n;
         V mn;
-        Normales<V>(p, obj, [&](const PuntoC<V>& centro) { return VectorDirectorC(centro, P); }, n, mn);
+        Normales<V>(
+            Entradas<V>(p, obj), obj, P, [&](const PuntoC<V>& centro) { return VectorDirectorC(centro, P); }, n, mn);
         Guardar(n, N.nx + i, N.ny + i, N.nz + i, m);
         Guardar(mn, N.mn + i, m);
 
@@ -421,11 +459,13 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         // A sphere's normal from the float difference H - centre.
         PuntoC<V> n;
         V mn;
-        Normales<V>(p, cualquiera, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); }, n, mn);
+        const EntradasC<V> ent = Entradas<V>(p, cualquiera);
+        Normales<V>(ent, cualquiera, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); }, n,
+                    mn);
         const V F = FactorDesdeC(luz, P, H, n, mn);
         // Lit when the first object from the light towards H is the one hit.
         const auto lit = BuscarDesde<V>(p.desdeLuz, H).indice == c.indice;
-        const PuntoC<V> K = RecogerPunto<V>(p, cualquiera, [](const ObjetoSombreado& o) { return o.color2; });
+        const PuntoC<V> K = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color2; });
         PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
         Elegir(lit, propio, PuntoC<V>{AFloat(K.x * F), AFloat(K.y * F), AFloat(K.z * F)});
         alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>], ex[W<V>], ey[W<V>], ez[W<V>];
@@ -445,7 +485,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             if constexpr (emite)
                 propioL = SumaVectores(propioL, ResplandorDesde(Punto{px[l], py[l], pz[l]}, Punto{hx[l], hy[l], hz[l]},
                                                                 NormalTramo{Punto{unx[l], uny[l], unz[l]}, umn[l]},
-                                                                p.objetos[indice[l]].emision));
+                                                                SombreadoDe(p, indice[l]).emision));
             t.propios[l][cuenta[l]++] = propioL;
             if (quedan[l] <= 1) {
                 terminar(l, false);
@@ -485,13 +525,14 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
         const V mn = Cargar<V>(N.mn + i);
         const RumboC<V> rumbo = RumboDeC(luz, P);
         const V f = AFloat(Cargar<V>(N.sombra + i) * AtenuacionLuzC(rumbo.distancia));
+        const EntradasC<V> ent = Entradas<V>(p, obj);
         const PuntoC<V> C = IluminacionC(
-            RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.color1; }), rumbo.u, n, mn,
-            Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.brillo; }),
-            Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.sinBrillo; }), f,
+            RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color1; }), rumbo.u, n, mn,
+            Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.brillo; }),
+            Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.sinBrillo; }), f,
             Cargar<V>(N.ix + i, N.iy + i, N.iz + i));
         if constexpr (emite) {
-            const PuntoC<V> E = RecogerPunto<V>(p, obj, [](const ObjetoSombreado& o) { return o.emision; });
+            const PuntoC<V> E = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.emision; });
             Guardar(PuntoC<V>{AFloat(C.x + E.x), AFloat(C.y + E.y), AFloat(C.z + E.z)}, N.cx + i, N.cy + i, N.cz + i, m);
         } else {
             Guardar(C, N.cx + i, N.cy + i, N.cz + i, m);
@@ -499,7 +540,7 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
         if (!hijos) continue;
 
         const V peso = Cargar<V>(N.peso + i);
-        const V k = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.reflexion; });
+        const V k = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.reflexion; });
         const V pesoK = AFloat(peso * k);
         // A weight that is not a number is not below the least one.
         const auto reflejar = k > 0.0 && !(pesoK < 0.01);
@@ -513,7 +554,7 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
                     NuevoRayo(R, Punto{N.px[i + l], N.py[i + l], N.pz[i + l]}, Punto{tx[l], ty[l], tz[l]}, i + l, 0,
                               w[l]);
         }
-        const V tr = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.refraccion; });
+        const V tr = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.refraccion; });
         const V pesoT = AFloat(peso * tr);
         const auto refractar = tr > 0.0 && !(pesoT < 0.01);
         if (simd::any_of(refractar)) {
@@ -571,8 +612,9 @@ void Combinar(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
             const int m = std::min(W<V>, b - i);
             const int32_t* obj = N.objeto + i;
             PuntoC<V> C = Cargar<V>(N.cx + i, N.cy + i, N.cz + i);
-            const V k = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.reflexion; });
-            const V tr = Recoger<V>(p, obj, [](const ObjetoSombreado& o) { return o.refraccion; });
+            const EntradasC<V> ent = Entradas<V>(p, obj);
+            const V k = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.reflexion; });
+            const V tr = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.refraccion; });
             Elegir(k > 0.0, C, MezclarC(C, Cargar<V>(N.rx[0] + i, N.ry[0] + i, N.rz[0] + i), k));
             Elegir(tr > 0.0, C, MezclarC(C, Cargar<V>(N.rx[1] + i, N.ry[1] + i, N.rz[1] + i), tr));
             C = PuntoC<V>{FinitoC(C.x), FinitoC(C.y), FinitoC(C.z)};

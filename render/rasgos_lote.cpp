@@ -6,11 +6,11 @@ void RasgosDelLote(Taller& t, const PaseOleada& p, int32_t n, Rasgo* rasgos) {
     // Parents come before their children: each point's share is its
     // parent's times the weight of the ray that leads to it.
     for (int32_t j = 0; j < N.n; ++j) {
-        const ObjetoSombreado& o = p.objetos[N.objeto[j]];
+        const ObjetoSombreado& o = SombreadoDe(p, N.objeto[j]);
         const int32_t padre = N.padre[j];
         float peso = 1.0f;
         if (padre >= 0) {
-            const ObjetoSombreado& q = p.objetos[N.objeto[padre]];
+            const ObjetoSombreado& q = SombreadoDe(p, N.objeto[padre]);
             const PesosRasgo w = PesosDeRasgo(q.reflexion, q.refraccion);
             peso = t.pesoRasgo[padre] * (N.rama[j] == 0 ? w.reflejado : w.refractado);
         }

@@ -205,7 +205,10 @@ int32_t IniciarReparto(int32_t n) {
     while (numTrabajadores < n) {
         const int32_t i = numTrabajadores;
         // Its workspace first: without memory for it a worker is refused like a thread.
-        if (!talleres[i]) talleres[i].reset(NuevoTaller());
+        if (talleres[i])
+            LimpiarTaller(*talleres[i]);  // the scene may have changed since it was made
+        else
+            talleres[i].reset(NuevoTaller());
         if (!talleres[i]) break;
         if (i > 0) {
             try {

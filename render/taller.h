@@ -7,6 +7,7 @@
 
 #include "scene/escena.h"
 #include "scene/interseccion_tabla.h"
+#include "scene/mallas.h"
 #include "scene/punto.h"
 #include "shading/caminos.h"
 
@@ -47,8 +48,18 @@ struct PaseOleada {
     Punto foco, esquina, luz;
     bool emite;  // EscenaEmite
     OrigenComun desdeFoco, desdeLuz;  // the search's terms of the two common origins
-    ObjetoSombreado objetos[MAX_OBJETOS];
+    // The table's objects, then one entry per material of the meshes.
+    ObjetoSombreado objetos[MAX_OBJETOS + MAX_MATERIALES_MALLA];
+    const uint8_t* materialDeTriangulo;  // the scene's, by triangle
 };
+
+// The shading entry of any object index the search returns. A spare lane
+// reads an index of the scene being rendered (a workspace is cleared when
+// its render starts), so a triangle's index is always in its table.
+inline const ObjetoSombreado& SombreadoDe(const PaseOleada& p, int32_t indice) {
+    if (indice < PRIMER_TRIANGULO) [[likely]] return p.objetos[indice];
+    return p.objetos[MAX_OBJETOS + p.materialDeTriangulo[indice - PRIMER_TRIANGULO]];
+}
 
 // Shaded points (one per call of Sombrear that shades), level after level;
 // a point's children always come after it.

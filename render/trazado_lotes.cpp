@@ -9,6 +9,7 @@
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion_lote.h"
+#include "scene/mallas.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/luz.h"
@@ -168,7 +169,7 @@ int32_t Arboles(Estado& e, int x, int y, int32_t n, const OrigenComun& foco, con
         for (int32_t i = desde; i < hasta; ++i) {
             Nodo& d = e.nodos[i];
             const Objeto& o = objetos[d.objeto];
-            PonerNormal(o, d.objeto, d.P, d.N, d.mN);
+            PonerNormalDeTabla(o, d.objeto, d.P, d.N, d.mN);
             const Material& m = o.material;
             if (m.reflexion > 0.0f && SombreaAlgo(d.nivel + 1, d.peso * m.reflexion)) {
                 const int32_t r = s.Poner(d.P, ReflexionConModulo(d.P, d.N, d.mN, d.O), d.objeto);
@@ -251,7 +252,7 @@ void LucesCon(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
                 continue;
             }
             const Punto H = g.Impacto(r);
-            const NormalTramo nt = NormalDelImpacto(*o, indice, H);
+            const NormalTramo nt = NormalDelImpactoDeTabla(*o, indice, H);
             d.luzF = FactorDesde(d.sP, H, nt);
             d.luzIndice = indice;
             Copiar(d.luzColor, o->material.color2);
@@ -330,7 +331,9 @@ bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 
 bool LotesPosibles() {
     const Ajuste a = AjusteActual();
-    return VECES <= 1 && NSOM <= MAX_NSOM && a.tramos <= MAX_TRAMOS;
+    // The windows search the object table alone: a scene with meshes takes
+    // the pixel loop.
+    return VECES <= 1 && NSOM <= MAX_NSOM && a.tramos <= MAX_TRAMOS && !HayMallas();
 }
 
 bool FilaEnLotes(Pelicula& pel, int y) {

@@ -14,8 +14,8 @@
 
 #include "render/pelicula.h"
 
-// Whether the settings are ones this form handles (otherwise the pass is
-// made one pixel at a time).
+// Whether the settings and the scene are ones this form handles (otherwise
+// the pass is made one pixel at a time).
 bool LotesPosibles();
 
 // Row y, pixel by pixel into the film's sums, drawing from the active

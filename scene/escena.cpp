@@ -1,6 +1,7 @@
 #include "scene/escena.h"
 
 #include "scene/ajustes.h"
+#include "scene/mallas.h"
 
 int32_t RECU = 1;
 int32_t VECES = 1;
@@ -57,6 +58,7 @@ void Llenar(const Pared (&paredes)[6], const Bola (&bolas)[3]) {
     for (const Bola& b : bolas)
         objetos[i++] = CrearObjetoE(CrearEsfera(b.centro, b.radio),
                                     CrearMaterial(b.color, b.reflexion, b.refraccion, b.brillo));
+    QuitarMallas();
     PrepararObjetos();
 }
 

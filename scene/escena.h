@@ -49,8 +49,9 @@ Objeto CrearObjetoP(Plano plano, Material material);
 
 // Written by the main thread before the render thread starts; read-only after.
 // The search reads a table prepared from these two, not the records
-// themselves: after any change to objetos or numObj call PrepararObjetos
-// before the next search (the builders do it themselves).
+// themselves: after any change to objetos, numObj or the meshes
+// (scene/mallas.h) call PrepararObjetos before the next search (the builders
+// do it themselves, and leave no meshes).
 extern Objeto objetos[MAX_OBJETOS];
 extern int32_t numObj;
 extern Punto Esquina;

@@ -1,6 +1,7 @@
 #include "scene/interseccion.h"
 
 #include "platform/cpu.h"
+#include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"
 
 bool IntersecEsfera(Punto& impacto, Punto origen, Punto objetivo, Punto centro, float radio) {
@@ -22,5 +23,11 @@ Busqueda buscar = segunCpu;
 void ElegirBusqueda(int32_t cuartetos) { buscar = cuartetos <= CUARTETOS_RAPIDOS ? segunCpu : IntersecEscalar; }
 
 int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
-    return buscar(impacto, origen, objetivo, excluido);
+    const int32_t i = buscar(impacto, origen, objetivo, excluido);
+    if (!tablaBusqueda.conMallas) [[likely]] return i;
+    const float mejor = i >= 0 ? DistanciaVectores(origen, impacto) : DISTANCIA_MAXIMA;
+    const ChoqueMalla m = MallaMasCerca(origen, VectorDirector(origen, objetivo), mejor, excluido);
+    if (m.indice < 0) return i;
+    impacto = m.impacto;
+    return m.indice;
 }

@@ -3,7 +3,8 @@
 // (IntersecEscalar) answers its ray alone, bit for bit: it makes the same
 // tests, and compares the distances the scalar search compares wherever the
 // ray parameters alone cannot decide. With only nine objects and
-// no hierarchy every ray tests every object, so any rays fill the lanes.
+// no hierarchy every ray tests every object, so any rays fill the lanes; a
+// scene's meshes are searched after, lane by lane, through their hierarchy.
 // Its instances live in the instruction set's namespace (platform/cpu.h).
 #pragma once
 
@@ -12,6 +13,7 @@
 
 #include "platform/cpu.h"
 #include "scene/interseccion.h"
+#include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"
 
 inline namespace ZORV_ISA {
@@ -256,6 +258,49 @@ template <class V>
 ChoquesEnCarriles<V> IntersecCarrilesDesde(const OrigenComun& o, const RayosEnCarriles<V>& r,
                                            const TablaBusqueda& tabla) {
     return carriles::Buscar<V, true>(r, tabla, o);
+}
+
+// The meshes searched after the table, one lane at a time, each lane as the
+// scalar search does it (Intersec).
+template <class V>
+[[gnu::noinline]] void MallasEnCarriles(const RayosEnCarriles<V>& r, ChoquesEnCarriles<V>& c) {
+    constexpr int W = int(V::size());
+    alignas(64) double v[11][W];
+    const V* entradas[11] = {&r.ox, &r.oy, &r.oz, &r.tx, &r.ty, &r.tz, &r.excluido, &c.indice, &c.hx, &c.hy, &c.hz};
+    for (int k = 0; k < 11; ++k) entradas[k]->copy_to(v[k], simd::vector_aligned);
+    for (int l = 0; l < W; ++l) {
+        const Punto o{float(v[0][l]), float(v[1][l]), float(v[2][l])};
+        const Punto t{float(v[3][l]), float(v[4][l]), float(v[5][l])};
+        const Punto h{float(v[8][l]), float(v[9][l]), float(v[10][l])};
+        const float mejor = v[7][l] >= 0.0 ? DistanciaVectores(o, h) : DISTANCIA_MAXIMA;
+        const ChoqueMalla m = MallaMasCerca(o, VectorDirector(o, t), mejor, static_cast<int32_t>(v[6][l]));
+        if (m.indice < 0) continue;
+        v[7][l] = m.indice, v[8][l] = m.impacto.x, v[9][l] = m.impacto.y, v[10][l] = m.impacto.z;
+    }
+    c.indice.copy_from(v[7], simd::vector_aligned);
+    c.hx.copy_from(v[8], simd::vector_aligned);
+    c.hy.copy_from(v[9], simd::vector_aligned);
+    c.hz.copy_from(v[10], simd::vector_aligned);
+}
+
+// The table, then the meshes.
+template <class V>
+[[gnu::always_inline]] inline ChoquesEnCarriles<V> IntersecCarrilesConMallas(const RayosEnCarriles<V>& r,
+                                                                             const TablaBusqueda& tabla) {
+    ChoquesEnCarriles<V> c = IntersecCarriles(r, tabla);
+    if (tabla.conMallas) [[unlikely]]
+        MallasEnCarriles(r, c);
+    return c;
+}
+
+template <class V>
+[[gnu::always_inline]] inline ChoquesEnCarriles<V> IntersecCarrilesDesdeConMallas(const OrigenComun& o,
+                                                                                  const RayosEnCarriles<V>& r,
+                                                                                  const TablaBusqueda& tabla) {
+    ChoquesEnCarriles<V> c = IntersecCarrilesDesde(o, r, tabla);
+    if (tabla.conMallas) [[unlikely]]
+        MallasEnCarriles(r, c);
+    return c;
 }
 
 }  // inline namespace ZORV_ISA

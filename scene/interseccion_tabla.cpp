@@ -4,6 +4,8 @@
 #include <bit>
 
 #include "scene/interseccion.h"
+#include "scene/mallas.h"
+#include "scene/mallas_escena.h"
 
 TablaBusqueda tablaBusqueda;
 
@@ -28,6 +30,8 @@ void PrepararObjetos() {
     for (int32_t& o : t.objetoDeCarril) o = SIN_OBJETO;
     for (double& r : t.esferas.radio2) r = -INFINITY;
     t.cuadradoMaximo = CuadradoMaximo();
+    PrepararMallas();
+    t.conMallas = HayMallas();
     int32_t planos = 0, esferas = 0;
     for (int32_t i = 0; i < t.n; ++i) {
         const Objeto& o = objetos[i];

@@ -99,6 +99,7 @@ struct TablaBusqueda {
     alignas(16) int32_t objetoDeCarril[MAX_CUARTETOS * CARRIL];  // SIN_OBJETO for a spare lane
     // The least squared distance whose narrowed root reaches DISTANCIA_MAXIMA.
     double cuadradoMaximo;
+    bool conMallas;  // the scene's meshes are searched after the table
 };
 
 double CuadradoMaximo();

@@ -6,6 +6,7 @@
 #include "platform/aleatorio.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "scene/mallas.h"
 #include "shading/normales.h"
 #include "shading/rayos.h"
 #include "shading/tramo.h"
@@ -30,9 +31,9 @@ bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
     Punto H;
     const int32_t indice = TrazarRayo(H, P, SumaVectores(P, DireccionCamino(N, u, v, w)), objeto);
     if (indice < 0) return false;
-    const Objeto& o = objetos[indice];
+    const Objeto& o = ObjetoDe(indice);
     // No normal to bounce on: ends like a miss (the search never returns one).
-    if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO) return false;
+    if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO && o.tipo != TIPO_TRIANGULO) return false;
     const NormalTramo n = NormalDelImpacto(o, indice, H);
     // Made before the light test, whose answer it does not need, so its roots
     // and divisions run while that search does.

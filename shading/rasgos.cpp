@@ -20,8 +20,9 @@ bool Secundario(int32_t i, int32_t nivel, Punto P, Punto T, float peso, Rasgo& r
 }  // namespace
 
 Rasgo RasgoDe(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen) {
-    const Objeto& o = objetos[objeto];
-    if (!SombreaAlgo(nivel, peso) || (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO)) return Rasgo{};
+    const Objeto& o = ObjetoDe(objeto);
+    if (!SombreaAlgo(nivel, peso) || (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO && o.tipo != TIPO_TRIANGULO))
+        return Rasgo{};
     const Material& m = o.material;
     const Normal n = NormalEn(o, objeto, impacto);
     Rasgo reflejado, refractado;

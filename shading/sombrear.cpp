@@ -4,6 +4,7 @@
 
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "scene/mallas.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/luz.h"
@@ -26,10 +27,10 @@ Punto Secundario(int32_t i, int32_t nivel, Punto P, Punto T, float peso) {
 
 Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen) {
     if (!SombreaAlgo(nivel, peso)) return NEGRO;
-    const Objeto& o = objetos[objeto];
-    // Only spheres and planes have a normal: any other kind is black, before
-    // anything is drawn (the intersection search never returns one).
-    if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO) return NEGRO;
+    const Objeto& o = ObjetoDe(objeto);
+    // Only spheres, planes and triangles have a normal: any other kind is
+    // black, before anything is drawn (the search never returns one).
+    if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO && o.tipo != TIPO_TRIANGULO) return NEGRO;
     const Material& m = o.material;
 
     const float s = sombras(impacto, objeto);

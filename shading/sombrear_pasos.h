@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "scene/escena.h"
+#include "scene/mallas.h"
 #include "scene/punto.h"
 #include "shading/normales.h"
 
@@ -30,8 +31,9 @@ struct Normal {
 };
 
 // The unit normal at a sphere or plane point and its length, written field
-// by field where the caller keeps them.
-inline void PonerNormal(const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad, float& modulo) {
+// by field where the caller keeps them. The windows of the single render
+// thread search the table alone, so they call this one.
+inline void PonerNormalDeTabla(const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad, float& modulo) {
     if (o.tipo == TIPO_PLANO) {
         const NormalGuardada& g = UnidadDelPlano(objeto, o.plano.normal);
         unidad.x = g.unidad.x, unidad.y = g.unidad.y, unidad.z = g.unidad.z;
@@ -41,6 +43,16 @@ inline void PonerNormal(const Objeto& o, int32_t objeto, Punto impacto, Punto& u
     const Punto u = VectorDirector(o.esfera.centro, impacto);
     unidad.x = u.x, unidad.y = u.y, unidad.z = u.z;
     modulo = ModuloVector(u);
+}
+
+// The same for any object, triangles too.
+inline void PonerNormal(const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad, float& modulo) {
+    if (o.tipo == TIPO_TRIANGULO) [[unlikely]] {
+        unidad = NormalDeTriangulo(objeto, impacto);
+        modulo = ModuloVector(unidad);
+        return;
+    }
+    PonerNormalDeTabla(o, objeto, impacto, unidad, modulo);
 }
 
 inline Normal NormalEn(const Objeto& o, int32_t objeto, Punto impacto) {

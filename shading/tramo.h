@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "scene/escena.h"
+#include "scene/mallas.h"
 #include "scene/punto.h"
 #include "shading/caminos.h"
 #include "shading/normales.h"
@@ -17,13 +18,22 @@ struct NormalTramo {
     float modulo;
 };
 
-inline NormalTramo NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
+inline NormalTramo NormalDelImpactoDeTabla(const Objeto& o, int32_t indice, Punto H) {
     if (o.tipo == TIPO_PLANO) {
         const NormalGuardada& g = UnidadDelPlano(indice, o.plano.normal);
         return NormalTramo{g.unidad, g.modulo};
     }
     const Punto u = NormalizarVector(RestaVectores(H, o.esfera.centro));
     return NormalTramo{u, ModuloVector(u)};
+}
+
+// The same for any object, triangles too.
+inline NormalTramo NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
+    if (o.tipo == TIPO_TRIANGULO) [[unlikely]] {
+        const Punto u = NormalDeTriangulo(indice, H);
+        return NormalTramo{u, ModuloVector(u)};
+    }
+    return NormalDelImpactoDeTabla(o, indice, H);
 }
 
 // The light the lit hit H (normal n) sends back towards P, per unit of colour.

@@ -12,6 +12,7 @@
 #include "platform/aleatorio.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "scene/mallas.h"
 
 namespace prueba_sombreado {
 
@@ -28,6 +29,7 @@ protected:
     void TearDown() override {
         std::memcpy(objetos, objetos_, sizeof objetos);
         numObj = numObj_;
+        QuitarMallas();
         PrepararObjetos();
         RECU = RECU_, VECES = VECES_, NSOM = NSOM_;
         Foco = Foco_, LuzPos = LuzPos_;

@@ -21,6 +21,8 @@
 #include "scene/escena.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_tabla.h"
+#include "scene/malla_esfera.h"
+#include "scene/mallas.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/luz.h"
@@ -45,10 +47,12 @@ float FinitoUno(float v) { return std::isfinite(v) ? v : 0.0f; }
 Punto Nodo(int32_t objeto, int32_t nivel, Punto P, float peso, Punto origen, uint64_t clave, uint32_t nodo) {
     if (nivel >= 4 || double(peso) < 0.01) return kNegro;
     if (nodo != NODO_PRIMARIO) generador.estado = SemillaDeNodo(clave, nodo);
-    const Objeto& o = objetos[objeto];
+    const Objeto& o = ObjetoDe(objeto);
     const Material& m = o.material;
     const float s = sombras(P, objeto);
-    const Punto N = o.tipo == TIPO_ESFERA ? VectorDirector(o.esfera.centro, P) : NormalizarVector(o.plano.normal);
+    const Punto N = o.tipo == TIPO_ESFERA     ? VectorDirector(o.esfera.centro, P)
+                    : o.tipo == TIPO_TRIANGULO ? NormalDeTriangulo(objeto, P)
+                                               : NormalizarVector(o.plano.normal);
     const Punto I = VECES != 0 ? recupath(P, N, objeto, RECU) : kNegro;
     const float f = static_cast<float>(double(s) * Atenuacion(DistanciaVectores(P, LuzPos), 1.0f, 0.0f, 1e-7f));
     Punto C = Iluminacion(m.color1, P, LuzPos, N, 0.0f, m.brillo, f, I);
@@ -189,6 +193,18 @@ void Pasillo() {
     LuzPos = {0, 300, 0};
 }
 
+// The diffuse room with meshes: a smooth mirror sphere, a flat glass one and
+// a loose triangle, so every level, path and light test meets triangles.
+void ConMallas() {
+    IniciarObjetos();
+    std::string error;
+    AnadirMalla(MallaEsfera({-300, -500, -1400}, 250, 10, Mate({0.9f, 0.8f, 0.7f}, 0.4f, 0, 64), true), error);
+    AnadirMalla(MallaEsfera({400, 100, -1900}, 300, 6, Mate({0.8f, 0.9f, 1}, 0.1f, 0.5f, 128), false), error);
+    AnadirMalla(MallaDeTriangulo({-900, 900, -2900}, {900, 900, -2900}, {0, -900, -2200}, Mate({0.3f, 0.9f, 0.3f})),
+                error);
+    PrepararObjetos();
+}
+
 }  // namespace
 
 // The built-in scenes in the settings the dialogue gives, and a few it
@@ -214,6 +230,8 @@ TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
         {"51 objects, paths of 2", prueba_sombreado::PonerMuchas, 1, 2, 1, {200, 310}},
         {"glowing, paths of 3", prueba_sombreado::PonerBrillante, 1, 3, 1, {120, 250, 330}},
         {"glowing, ray tracing", prueba_sombreado::PonerBrillante, 0, 1, 1, {260}},
+        {"meshes, paths of 2", ConMallas, 1, 2, 1, {150, 300, 420}},
+        {"meshes, ray tracing, 2 shadow samples", ConMallas, 0, 1, 2, {200, 360}},
     };
     for (const auto& c : casos) {
         c.escena();

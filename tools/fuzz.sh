@@ -14,12 +14,16 @@ tools/setup.sh clang libclang-rt-14-dev
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON -DZORV_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 objetivos=("$@")
-[ ${#objetivos[@]} -gt 0 ] || objetivos=(exr_crudo_fuzz exr_openexr_fuzz exr_diferencial_fuzz opciones_fuzz dialogo_fuzz escena_fuzz)
+[ ${#objetivos[@]} -gt 0 ] || objetivos=(exr_crudo_fuzz exr_openexr_fuzz exr_diferencial_fuzz opciones_fuzz dialogo_fuzz escena_fuzz obj_fuzz)
 cmake --build "$build" -j "$(nproc)" --target fuzz_semillas "${objetivos[@]}"
 
 rm -rf "$build/semillas"
-mkdir -p "$build/semillas/exr" "$build/semillas/opciones" "$build/semillas/dialogo" "$build/semillas/escena" "$build/fallos"
+mkdir -p "$build/semillas/exr" "$build/semillas/opciones" "$build/semillas/dialogo" "$build/semillas/escena" "$build/semillas/obj" "$build/fallos"
 "$build/fuzz_semillas" "$build/semillas"
+# Debian's assimp-testmodels: models no one here wrote, good and malformed.
+for m in /usr/share/assimp/models/OBJ/*.obj /usr/share/assimp/models/invalid/*.obj; do
+  if [ -f "$m" ] && [ "$(stat -c %s "$m")" -le 65536 ]; then cp "$m" "$build/semillas/obj/"; fi
+done
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

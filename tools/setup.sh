@@ -3,7 +3,8 @@
 # need and that are missing. Further package names may be given (CI's tools).
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libopenexr-dev nlohmann-json3-dev "$@")
+packages=(g++ make cmake pkg-config libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libopenexr-dev
+  nlohmann-json3-dev libtinyobjloader-dev assimp-testmodels libembree-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

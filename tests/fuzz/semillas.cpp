@@ -28,7 +28,7 @@ void Texto(const std::string& nombre, const std::string& t) { Escribir(nombre, {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: semillas FOLDER (with exr/, opciones/, dialogo/ and escena/ in it)\n");
+        std::fprintf(stderr, "usage: semillas FOLDER (with exr/, opciones/, dialogo/, escena/ and obj/ in it)\n");
         return 2;
     }
     const std::string carpeta = argv[1];
@@ -88,5 +88,12 @@ int main(int argc, char** argv) {
               "fov_degrees": 50}, "lights": [{"position": [2, 4, 3]}],
               "materials": {"m": {"color": [1, 0.5, 0.2], "path_color": [0.5, 0.5, 0.5], "shininess": 16}},
               "objects": [{"type": "sphere", "center": [0, 0, 0], "radius": 1, "material": "m"}]})");
+    const char* modelos[] = {
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nf -3/1/1 -2/1/1 -1/1/1\n",
+        "# a\no x\ng y\nusemtl m\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1//1 2//1 3//1\nf 1 2 4\nf 1 1 2\n",
+    };
+    i = 0;
+    for (const char* o : modelos) Texto(carpeta + "/obj/" + std::to_string(i++), o);
     return 0;
 }

@@ -1,0 +1,82 @@
+// A bounding volume hierarchy over triangles: binned surface-area splits,
+// built on all cores (scene/bvh_construir.cpp), searched one ray at a time
+// (scene/bvh.cpp).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "scene/malla.h"
+#include "scene/punto.h"
+
+// The binary tree is built, then collapsed to nodes of four children whose
+// boxes are tested together. A child's enlace holds an index in its low 28
+// bits and in its top four a count: 0 for a node (the index is the node's),
+// 1 for a leaf (the index is its group's), 15 for no child.
+struct Nodo4 {
+    float minX[4], minY[4], minZ[4], maxX[4], maxY[4], maxZ[4];
+    uint32_t enlace[4];
+};
+constexpr uint32_t BITS_INDICE = 28, SIN_HIJO = 15;
+inline uint32_t Enlace(uint32_t indice, uint32_t cuenta) { return indice | cuenta << BITS_INDICE; }
+
+// A corner and the two edges from it.
+struct TrianguloBvh {
+    Punto v0, e1, e2;
+};
+
+// A leaf: up to four triangles side by side, tested together; a spare slot
+// has id -1 and no area, so it never hits.
+struct Grupo4 {
+    float v0x[4], v0y[4], v0z[4], e1x[4], e1y[4], e1z[4], e2x[4], e2y[4], e2z[4];
+    int32_t id[4];  // the triangle's index in the faces
+};
+
+struct Bvh {
+    std::vector<Nodo4> nodos;  // the root first
+    std::vector<Grupo4> grupos;
+};
+
+// Below this depth splits are by surface area; deeper, by the median, so no
+// model can make the tree deeper than the search's stack allows.
+constexpr int32_t PROFUNDIDAD_SAH = 40;
+
+// Built by scene/bvh_construir.cpp on hilos threads (0: all the cores); its
+// answers do not depend on hilos.
+Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& caras, int32_t hilos = 0);
+int64_t BytesDeBvh(const Bvh& b);
+
+// id -1 for none.
+struct ChoqueTriangulo {
+    int32_t id;
+    float t;
+};
+
+// The ray o + t d, t > 0, meets the triangle (Möller and Trumbore, in
+// float). The edge tests are made on the products scaled by the
+// determinant, so a miss costs no division and few branches.
+inline bool ChocaTriangulo(Punto o, Punto d, const TrianguloBvh& tr, float& t) {
+    const float px = d.y * tr.e2.z - d.z * tr.e2.y;
+    const float py = d.z * tr.e2.x - d.x * tr.e2.z;
+    const float pz = d.x * tr.e2.y - d.y * tr.e2.x;
+    const float det = tr.e1.x * px + tr.e1.y * py + tr.e1.z * pz;
+    const float signo = det < 0.0f ? -1.0f : 1.0f;  // exact: the tests see |det|
+    const float adet = det * signo;
+    const float sx = o.x - tr.v0.x, sy = o.y - tr.v0.y, sz = o.z - tr.v0.z;
+    const float u = (sx * px + sy * py + sz * pz) * signo;
+    const float qx = sy * tr.e1.z - sz * tr.e1.y;
+    const float qy = sz * tr.e1.x - sx * tr.e1.z;
+    const float qz = sx * tr.e1.y - sy * tr.e1.x;
+    const float v = (d.x * qx + d.y * qy + d.z * qz) * signo;
+    const float w = (tr.e2.x * qx + tr.e2.y * qy + tr.e2.z * qz) * signo;
+    // Not a number anywhere fails a test, and so does det = 0 (adet > 0).
+    if (!((u >= 0.0f) & (v >= 0.0f) & (u + v <= adet) & (w > 0.0f) & (adet > 0.0f))) return false;
+    t = w / adet;
+    return t > 0.0f;
+}
+
+// The nearest triangle with t <= tMax other than excluido (an id, or -1);
+// of equal t the lowest id, so the answer is the plain search's.
+ChoqueTriangulo IntersecBvh(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido);
+// The same by testing every triangle: the hierarchy's reference.
+ChoqueTriangulo IntersecTodos(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido);

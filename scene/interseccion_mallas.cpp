@@ -1,0 +1,18 @@
+#include "scene/interseccion_mallas.h"
+
+#include "scene/interseccion_tabla.h"
+#include "scene/mallas.h"
+#include "scene/mallas_escena.h"
+
+ChoqueMalla MallaMasCerca(Punto origen, Punto d, float mejor, int32_t excluido) {
+    // The ray parameter and the narrowed distance of its point differ by a
+    // few rounding errors: the hierarchy looks a little beyond mejor, and the
+    // distance decides.
+    const float tMax = mejor + mejor * 0x1p-16f;
+    const int32_t fuera = excluido >= PRIMER_TRIANGULO ? excluido - PRIMER_TRIANGULO : -1;
+    const ChoqueTriangulo c = IntersecBvh(mallasEscena.bvh, origen, d, tMax, fuera);
+    if (c.id < 0) return ChoqueMalla{-1, {}};
+    const Punto p = Avanzar(origen, d, c.t);
+    if (!(DistanciaVectores(origen, p) < mejor)) return ChoqueMalla{-1, {}};
+    return ChoqueMalla{PRIMER_TRIANGULO + c.id, p};
+}

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <experimental/simd>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "consola_render.h"
+#include "escena_prueba.h"
+#include "pelicula_prueba.h"
+#include "platform/consola.h"
+#include "render/buffers.h"
+#include "render/reparto.h"
+#include "render/trazado.h"
+#include "scene/interseccion.h"
+#include "scene/interseccion_carriles.h"
+#include "scene/interseccion_tabla.h"
+#include "scene/malla_esfera.h"
+#include "scene/mallas.h"
+#include "scene/mallas_escena.h"
+
+namespace {
+
+using prueba_sombreado::EscenaPrueba;
+namespace simd = std::experimental;
+
+const Material kMate = CrearMaterial({0.5f, 0.5f, 0.5f}, 0.0f, 0.0f, 64.0f);
+
+struct Respuesta {
+    int32_t indice;
+    Punto impacto;
+};
+
+// Every object in index order, the table's then the triangles', each kept
+// when its narrowed distance is below the best so far.
+Respuesta Llana(Punto origen, Punto objetivo, int32_t excluido) {
+    Respuesta r{IntersecEscalar(r.impacto, origen, objetivo, excluido), {}};
+    float mejor = r.indice >= 0 ? DistanciaVectores(origen, r.impacto) : DISTANCIA_MAXIMA;
+    const Punto d = VectorDirector(origen, objetivo);
+    const MallasEscena& e = mallasEscena;
+    for (size_t i = 0; i < e.caras.size(); ++i) {
+        const Cara& c = e.caras[i];
+        const Punto v0 = e.vertices[c.v[0]];
+        const TrianguloBvh tr{v0, RestaVectores(e.vertices[c.v[1]], v0), RestaVectores(e.vertices[c.v[2]], v0)};
+        float t;
+        const int32_t indice = PRIMER_TRIANGULO + static_cast<int32_t>(i);
+        if (indice == excluido || !ChocaTriangulo(origen, d, tr, t)) continue;
+        const Punto p = Avanzar(origen, d, t);
+        const float distancia = DistanciaVectores(origen, p);
+        if (distancia < mejor) mejor = distancia, r = Respuesta{indice, p};
+    }
+    return r;
+}
+
+template <int W>
+Respuesta EnCarriles(Punto origen, Punto objetivo, int32_t excluido) {
+    using V = simd::fixed_size_simd<double, W>;
+    // Every lane carries the ray: each must answer as the scalar search.
+    const RayosEnCarriles<V> r{V(origen.x), V(origen.y), V(origen.z), V(objetivo.x), V(objetivo.y), V(objetivo.z),
+                               V(double(excluido))};
+    const ChoquesEnCarriles<V> c = IntersecCarrilesConMallas(r, tablaBusqueda);
+    return Respuesta{static_cast<int32_t>(c.indice[W - 1]), Punto{float(c.hx[W - 1]), float(c.hy[W - 1]), float(c.hz[W - 1])}};
+}
+
+bool Iguales(Respuesta a, Respuesta b) {
+    return a.indice == b.indice && (a.indice < 0 || std::memcmp(&a.impacto, &b.impacto, sizeof(Punto)) == 0);
+}
+
+struct Mallas : EscenaPrueba {
+    // The diffuse room with a smooth sphere, a flat one and a loose triangle.
+    static void Sala() {
+        IniciarObjetos();
+        std::string error;
+        ASSERT_TRUE(AnadirMalla(MallaEsfera({-300, -500, -1400}, 250, 12, kMate, true), error)) << error;
+        ASSERT_TRUE(AnadirMalla(MallaEsfera({400, 100, -2000}, 300, 8, kMate, false), error)) << error;
+        ASSERT_TRUE(AnadirMalla(MallaDeTriangulo({-900, 900, -2900}, {900, 900, -2900}, {0, -900, -2000}, kMate), error));
+        PrepararObjetos();
+    }
+};
+
+}  // namespace
+
+// The scalar search, the dispatched one and the lanes answer as the plain
+// search over the table and every triangle: the same object and hit point,
+// for rays from the eye, from the light and between random points, with a
+// triangle excluded or not.
+TEST_F(Mallas, LaBusquedaEsLaLlana) {
+    Sala();
+    std::mt19937 g(5);
+    std::uniform_real_distribution<float> x(-1000.0f, 1000.0f), z(-2950.0f, 2950.0f), pixel(0.0f, 800.0f);
+    int enMalla = 0;
+    for (int k = 0; k < 4000; ++k) {
+        Punto origen = k % 3 == 0 ? Foco : k % 3 == 1 ? LuzPos : Punto{x(g), x(g), z(g)};
+        const Punto objetivo = k % 3 == 0 ? Punto{Esquina.x + pixel(g), Esquina.y + 0.75f * pixel(g), Esquina.z}
+                                          : Punto{x(g), x(g), z(g)};
+        int32_t excluido = -1;
+        if (k % 2) {
+            // From a point on a triangle, which must not meet itself.
+            const Respuesta primera = Llana(origen, objetivo, -1);
+            if (primera.indice >= PRIMER_TRIANGULO) origen = primera.impacto, excluido = primera.indice;
+        }
+        const Respuesta esperada = Llana(origen, objetivo, excluido);
+        enMalla += esperada.indice >= PRIMER_TRIANGULO;
+        const struct {
+            const char* forma;
+            Respuesta r;
+        } formas[] = {
+            {"scalar", [&] { Respuesta r{-1, {}}; r.indice = Intersec(r.impacto, origen, objetivo, excluido); return r; }()},
+            {"lanes of 1", EnCarriles<1>(origen, objetivo, excluido)},
+            {"lanes of 4", EnCarriles<4>(origen, objetivo, excluido)},
+            {"lanes of 8", EnCarriles<8>(origen, objetivo, excluido)},
+        };
+        for (const auto& f : formas)
+            ASSERT_TRUE(Iguales(f.r, esperada)) << f.forma << ", ray " << k << ": object " << esperada.indice
+                                                << " expected, " << f.r.indice;
+    }
+    EXPECT_GT(enMalla, 200) << "too few rays met a triangle to tell";
+}
+
+// Bad meshes are refused whole; the scene keeps what it had.
+TEST_F(Mallas, AnadirRehusaSinTocarLaEscena) {
+    Sala();
+    const int64_t antes = NumTriangulos();
+    std::string error;
+    Malla fuera = MallaDeTriangulo({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kMate);
+    fuera.caras[0].v[2] = 3;
+    EXPECT_FALSE(AnadirMalla(fuera, error));
+    EXPECT_EQ(error, "a face indexes outside its mesh");
+    EXPECT_FALSE(AnadirMalla(MallaDeTriangulo({0, 0, 0}, {NAN, 0, 0}, {0, 1, 0}, kMate), error));
+    EXPECT_EQ(error, "a vertex is not finite");
+    Malla mezcla = MallaDeTriangulo({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kMate);
+    mezcla.normales = {{0, 0, 1}};
+    mezcla.caras[0].n[0] = 0;  // one corner with a normal, two without
+    EXPECT_FALSE(AnadirMalla(mezcla, error));
+    for (int32_t m = 0; m < MAX_MATERIALES_MALLA; ++m) {
+        const Material propio = CrearMaterial({float(m) / 1024, 0, 0}, 0, 0, 1);
+        if (!AnadirMalla(MallaDeTriangulo({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, propio), error)) {
+            EXPECT_EQ(error, "more than 256 materials on meshes and triangles");
+            break;
+        }
+    }
+    EXPECT_LT(NumTriangulos(), antes + MAX_MATERIALES_MALLA);
+    QuitarMallas();
+    PrepararObjetos();
+    EXPECT_FALSE(tablaBusqueda.conMallas);
+}
+
+// Flat faces shade with their winding's normal; smooth ones blend their
+// vertex normals, which at a corner are that corner's.
+TEST_F(Mallas, NormalesDeTriangulo) {
+    QuitarMallas();
+    std::string error;
+    Malla m = MallaDeTriangulo({0, 0, 0}, {2, 0, 0}, {0, 2, 0}, kMate);
+    ASSERT_TRUE(AnadirMalla(m, error));
+    m.normales = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    m.caras[0].n[0] = 0, m.caras[0].n[1] = 1, m.caras[0].n[2] = 2;
+    ASSERT_TRUE(AnadirMalla(m, error));
+    PrepararObjetos();
+    const struct {
+        int32_t triangulo;
+        Punto en, normal;
+    } casos[] = {
+        {0, {0.5f, 0.5f, 0}, {0, 0, 1}},
+        {1, {0, 0, 0}, {0, 0, 1}},
+        {1, {2, 0, 0}, {1, 0, 0}},
+        {1, {1, 1, 0}, {0.70710677f, 0.70710677f, 0}},
+        {1, {0.5f, 0.5f, 0}, {0.40824829f, 0.40824829f, 0.81649658f}},
+    };
+    for (const auto& c : casos) {
+        const Punto n = NormalDeTriangulo(PRIMER_TRIANGULO + c.triangulo, c.en);
+        EXPECT_NEAR(n.x, c.normal.x, 1e-6f) << c.triangulo << " at " << c.en.x << "," << c.en.y;
+        EXPECT_NEAR(n.y, c.normal.y, 1e-6f) << c.triangulo << " at " << c.en.x << "," << c.en.y;
+        EXPECT_NEAR(n.z, c.normal.z, 1e-6f) << c.triangulo << " at " << c.en.x << "," << c.en.y;
+    }
+    EXPECT_EQ(ObjetoDe(PRIMER_TRIANGULO + 1).tipo, TIPO_TRIANGULO);
+    EXPECT_EQ(ObjetoDe(PRIMER_TRIANGULO).material.brillo, 64.0f);
+}
+
+namespace {
+
+// The diffuse room with its back wall as two triangles of its material, or
+// of another colour.
+void Pared(Punto color) {
+    numObj = MAX_OBJETOS;
+    IniciarObjetos();
+    Objeto pared = objetos[0];
+    if (color.x >= 0.0f) pared.material = CrearMaterial(color, 0, 0, pared.material.brillo);
+    for (int32_t i = 1; i < numObj; ++i) objetos[i - 1] = objetos[i];
+    numObj -= 1;
+    const float z = pared.plano.punto.z, l = 1100.0f;
+    std::string error;
+    Malla m = MallaDeTriangulo({-l, -l, z}, {l, -l, z}, {l, l, z}, pared.material);
+    m.vertices.push_back({-l, l, z});
+    m.caras.push_back(Cara{{0, 2, 3}, {-1, -1, -1}});
+    ASSERT_TRUE(AnadirMalla(m, error)) << error;
+    PrepararObjetos();
+}
+
+void ParedDeTriangulos() { Pared({-1, -1, -1}); }
+
+// The builders fill the table but leave numObj as it was.
+void Difusa() {
+    numObj = MAX_OBJETOS;
+    IniciarObjetos();
+}
+void ParedRoja() { Pared({0.9f, 0.1f, 0.1f}); }
+
+// One pass of paths of 1 from seed 4, in the default mode or with 3 threads,
+// with the features.
+std::unique_ptr<Pelicula> UnPase(void (*escena)(), bool repartido) {
+    escena();
+    VECES = 1, RECU = 1, NSOM = 1;
+    SembrarAleatorio(4);
+    semillaInicial = 4;
+    TOTAL = 1;
+    NuevaPelicula(pelicula);
+    pelicula.rasgos = true;
+    if (repartido) {
+        EXPECT_EQ(IniciarReparto(3), 3);
+        EXPECT_TRUE(RayTracingRepartido(pelicula));
+        TerminarReparto();
+    } else {
+        EXPECT_TRUE(RayTracing(pelicula));
+    }
+    Volcar(pelicula);
+    return Copia(pelicula);
+}
+
+}  // namespace
+
+// Two triangles in place of a plane give its picture, in both modes, but
+// for the last bits of their hit points: the same draws land the same way.
+// Pixels may differ only where the light test meets the other triangle of
+// the shared edge, or where a last bit moves a colour across a level.
+TEST_F(Mallas, DosTriangulosPintanComoSuPlano) {
+    std::FILE* salida = std::tmpfile();
+    consola = salida;
+    const uint32_t semilla = semillaInicial;
+    const int32_t total = TOTAL;
+    for (bool repartido : {false, true}) {
+        const auto plano = UnPase(Difusa, repartido);
+        const auto triangulos = UnPase(ParedDeTriangulos, repartido);
+        int distintos = 0, lejos = 0;
+        for (int y = 0; y < ALTO; ++y)
+            for (int x = 0; x < ANCHO; ++x) {
+                const Pixel a = plano->Imagen(x, y), b = triangulos->Imagen(x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                distintos += d > 0;
+                lejos += d > 2;
+            }
+        EXPECT_LT(distintos, ANCHO * ALTO / 100) << (repartido ? "3 threads" : "default mode");
+        // The features where the wall is seen, left of the top ball.
+        const size_t medio = plano->Celda(250, 380);
+        EXPECT_EQ(std::memcmp(&plano->albedo.datos[medio], &triangulos->albedo.datos[medio], sizeof(Punto)), 0);
+        EXPECT_EQ(std::memcmp(&plano->normal.datos[medio], &triangulos->normal.datos[medio], sizeof(Punto)), 0);
+        EXPECT_EQ(triangulos->normal.datos[medio].z, 1.0f);
+        EXPECT_LT(lejos, ANCHO * ALTO / 1000) << (repartido ? "3 threads" : "default mode");
+        const auto roja = UnPase(ParedRoja, repartido);
+        EXPECT_FALSE(MismaImagen(*roja, *triangulos)) << "the triangles are not what is seen";
+        // The same workers then render a scene without meshes as before.
+        EXPECT_TRUE(MismaImagen(*UnPase(Difusa, repartido), *plano)) << "a scene after a mesh scene";
+    }
+    consola = stdout;
+    std::fclose(salida);
+    semillaInicial = semilla;
+    TOTAL = total;
+    NuevaPelicula(pelicula);
+}
