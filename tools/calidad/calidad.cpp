@@ -5,7 +5,8 @@
 // of the worst 16 x 16 block) with where it is. With a prefix it also writes
 // PREFIX-crudo.png, PREFIX-limpio.png and PREFIX-referencia.png, 64 x 64
 // crops around the denoised picture's worst block, four times enlarged, and
-// PREFIX-entera.png, the whole denoised picture.
+// PREFIX-entera.png, the whole denoised picture, and PREFIX-error.png, its error
+// 30 times amplified.
 // zorv_calidad REFERENCIA.exr RENDER.exr [PREFIJO]
 #include <cmath>
 #include <cstdint>
@@ -182,8 +183,13 @@ int main(int argc, char** argv) {
         const std::size_t i = static_cast<std::size_t>(fila) * r.ancho + x;
         return Punto{ref.canales["R"][i], ref.canales["G"][i], ref.canales["B"][i]};
     };
+    // The denoised picture's error, 30 times amplified, either sign.
+    const auto error = [&](int32_t x, int32_t fila) {
+        const Punto a = limpio(x, fila), b = referencia(x, fila);
+        return Punto{30 * std::fabs(a.x - b.x), 30 * std::fabs(a.y - b.y), 30 * std::fabs(a.z - b.z)};
+    };
     const Medida a = Medir(ref, crudo), b = Medir(ref, limpio);
-    std::printf("pases %d ecm crudo %.6f limpio %.6f nivel crudo %.4f limpio %.4f peor bloque crudo %.5f limpio %.5f "
+    std::printf("pases %d ecm crudo %.3e limpio %.3e nivel crudo %.4f limpio %.4f peor bloque crudo %.2e limpio %.2e "
                 "en (%d, %d)\n",
                 r.pases, a.ecm, b.ecm, a.nivel, b.nivel, a.peorBloque, b.peorBloque, b.bx, b.by);
     if (argc == 4) {
@@ -192,7 +198,8 @@ int main(int argc, char** argv) {
         const std::string prefijo = argv[3];
         if (!Recorte(prefijo + "-crudo.png", x0, f0, crudo) || !Recorte(prefijo + "-limpio.png", x0, f0, limpio) ||
             !Recorte(prefijo + "-referencia.png", x0, f0, referencia) ||
-            !Recorte(prefijo + "-entera.png", 0, 0, limpio, r.ancho, r.alto, 1))
+            !Recorte(prefijo + "-entera.png", 0, 0, limpio, r.ancho, r.alto, 1) ||
+            !Recorte(prefijo + "-error.png", 0, 0, error, r.ancho, r.alto, 1))
             return 1;
     }
     return 0;
