@@ -21,59 +21,9 @@
 #include "render/buffers.h"
 #include "render/formatos.h"
 #include "render/limpieza.h"
+#include "../exr_zorv.h"
 
 namespace {
-
-// An uncompressed scanline file as zorvpath writes it: its float channels by name.
-struct Exr {
-    int32_t ancho = 0, alto = 0, pases = 0;
-    std::map<std::string, std::vector<float>> canales;  // [fila * ancho + x], rows top first
-};
-
-bool Leer(const char* ruta, Exr& e) {
-    std::ifstream f(ruta, std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (b.size() < 8) return false;
-    std::size_t pos = 8;
-    std::vector<std::string> nombres;
-    auto texto = [&] {
-        std::string t(reinterpret_cast<const char*>(b.data() + pos));
-        pos += t.size() + 1;
-        return t;
-    };
-    while (pos < b.size() && b[pos] != 0) {
-        const std::string nombre = texto(), tipo = texto();
-        int32_t n = 0;
-        std::memcpy(&n, b.data() + pos, 4);
-        pos += 4;
-        if (nombre == "channels") {
-            std::size_t c = pos;
-            while (b[c] != 0) {
-                nombres.emplace_back(reinterpret_cast<const char*>(b.data() + c));
-                c += nombres.back().size() + 1 + 16;
-            }
-        } else if (nombre == "zorvpath.pases") {
-            std::memcpy(&e.pases, b.data() + pos, 4);
-        } else if (nombre == "dataWindow") {
-            int32_t caja[4];
-            std::memcpy(caja, b.data() + pos, 16);
-            e.ancho = caja[2] - caja[0] + 1, e.alto = caja[3] - caja[1] + 1;
-        }
-        pos += static_cast<std::size_t>(n);
-    }
-    ++pos;
-    if (e.ancho <= 0 || nombres.empty()) return false;
-    for (const std::string& n : nombres) e.canales[n].resize(static_cast<std::size_t>(e.ancho) * e.alto);
-    for (int32_t fila = 0; fila < e.alto; ++fila) {
-        uint64_t inicio = 0;
-        std::memcpy(&inicio, b.data() + pos + 8 * static_cast<std::size_t>(fila), 8);
-        const unsigned char* datos = b.data() + inicio + 8;
-        for (std::size_t c = 0; c < nombres.size(); ++c)
-            std::memcpy(e.canales[nombres[c]].data() + static_cast<std::size_t>(fila) * e.ancho,
-                        datos + c * e.ancho * sizeof(float), e.ancho * sizeof(float));
-    }
-    return true;
-}
 
 // The render's exact channels as a film.
 bool APelicula(Exr& e, Pelicula& p) {
