@@ -56,30 +56,33 @@ std::vector<unsigned char> Valores(T... v) {
     return b;
 }
 
+// One float channel's entry in a channel list, sampled at every pixel.
+void CanalFloat(Escritor& e, const char* nombre) {
+    e.Texto(nombre);
+    e.Valor(TIPO_FLOAT);
+    e.Valor(uint32_t{0});  // pLinear and three reserved bytes
+    e.Valor(int32_t{1});   // x sampling
+    e.Valor(int32_t{1});   // y sampling
+}
+
 std::vector<unsigned char> ListaDeCanales() {
     std::vector<unsigned char> b;
     Escritor e{b};
-    for (const int c : ORDEN_DE_CANALES) {
-        e.Texto(CANALES[c].nombre);
-        e.Valor(TIPO_FLOAT);
-        e.Valor(uint32_t{0});  // pLinear and three reserved bytes
-        e.Valor(int32_t{1});   // x sampling
-        e.Valor(int32_t{1});   // y sampling
-    }
+    for (const int c : ORDEN_DE_CANALES) CanalFloat(e, CANALES[c].nombre);
     b.push_back(0);
     return b;
 }
 
 std::vector<unsigned char> Cadena(const std::string& s) { return {s.begin(), s.end()}; }
 
-// Every attribute of the file, by name; std::map sorts as OpenEXR's header does.
-std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> Atributos(const PuntoControl& e,
-                                                                                    const std::string& huella,
-                                                                                    int32_t version, int32_t ancho,
-                                                                                    int32_t alto) {
+using AtributosExr = std::map<std::string, std::pair<std::string, std::vector<unsigned char>>>;
+
+// The attributes every file OpenEXR reads must have, for an uncompressed
+// picture of ancho x alto with the channel list given.
+AtributosExr AtributosRequeridos(std::vector<unsigned char> canales, int32_t ancho, int32_t alto) {
     const int32_t caja[4] = {0, 0, ancho - 1, alto - 1};
-    std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> atributos{
-        {"channels", {"chlist", ListaDeCanales()}},
+    return {
+        {"channels", {"chlist", std::move(canales)}},
         {"compression", {"compression", {0}}},
         {"dataWindow", {"box2i", Valores(caja[0], caja[1], caja[2], caja[3])}},
         {"displayWindow", {"box2i", Valores(caja[0], caja[1], caja[2], caja[3])}},
@@ -87,6 +90,13 @@ std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> Atribu
         {"pixelAspectRatio", {"float", Valores(1.0f)}},
         {"screenWindowCenter", {"v2f", Valores(0.0f, 0.0f)}},
         {"screenWindowWidth", {"float", Valores(1.0f)}},
+    };
+}
+
+// Every attribute of the file, by name; std::map sorts as OpenEXR's header does.
+AtributosExr Atributos(const PuntoControl& e, const std::string& huella, int32_t version, int32_t ancho, int32_t alto) {
+    AtributosExr atributos = AtributosRequeridos(ListaDeCanales(), ancho, alto);
+    const AtributosExr propios{
         {A_FORMATO, {"int", Valores(version)}},
         {A_PASES, {"int", Valores(e.pases)}},
         {A_SEMILLA, {"int", Valores(static_cast<int32_t>(e.semilla))}},
@@ -98,6 +108,7 @@ std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> Atribu
         {A_MILISEGUNDOS, {"double", Valores(static_cast<double>(e.milisegundos))}},
         {A_HUELLA, {"string", Cadena(huella)}},
     };
+    atributos.insert(propios.begin(), propios.end());
     if (!e.tramos.empty()) atributos[A_TRAMOS] = {"string", Cadena(e.tramos)};
     if (!e.escenaFichero.empty()) atributos[A_ESCENA_FICHERO] = {"string", Cadena(e.escenaFichero)};
     return atributos;
@@ -176,27 +187,11 @@ std::vector<unsigned char> SinReservados(std::vector<unsigned char> lista) {
 }  // namespace
 
 void BytesExrColor(const Punto* media, int32_t ancho, int32_t alto, std::vector<unsigned char>& bytes) {
-    const int32_t caja[4] = {0, 0, ancho - 1, alto - 1};
     std::vector<unsigned char> lista;
     Escritor l{lista};
-    for (const char* nombre : {"B", "G", "R"}) {  // sorted, as OpenEXR keeps them
-        l.Texto(nombre);
-        l.Valor(TIPO_FLOAT);
-        l.Valor(uint32_t{0});
-        l.Valor(int32_t{1});
-        l.Valor(int32_t{1});
-    }
+    for (const char* nombre : {"B", "G", "R"}) CanalFloat(l, nombre);  // sorted, as OpenEXR keeps them
     lista.push_back(0);
-    const std::map<std::string, std::pair<std::string, std::vector<unsigned char>>> atributos{
-        {"channels", {"chlist", lista}},
-        {"compression", {"compression", {0}}},
-        {"dataWindow", {"box2i", Valores(caja[0], caja[1], caja[2], caja[3])}},
-        {"displayWindow", {"box2i", Valores(caja[0], caja[1], caja[2], caja[3])}},
-        {"lineOrder", {"lineOrder", {0}}},
-        {"pixelAspectRatio", {"float", Valores(1.0f)}},
-        {"screenWindowCenter", {"v2f", Valores(0.0f, 0.0f)}},
-        {"screenWindowWidth", {"float", Valores(1.0f)}},
-    };
+    const AtributosExr atributos = AtributosRequeridos(std::move(lista), ancho, alto);
     const std::size_t bytesFila = 3 * static_cast<std::size_t>(ancho) * sizeof(float);
     bytes.clear();
     bytes.reserve(512 + alto * (16 + bytesFila));

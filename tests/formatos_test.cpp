@@ -5,6 +5,7 @@
 #include <OpenEXR/ImfInputFile.h>
 #include <png.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -12,6 +13,7 @@
 #include "carpeta_temporal.h"
 #include "imagenes_prueba.h"
 #include "platform/fichero.h"
+#include "render/exr_crudo.h"
 #include "render/formatos.h"
 #include "render/punto_control.h"
 
@@ -61,6 +63,42 @@ TEST(Formatos, PngEsElPpmSinPerdida) {
     }
 }
 
+// R, G and B of an EXR file as OpenEXR reads them, top row first.
+std::array<std::vector<float>, 3> RgbSegunOpenExr(const std::vector<unsigned char>& bytes, int ancho, int alto) {
+    EXPECT_EQ(ReemplazarFichero("c.exr", bytes.data(), bytes.size()), 0);
+    Imf::InputFile fichero("c.exr");
+    std::array<std::vector<float>, 3> canal;
+    Imf::FrameBuffer fb;
+    const char* nombres[3] = {"R", "G", "B"};
+    for (int c = 0; c < 3; ++c) {
+        canal[c].resize(static_cast<std::size_t>(ancho) * alto);
+        fb.insert(nombres[c], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(canal[c].data()), sizeof(float),
+                                         sizeof(float) * ancho));
+    }
+    fichero.setFrameBuffer(fb);
+    fichero.readPixels(0, alto - 1);
+    return canal;
+}
+
+// The denoised picture's plain EXR, written by our own codec, is one that
+// OpenEXR reads, at any size.
+TEST(Formatos, ExrDeColorLoLeeOpenExr) {
+    constexpr int ancho = 5, alto = 3;
+    std::vector<Punto> media(ancho * alto);
+    for (int i = 0; i < ancho * alto; ++i) media[i] = Punto{0.25f * i, -1.0f * i, 1e-3f * i};
+    std::vector<unsigned char> bytes;
+    BytesExrColor(media.data(), ancho, alto, bytes);
+    CarpetaTemporal carpeta;
+    const auto canal = RgbSegunOpenExr(bytes, ancho, alto);
+    for (int f = 0; f < alto; ++f)
+        for (int x = 0; x < ancho; ++x) {
+            const Punto m = media[(alto - 1 - f) * ancho + x];
+            EXPECT_EQ(canal[0][f * ancho + x], m.x);
+            EXPECT_EQ(canal[1][f * ancho + x], m.y);
+            EXPECT_EQ(canal[2][f * ancho + x], m.z);
+        }
+}
+
 // Any EXR reader sees R, G, B as the mean of the samples, to the float, top
 // row first; the checkpoint gives back the exact sums and the state.
 TEST(Formatos, ExrMediaYPuntoDeControl) {
@@ -71,18 +109,7 @@ TEST(Formatos, ExrMediaYPuntoDeControl) {
     ASSERT_TRUE(BytesExr(e, *im, bytes, error)) << error;
 
     CarpetaTemporal carpeta;
-    ASSERT_EQ(ReemplazarFichero("c.exr", bytes.data(), bytes.size()), 0);
-    Imf::InputFile fichero("c.exr");
-    std::vector<float> canal[3];
-    Imf::FrameBuffer fb;
-    const char* nombres[3] = {"R", "G", "B"};
-    for (int c = 0; c < 3; ++c) {
-        canal[c].resize(ANCHO * ALTO);
-        fb.insert(nombres[c], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(canal[c].data()), sizeof(float),
-                                         sizeof(float) * ANCHO));
-    }
-    fichero.setFrameBuffer(fb);
-    fichero.readPixels(0, ALTO - 1);
+    const auto canal = RgbSegunOpenExr(bytes, ANCHO, ALTO);
     for (int f = 0; f < ALTO; ++f)
         for (int x = 0; x < ANCHO; ++x) {
             const Punto s = im->Suma(x, ALTO - 1 - f);
