@@ -18,13 +18,24 @@ constexpr int PASOS = 4;
 // Below this an albedo divides as this: a black surface's highlight stays
 // finite, and the neighbours' edge weights keep it apart.
 constexpr float ALBEDO_MINIMO = 0.01f;
-// How far apart, in units of the brightness's estimated standard deviation,
-// two pixels' brightness may be before they stop sharing; and the normal and
-// albedo differences at which a tap's weight falls to 1/e. Chosen on the
-// built-in scenes against long renders (tools/calidad).
-constexpr float SIGMA_BRILLO = 3.0f;
-constexpr float SIGMA_NORMAL = 0.1f;
+// The brightness difference, in units of its estimated standard deviation,
+// and the normal and albedo differences at which a tap's weight falls to
+// 1/e. The brightness's as a Gaussian (a linear fall took more from the
+// small differences of smooth shading and left more noise), loose in the
+// first step, whose next neighbours differ mostly by noise, and tighter by
+// 0.6 a step, as the wider taps reach across more of the shading's own
+// changes (a shadow's soft edge, a highlight); one 4 throughout left 20 %
+// more error with paths of 1, measured.
+// Chosen on the built-in scenes against long renders (tools/calidad).
+constexpr float SIGMA_BRILLO[PASOS] = {8.0f, 4.8f, 2.88f, 1.728f};
+constexpr float SIGMA_NORMAL = 0.05f;
 constexpr float SIGMA_ALBEDO = 0.05f;
+// The half sums' variance is one draw of a square a pixel; averaged over a
+// square of 2 RADIO_VARIANZA + 1 before the steps, the weights it scales are
+// steady (3 x 3 alone left them noisy; 8 measured best on the whole against
+// 2, 4 and 16).
+constexpr int32_t RADIO_VARIANZA = 8;
+
 // Each step's 3-tap kernel, 1/4 1/2 1/4 (the linear B-spline's).
 constexpr float NUCLEO[3] = {0.25f, 0.5f, 0.25f};
 
@@ -51,6 +62,7 @@ struct Trabajo {
     const Pelicula* p;
     int32_t pases;
     int32_t paso;  // the step's stride
+    int nivel;     // and its number, from 0
     int lado;      // which of the two colour planes it reads
     bool ultimo;   // the last step, which also writes the output
     std::atomic<bool> sinVarianza{false};  // some pixel has one sample
@@ -125,6 +137,43 @@ void VarianzaVecina(void* datos, int32_t y0, int32_t y1) {
         }
 }
 
+// The variance averaged over its square (RADIO_VARIANZA) in two passes:
+// along the rows into plane 1, then across them back into plane 0; near the
+// borders over the part of the square in the picture.
+void VarianzaFilas(void* datos, int32_t y0, int32_t y1) {
+    const Trabajo& t = *static_cast<const Trabajo*>(datos);
+    Limpieza& l = *t.l;
+    const int32_t ancho = l.ancho, radio = RADIO_VARIANZA;
+    for (int32_t y = y0; y < y1; ++y) {
+        const float* const de = l.varianza[0] + static_cast<std::size_t>(y) * ancho;
+        float* const a = l.varianza[1] + static_cast<std::size_t>(y) * ancho;
+        for (int32_t x = 0; x < ancho; ++x) a[x] = 0.0f;
+        for (int32_t d = -radio; d <= radio; ++d) {
+            const int32_t xa = std::max(0, -d), xb = std::min(ancho, ancho - d);
+            for (int32_t x = xa; x < xb; ++x) a[x] += de[x + d];
+        }
+        for (int32_t x = 0; x < ancho; ++x)
+            a[x] /= static_cast<float>(std::min(ancho - 1, x + radio) - std::max(0, x - radio) + 1);
+    }
+}
+
+void VarianzaColumnas(void* datos, int32_t y0, int32_t y1) {
+    const Trabajo& t = *static_cast<const Trabajo*>(datos);
+    Limpieza& l = *t.l;
+    const int32_t ancho = l.ancho, alto = l.alto, radio = RADIO_VARIANZA;
+    for (int32_t y = y0; y < y1; ++y) {
+        float* const a = l.varianza[0] + static_cast<std::size_t>(y) * ancho;
+        for (int32_t x = 0; x < ancho; ++x) a[x] = 0.0f;
+        const int32_t ya = std::max(0, y - radio), yb = std::min(alto - 1, y + radio);
+        for (int32_t q = ya; q <= yb; ++q) {
+            const float* const de = l.varianza[1] + static_cast<std::size_t>(q) * ancho;
+            for (int32_t x = 0; x < ancho; ++x) a[x] += de[x];
+        }
+        const float inv = 1.0f / static_cast<float>(yb - ya + 1);
+        for (int32_t x = 0; x < ancho; ++x) a[x] *= inv;
+    }
+}
+
 // sqrt(v) for v >= 0 to about 1e-5 relative, in lanes (std::sqrt is not,
 // as it may set errno): the inverse root from the bits, refined twice.
 inline float Raiz(float v) {
@@ -171,6 +220,7 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
     const float* const nx = l.normal[0];
     const float* const ny = l.normal[1];
     const float* const nz = l.normal[2];
+    const float sigmaBrillo = SIGMA_BRILLO[t.nivel];
     constexpr float INV_NORMAL = 1.0f / (SIGMA_NORMAL * SIGMA_NORMAL);
     constexpr float INV_ALBEDO = 1.0f / (SIGMA_ALBEDO * SIGMA_ALBEDO);
     for (int32_t y = y0; y < y1; ++y)
@@ -178,14 +228,12 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
             const int32_t x1 = std::min(ancho, x0 + TRAMO);
             const std::size_t fila = static_cast<std::size_t>(y) * ancho;
             float bp[TRAMO], sr[TRAMO] = {}, sg[TRAMO] = {}, sb[TRAMO] = {}, sv[TRAMO] = {}, sw[TRAMO] = {};
-            // The variance that scales the brightness weights, smoothed over
-            // the 3 x 3 neighbours (one pixel's estimate is a single draw),
-            // as the factor the brightness differences are multiplied by.
-            float escala[TRAMO] = {}, peso[TRAMO] = {};
-            PorTomas(ancho, alto, y, x0, x1, 1, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {
-                for (int32_t x = xa; x < xb; ++x) escala[x - x0] += h * var[desplazo + x], peso[x - x0] += h;
-            });
-            for (int32_t k = 0; k < x1 - x0; ++k) escala[k] = 1.0f / (SIGMA_BRILLO * Raiz(escala[k] / peso[k]) + 1e-4f);
+            // The variance that scales the brightness weights (averaged before
+            // the steps; smoothing it again over each step's 3 x 3 neighbours
+            // measured worse), as the factor the brightness differences are
+            // multiplied by.
+            float escala[TRAMO];
+            for (int32_t k = 0; k < x1 - x0; ++k) escala[k] = 1.0f / (sigmaBrillo * Raiz(var[fila + x0 + k]) + 1e-4f);
             for (int32_t x = x0; x < x1; ++x) bp[x - x0] = Brillo(cr[fila + x], cg[fila + x], cb[fila + x]);
             PorTomas(ancho, alto, y, x0, x1, paso, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {
                 for (int32_t x = xa; x < xb; ++x) {
@@ -193,8 +241,9 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
                     const int32_t k = x - x0;
                     const float dnx = nx[q] - nx[i], dny = ny[q] - ny[i], dnz = nz[q] - nz[i];
                     const float dar = ar[q] - ar[i], dag = ag[q] - ag[i], dab = ab[q] - ab[i];
-                    const float db = std::fabs(Brillo(cr[q], cg[q], cb[q]) - bp[k]);
-                    const float w = h * ExpNegativa(db * escala[k] + (dnx * dnx + dny * dny + dnz * dnz) * INV_NORMAL +
+                    const float db = Brillo(cr[q], cg[q], cb[q]) - bp[k];
+                    const float dbe = db * escala[k];
+                    const float w = h * ExpNegativa(dbe * dbe + (dnx * dnx + dny * dny + dnz * dnz) * INV_NORMAL +
                                                     (dar * dar + dag * dag + dab * dab) * INV_ALBEDO);
                     // Differences from the pixel: a flat picture stays exactly flat.
                     sr[k] += w * (cr[q] - cr[i]), sg[k] += w * (cg[q] - cg[i]), sb[k] += w * (cb[q] - cb[i]);
@@ -246,15 +295,17 @@ bool PrepararLimpieza(Limpieza& l, int32_t ancho, int32_t alto) {
 }
 
 void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases) {
-    Trabajo t{&l, &p, pases, 1, 0, false};
+    Trabajo t{&l, &p, pases, 1, 0, 0, false};
     EnParalelo(l.alto, Entrada, &t);
     if (t.sinVarianza.load(std::memory_order_relaxed)) {
         EnParalelo(l.alto, VarianzaVecina, &t);
         // VarianzaVecina leaves the variance in plane 1; the first step reads it there.
         std::swap(l.varianza[0], l.varianza[1]);
     }
+    EnParalelo(l.alto, VarianzaFilas, &t);
+    EnParalelo(l.alto, VarianzaColumnas, &t);
     for (int k = 0; k < PASOS; ++k) {
-        t.paso = 1 << k;
+        t.paso = 1 << k, t.nivel = k;
         t.ultimo = k + 1 == PASOS;
         EnParalelo(l.alto, Paso, &t);
         t.lado = 1 - t.lado;

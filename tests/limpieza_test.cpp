@@ -76,15 +76,23 @@ TEST(Limpieza, UnaImagenConstanteSigueConstante) {
 }
 
 // Noise is taken away, but not across an edge of albedo or of normal where
-// the colours differ less than their noise: the columns beside the edge
-// keep their own side's level, while the noise within each side falls.
-TEST(Limpieza, UnBordeDeAlbedoONormalSigueNitido) {
+// the colours differ less than their noise, nor across a hard shadow's edge
+// (no feature changes, the colour by many times its noise): the columns
+// beside the edge keep their own side's level, while the noise within each
+// side falls.
+TEST(Limpieza, UnBordeSigueNitido) {
     struct Caso {
         const char* que;
         Zona izquierda, derecha;
+        float ruido;
+        double tolerancia;  // of the columns beside the edge, over the jump
     } casos[] = {
-        {"albedo", {{0.5f, 0.3f, 0.3f}, {0.5f, 0.3f, 0.3f}, {0, 0, 1}}, {{0.4f, 0.4f, 0.4f}, {0.6f, 0.6f, 0.6f}, {0, 0, 1}}},
-        {"normal", {{0.5f, 0.5f, 0.5f}, {0.8f, 0.8f, 0.8f}, {1, 0, 0}}, {{0.4f, 0.4f, 0.4f}, {0.8f, 0.8f, 0.8f}, {0, 0, 1}}},
+        {"albedo", {{0.5f, 0.3f, 0.3f}, {0.5f, 0.3f, 0.3f}, {0, 0, 1}}, {{0.4f, 0.4f, 0.4f}, {0.6f, 0.6f, 0.6f}, {0, 0, 1}},
+         0.9f, 0.2},
+        {"normal", {{0.5f, 0.5f, 0.5f}, {0.8f, 0.8f, 0.8f}, {1, 0, 0}}, {{0.4f, 0.4f, 0.4f}, {0.8f, 0.8f, 0.8f}, {0, 0, 1}},
+         0.9f, 0.2},
+        {"sombra", {{0.8f, 0.8f, 0.8f}, {0.7f, 0.7f, 0.7f}, {0, 0, 1}}, {{0.05f, 0.05f, 0.05f}, {0.7f, 0.7f, 0.7f}, {0, 0, 1}},
+         0.2f, 0.02},
     };
     constexpr int32_t BORDE = A / 2;
     Pelicula p;
@@ -93,7 +101,7 @@ TEST(Limpieza, UnBordeDeAlbedoONormalSigueNitido) {
     ASSERT_TRUE(PrepararLimpieza(l, A, H));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        Llenar(p, 4, 0.9f, [&](int32_t x, int32_t) { return x < BORDE ? c.izquierda : c.derecha; });
+        Llenar(p, 4, c.ruido, [&](int32_t x, int32_t) { return x < BORDE ? c.izquierda : c.derecha; });
         Limpiar(l, p, 4);
         auto media = [&](int32_t x, auto canal) {
             double s = 0;
@@ -102,8 +110,8 @@ TEST(Limpieza, UnBordeDeAlbedoONormalSigueNitido) {
         };
         for (auto canal : {+[](Punto v) { return double(v.x); }, +[](Punto v) { return double(v.y); }}) {
             const double salto = std::fabs(canal(c.izquierda.color) - canal(c.derecha.color));
-            EXPECT_NEAR(media(BORDE - 1, canal), canal(c.izquierda.color), 0.2 * salto);
-            EXPECT_NEAR(media(BORDE, canal), canal(c.derecha.color), 0.2 * salto);
+            EXPECT_NEAR(media(BORDE - 1, canal), canal(c.izquierda.color), c.tolerancia * salto);
+            EXPECT_NEAR(media(BORDE, canal), canal(c.derecha.color), c.tolerancia * salto);
         }
         // The spread of one side's pixels against the raw picture's.
         double cruda = 0, limpia = 0;

@@ -5,7 +5,8 @@
 // of the worst 16 x 16 block) with where it is. With a prefix it also writes
 // PREFIX-crudo.png, PREFIX-limpio.png and PREFIX-referencia.png, 64 x 64
 // crops around the denoised picture's worst block, four times enlarged, and
-// PREFIX-entera.png, the whole denoised picture.
+// PREFIX-entera.png, the whole denoised picture, and PREFIX-error.png, its error
+// 30 times amplified.
 // zorv_calidad REFERENCIA.exr RENDER.exr [PREFIJO]
 #include <cmath>
 #include <cstdint>
@@ -20,59 +21,9 @@
 #include "render/buffers.h"
 #include "render/formatos.h"
 #include "render/limpieza.h"
+#include "../exr_zorv.h"
 
 namespace {
-
-// An uncompressed scanline file as zorvpath writes it: its float channels by name.
-struct Exr {
-    int32_t ancho = 0, alto = 0, pases = 0;
-    std::map<std::string, std::vector<float>> canales;  // [fila * ancho + x], rows top first
-};
-
-bool Leer(const char* ruta, Exr& e) {
-    std::ifstream f(ruta, std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (b.size() < 8) return false;
-    std::size_t pos = 8;
-    std::vector<std::string> nombres;
-    auto texto = [&] {
-        std::string t(reinterpret_cast<const char*>(b.data() + pos));
-        pos += t.size() + 1;
-        return t;
-    };
-    while (pos < b.size() && b[pos] != 0) {
-        const std::string nombre = texto(), tipo = texto();
-        int32_t n = 0;
-        std::memcpy(&n, b.data() + pos, 4);
-        pos += 4;
-        if (nombre == "channels") {
-            std::size_t c = pos;
-            while (b[c] != 0) {
-                nombres.emplace_back(reinterpret_cast<const char*>(b.data() + c));
-                c += nombres.back().size() + 1 + 16;
-            }
-        } else if (nombre == "zorvpath.pases") {
-            std::memcpy(&e.pases, b.data() + pos, 4);
-        } else if (nombre == "dataWindow") {
-            int32_t caja[4];
-            std::memcpy(caja, b.data() + pos, 16);
-            e.ancho = caja[2] - caja[0] + 1, e.alto = caja[3] - caja[1] + 1;
-        }
-        pos += static_cast<std::size_t>(n);
-    }
-    ++pos;
-    if (e.ancho <= 0 || nombres.empty()) return false;
-    for (const std::string& n : nombres) e.canales[n].resize(static_cast<std::size_t>(e.ancho) * e.alto);
-    for (int32_t fila = 0; fila < e.alto; ++fila) {
-        uint64_t inicio = 0;
-        std::memcpy(&inicio, b.data() + pos + 8 * static_cast<std::size_t>(fila), 8);
-        const unsigned char* datos = b.data() + inicio + 8;
-        for (std::size_t c = 0; c < nombres.size(); ++c)
-            std::memcpy(e.canales[nombres[c]].data() + static_cast<std::size_t>(fila) * e.ancho,
-                        datos + c * e.ancho * sizeof(float), e.ancho * sizeof(float));
-    }
-    return true;
-}
 
 // The render's exact channels as a film.
 bool APelicula(Exr& e, Pelicula& p) {
@@ -182,8 +133,13 @@ int main(int argc, char** argv) {
         const std::size_t i = static_cast<std::size_t>(fila) * r.ancho + x;
         return Punto{ref.canales["R"][i], ref.canales["G"][i], ref.canales["B"][i]};
     };
+    // The denoised picture's error, 30 times amplified, either sign.
+    const auto error = [&](int32_t x, int32_t fila) {
+        const Punto a = limpio(x, fila), b = referencia(x, fila);
+        return Punto{30 * std::fabs(a.x - b.x), 30 * std::fabs(a.y - b.y), 30 * std::fabs(a.z - b.z)};
+    };
     const Medida a = Medir(ref, crudo), b = Medir(ref, limpio);
-    std::printf("pases %d ecm crudo %.6f limpio %.6f nivel crudo %.4f limpio %.4f peor bloque crudo %.5f limpio %.5f "
+    std::printf("pases %d ecm crudo %.3e limpio %.3e nivel crudo %.4f limpio %.4f peor bloque crudo %.2e limpio %.2e "
                 "en (%d, %d)\n",
                 r.pases, a.ecm, b.ecm, a.nivel, b.nivel, a.peorBloque, b.peorBloque, b.bx, b.by);
     if (argc == 4) {
@@ -192,7 +148,8 @@ int main(int argc, char** argv) {
         const std::string prefijo = argv[3];
         if (!Recorte(prefijo + "-crudo.png", x0, f0, crudo) || !Recorte(prefijo + "-limpio.png", x0, f0, limpio) ||
             !Recorte(prefijo + "-referencia.png", x0, f0, referencia) ||
-            !Recorte(prefijo + "-entera.png", 0, 0, limpio, r.ancho, r.alto, 1))
+            !Recorte(prefijo + "-entera.png", 0, 0, limpio, r.ancho, r.alto, 1) ||
+            !Recorte(prefijo + "-error.png", 0, 0, error, r.ancho, r.alto, 1))
             return 1;
     }
     return 0;

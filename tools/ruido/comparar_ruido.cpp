@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "exr_zorv.h"
+#include "../exr_zorv.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "exr_zorv.h"
+#include "../exr_zorv.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// An uncompressed scanline EXR as zorvpath writes it, for the noise tools.
+// An uncompressed scanline EXR as zorvpath writes it, for the measuring tools.
 #pragma once
 
 #include <cmath>
@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 // An uncompressed scanline file as zorvpath writes it: its float channels by name.
 struct Exr {
-    int32_t ancho = 0, alto = 0;
+    int32_t ancho = 0, alto = 0, pases = 0;
     double milisegundos = 0;  // the summed pass times
     std::map<std::string, std::vector<float>> canales;  // [fila * ancho + x], rows top first
 };
 
-bool Leer(const char* ruta, Exr& e) {
+inline bool Leer(const char* ruta, Exr& e) {
     std::ifstream f(ruta, std::ios::binary);
     const std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (b.size() < 8) return false;
@@ -41,6 +39,8 @@ bool Leer(const char* ruta, Exr& e) {
                 nombres.emplace_back(reinterpret_cast<const char*>(b.data() + c));
                 c += nombres.back().size() + 1 + 16;
             }
+        } else if (nombre == "zorvpath.pases") {
+            std::memcpy(&e.pases, b.data() + pos, 4);
         } else if (nombre == "zorvpath.milisegundos") {
             std::memcpy(&e.milisegundos, b.data() + pos, 8);
         } else if (nombre == "dataWindow") {
@@ -53,18 +53,17 @@ bool Leer(const char* ruta, Exr& e) {
     ++pos;
     if (e.ancho <= 0 || nombres.empty()) return false;
     for (const std::string& n : nombres) e.canales[n].resize(static_cast<std::size_t>(e.ancho) * e.alto);
-    for (int32_t f = 0; f < e.alto; ++f) {
+    for (int32_t y = 0; y < e.alto; ++y) {
         uint64_t inicio = 0;
-        std::memcpy(&inicio, b.data() + pos + 8 * static_cast<std::size_t>(f), 8);
+        std::memcpy(&inicio, b.data() + pos + 8 * static_cast<std::size_t>(y), 8);
         const unsigned char* fila = b.data() + inicio + 8;
         for (std::size_t c = 0; c < nombres.size(); ++c)
-            std::memcpy(e.canales[nombres[c]].data() + static_cast<std::size_t>(f) * e.ancho,
+            std::memcpy(e.canales[nombres[c]].data() + static_cast<std::size_t>(y) * e.ancho,
                         fila + c * e.ancho * sizeof(float), e.ancho * sizeof(float));
     }
     return true;
 }
 
 // The estimate's measure of an error d (summed over the three channels) at a brightness.
-double Relativo(double d, double brillo) { return d / 3.0 / (1e-4 + std::sqrt(brillo > 0.0 ? brillo : 0.0)); }
+inline double Relativo(double d, double brillo) { return d / 3.0 / (1e-4 + std::sqrt(brillo > 0.0 ? brillo : 0.0)); }
 
-}  // namespace
