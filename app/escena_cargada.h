@@ -17,5 +17,9 @@ constexpr std::size_t BYTES_MAXIMOS_ESCENA = 16u << 20;
 // that names the file and where it is wrong.
 int CargarEscena(const std::string& nombre);
 
+// The mesh file whose print differs between the checkpoint's scene print
+// antes and the scene read; empty when the scene file itself differs.
+std::string MallaCambiada(const std::string& antes);
+
 // The built-in scene "diffuse" or "mirrors" as a scene file.
 void ImprimirEscena(std::ostream& salida, const std::string& cual);

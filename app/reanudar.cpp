@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/escena_cargada.h"
 #include "platform/aleatorio.h"
 #include "platform/fichero.h"
 #include "render/buffers.h"
@@ -36,6 +37,11 @@ int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
     // The scene is the file's as it was, or the built-in one the answers name.
     if (estado.escenaFichero != huellaEscena) {
         if (!estado.escenaFichero.empty() && !huellaEscena.empty()) {
+            if (const std::string malla = MallaCambiada(estado.escenaFichero); !malla.empty()) {
+                std::fprintf(stderr, "zorvpath: %s: the mesh has changed since %s was rendered from it\n",
+                             malla.c_str(), nombre);
+                return 1;
+            }
             std::fprintf(stderr, "zorvpath: %s: the scene has changed since %s was rendered from it\n",
                          opciones.escena.c_str(), nombre);
             return 1;

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "scene/escena_fichero.h"
+#include "scene/malla.h"
 
 namespace {
 
@@ -32,6 +33,15 @@ struct Giro {
     }
 };
 
+double Distancia(const Encuadre& c, int32_t alto) {
+    return 0.5 * alto / std::tan(double(c.grados) * std::numbers::pi / 360.0);
+}
+
+void Mover(const Giro& g, Malla& m) {
+    for (Punto& v : m.vertices) v = g.Lugar(v);
+    for (Punto& n : m.normales) n = g.Direccion(n);
+}
+
 }  // namespace
 
 ErrorEncuadre PrepararEncuadre(Encuadre& c) {
@@ -48,8 +58,9 @@ ErrorEncuadre PrepararEncuadre(Encuadre& c) {
 }
 
 void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
-    const double d = 0.5 * e.alto / std::tan(double(c.grados) * std::numbers::pi / 360.0);
+    const double d = Distancia(c, e.alto);
     const Giro g{c, d};
+    for (Malla& m : e.mallas) Mover(g, m);
     for (int32_t i = 0; i < e.numObj; ++i) {
         Objeto& o = e.objetos[i];
         if (o.tipo == TIPO_ESFERA) {
@@ -65,3 +76,5 @@ void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
     e.foco = Punto{0.0f, 0.0f, static_cast<float>(d)};
     e.esquina = Punto{-0.5f * static_cast<float>(e.ancho), -0.5f * static_cast<float>(e.alto), 0.0f};
 }
+
+void EncuadrarMalla(const Encuadre& c, int32_t alto, Malla& m) { Mover(Giro{c, Distancia(c, alto)}, m); }

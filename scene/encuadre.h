@@ -4,9 +4,12 @@
 // distance and no angle.
 #pragma once
 
+#include <cstdint>
+
 #include "scene/punto.h"
 
 struct EscenaFichero;
+struct Malla;
 
 struct Encuadre {
     Punto ojo, mira, arriba;
@@ -22,3 +25,6 @@ ErrorEncuadre PrepararEncuadre(Encuadre& c);
 // Moves the objects and the light of e, and sets its eye and corner, so that
 // the picture is the one seen from c.ojo towards c.mira at e's size.
 void EncuadrarEscena(const Encuadre& c, EscenaFichero& e);
+
+// Moves a mesh as EncuadrarEscena moved the rest of a scene alto pixels high.
+void EncuadrarMalla(const Encuadre& c, int32_t alto, Malla& m);

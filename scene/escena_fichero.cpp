@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scene/encuadre.h"
+#include "scene/mallas.h"
 
 using json = nlohmann::json;
 
@@ -120,7 +121,34 @@ Material LeerMaterial(const json& v, const std::string& ruta) {
     return m;
 }
 
-Objeto LeerObjeto(const json& v, const std::string& ruta, const std::map<std::string, Material>& materiales) {
+// A triangle or a mesh, into e's meshes; false for a sphere or a plane.
+bool LeerMalla(const json& v, const std::string& ruta, const std::string& t, const Material& m, EscenaFichero& e) {
+    if (t == "triangle") {
+        const json& vs = Pedir(v, ruta, "vertices");
+        const std::string rv = En(ruta, "vertices");
+        if (!vs.is_array() || vs.size() != 3)
+            Rechazar(rv, std::string("must be a list of three points, not ") +
+                             (vs.is_array() ? "a list of " + std::to_string(vs.size()) : NombreDeTipo(vs)));
+        Malla malla = MallaDeTriangulo(Terna(vs[0], En(rv, 0)), Terna(vs[1], En(rv, 1)), Terna(vs[2], En(rv, 2)), m);
+        e.degenerados += QuitarDegenerados(malla);
+        if (!malla.caras.empty()) e.mallas.push_back(std::move(malla));
+        return true;
+    }
+    if (t != "mesh") return false;
+    const json& f = Pedir(v, ruta, "file");
+    if (!f.is_string() || f.get<std::string>().empty()) Rechazar(En(ruta, "file"), "must be the name of an OBJ file");
+    MallaPedida p{En(ruta, "file"), f.get<std::string>(), Colocacion{}, e.mallas.size()};
+    p.colocacion.escala = RealEn(v, ruta, "scale", 1.0f);
+    if (!(p.colocacion.escala > 0.0f)) Rechazar(En(ruta, "scale"), "must be greater than 0");
+    if (v.contains("translate")) p.colocacion.traslacion = Terna(v["translate"], En(ruta, "translate"));
+    if (v.contains("rotate_degrees")) p.colocacion.giroGrados = Terna(v["rotate_degrees"], En(ruta, "rotate_degrees"));
+    e.mallas.emplace_back().material = m;
+    e.pedidas.push_back(std::move(p));
+    return true;
+}
+
+void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::string, Material>& materiales,
+                EscenaFichero& e) {
     if (!v.is_object()) Rechazar(ruta, std::string("must be an object, not ") + NombreDeTipo(v));
     const json& tipo = Pedir(v, ruta, "type");
     if (!tipo.is_string()) Rechazar(En(ruta, "type"), std::string("must be a string, not ") + NombreDeTipo(tipo));
@@ -141,32 +169,15 @@ Objeto LeerObjeto(const json& v, const std::string& ruta, const std::map<std::st
         Rechazar(En(ruta, "material"), std::string("must be a material's name, not ") + NombreDeTipo(nombre));
     const auto m = materiales.find(nombre.get<std::string>());
     if (m == materiales.end()) Rechazar(En(ruta, "material"), "unknown material \"" + nombre.get<std::string>() + "\"");
+    if (LeerMalla(v, ruta, t, m->second, e)) return;
+    if (e.numObj == MAX_OBJETOS) Rechazar("objects", "more than " + std::to_string(MAX_OBJETOS) + " spheres and planes");
 
-    // Read and checked in full, so that a file is right before the build that
-    // renders these has come.
-    if (t == "triangle" || t == "mesh") {
-        if (t == "triangle") {
-            const json& vs = Pedir(v, ruta, "vertices");
-            const std::string rv = En(ruta, "vertices");
-            if (!vs.is_array() || vs.size() != 3)
-                Rechazar(rv, std::string("must be a list of three points, not ") +
-                                 (vs.is_array() ? "a list of " + std::to_string(vs.size()) : NombreDeTipo(vs)));
-            for (std::size_t k = 0; k < 3; ++k) Terna(vs[k], En(rv, k));
-        } else {
-            const json& f = Pedir(v, ruta, "file");
-            if (!f.is_string() || f.get<std::string>().empty())
-                Rechazar(En(ruta, "file"), "must be the name of an OBJ file");
-            if (!(RealEn(v, ruta, "scale", 1.0f) > 0.0f)) Rechazar(En(ruta, "scale"), "must be greater than 0");
-            if (v.contains("translate")) Terna(v["translate"], En(ruta, "translate"));
-            if (v.contains("rotate_degrees")) Terna(v["rotate_degrees"], En(ruta, "rotate_degrees"));
-        }
-        Rechazar(En(ruta, "type"), "\"" + t + "\" is not supported by this build");
-    }
     if (t == "sphere") {
         const Punto c = Terna(Pedir(v, ruta, "center"), En(ruta, "center"));
         const float r = Real(Pedir(v, ruta, "radius"), En(ruta, "radius"));
         if (!(r > 0.0f)) Rechazar(En(ruta, "radius"), "must be greater than 0");
-        return CrearObjetoE(CrearEsfera(c, r), m->second);
+        e.objetos[e.numObj++] = CrearObjetoE(CrearEsfera(c, r), m->second);
+        return;
     }
     const Punto p = Terna(Pedir(v, ruta, "point"), En(ruta, "point"));
     const Punto d1 = Terna(Pedir(v, ruta, "dir1"), En(ruta, "dir1"));
@@ -180,7 +191,7 @@ Objeto LeerObjeto(const json& v, const std::string& ruta, const std::map<std::st
     const double cx = double(u.y) * w.z - double(u.z) * w.y, cy = double(u.z) * w.x - double(u.x) * w.z,
                  cz = double(u.x) * w.y - double(u.y) * w.x;
     if (cx == 0.0 && cy == 0.0 && cz == 0.0) Rechazar(En(ruta, "dir2"), "must not be parallel to dir1");
-    return CrearObjetoP(CrearPlano(p, d1, d2, n), m->second);
+    e.objetos[e.numObj++] = CrearObjetoP(CrearPlano(p, d1, d2, n), m->second);
 }
 
 void LeerCamara(const json& v, EscenaFichero& e) {
@@ -205,6 +216,8 @@ void LeerCamara(const json& v, EscenaFichero& e) {
         case ErrorEncuadre::mismoPunto: Rechazar("camera.look_at", "must not be the eye itself");
         case ErrorEncuadre::arribaParalelo: Rechazar("camera.up", "must not be zero or along the line of sight");
     }
+    e.encuadrada = true;
+    e.encuadre = c;
     EncuadrarEscena(c, e);
 }
 
@@ -228,10 +241,7 @@ void Leer(const json& raiz, EscenaFichero& e) {
 
     const json& objs = Pedir(raiz, "", "objects");
     if (!objs.is_array()) Rechazar("objects", std::string("must be a list, not ") + NombreDeTipo(objs));
-    if (objs.size() > MAX_OBJETOS)
-        Rechazar("objects", "more than " + std::to_string(MAX_OBJETOS) + " spheres and planes");
-    e.numObj = static_cast<int32_t>(objs.size());
-    for (std::size_t i = 0; i < objs.size(); ++i) e.objetos[i] = LeerObjeto(objs[i], En("objects", i), materiales);
+    for (std::size_t i = 0; i < objs.size(); ++i) LeerObjeto(objs[i], En("objects", i), materiales, e);
 
     // Last: the look_at form moves the objects and the light read above.
     LeerCamara(Pedir(raiz, "", "camera"), e);
@@ -304,6 +314,10 @@ void AplicarEscena(const EscenaFichero& e) {
     LuzPos = e.luz;
     numObj = e.numObj;
     for (int32_t i = 0; i < e.numObj; ++i) objetos[i] = e.objetos[i];
+    // Checked when the scene was read: adding them again cannot fail.
+    QuitarMallas();
+    std::string error;
+    for (const Malla& m : e.mallas) AnadirMalla(m, error);
     PrepararObjetos();
 }
 
@@ -316,8 +330,7 @@ void TomarEscena(EscenaFichero& e, int32_t ancho, int32_t alto) {
 
 std::string huellaEscena;
 
-uint64_t HuellaDeTexto(const std::string& texto) {
-    uint64_t h = 0xcbf29ce484222325ull;
+uint64_t HuellaDeTexto(const std::string& texto, uint64_t h) {
     for (const char c : texto) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
     return h;
 }

@@ -4,12 +4,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "scene/encuadre.h"
 #include "scene/escena.h"
+#include "scene/malla.h"
 #include "scene/punto.h"
 
 constexpr int32_t LADO_MINIMO_ESCENA = 16;
 constexpr int32_t LADO_MAXIMO_ESCENA = 8192;
+
+// A "mesh" object, its file read after the scene file's text.
+struct MallaPedida {
+    std::string clave;    // its key path, "objects[3].file"
+    std::string fichero;  // as the scene file names it
+    Colocacion colocacion;
+    std::size_t indice;   // its place in EscenaFichero::mallas
+};
 
 // Everything a scene file fixes. Applied, it replaces what a builder writes.
 struct EscenaFichero {
@@ -19,6 +30,13 @@ struct EscenaFichero {
     Punto luz{0, 750, -2250};
     int32_t numObj = 0;
     Objeto objetos[MAX_OBJETOS];
+    // Triangles and meshes in their objects' order; a mesh's stays empty
+    // until CargarMallas reads its file.
+    std::vector<Malla> mallas;
+    std::vector<MallaPedida> pedidas;
+    int64_t degenerados = 0;  // triangle objects of no area, left out
+    bool encuadrada = false;  // the look_at form, which moves meshes too
+    Encuadre encuadre{};
 };
 
 // The scene of texto, the contents of the file nombre. On failure false and
@@ -26,8 +44,8 @@ struct EscenaFichero {
 // syntax, "nombre: key.path: ..." for a bad value; e is then unspecified.
 bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error);
 
-// The object table, Foco, Esquina and LuzPos from e, the search table
-// prepared.
+// The object table, Foco, Esquina, LuzPos and the meshes from e, the search
+// table prepared.
 void AplicarEscena(const EscenaFichero& e);
 
 // The scene now in the globals, at the given size.
@@ -37,9 +55,11 @@ void TomarEscena(EscenaFichero& e, int32_t ancho, int32_t alto);
 // written with the fewest digits that give its bits again.
 std::string EscribirEscena(const EscenaFichero& e);
 
-// 64-bit FNV-1a of the bytes, the scene's print in a checkpoint.
-uint64_t HuellaDeTexto(const std::string& texto);
+// 64-bit FNV-1a of the bytes, the scene's print in a checkpoint; h carries
+// it on over further bytes.
+constexpr uint64_t HUELLA_INICIAL = 0xcbf29ce484222325ull;
+uint64_t HuellaDeTexto(const std::string& texto, uint64_t h = HUELLA_INICIAL);
 
-// The print of the scene file being rendered, in hexadecimal; empty for a
-// built-in scene. Set with the scene, before the render thread starts.
+// The print of the scene file being rendered, in hexadecimal, then a space
+// and the print of each mesh file it reads; empty for a built-in scene. Set with the scene, before the render thread starts.
 extern std::string huellaEscena;

@@ -67,10 +67,13 @@ void PrepararObjetos() {
     }
     tablaBusqueda = t;
     EscenaEmite = false;
-    for (int32_t i = 0; i < t.n; ++i) {
-        const Punto e = objetos[i].material.emision;
-        EscenaEmite = EscenaEmite || e.x != 0.0f || e.y != 0.0f || e.z != 0.0f;
-    }
+    auto emite = [](const Objeto& o) {
+        const Punto e = o.material.emision;
+        return e.x != 0.0f || e.y != 0.0f || e.z != 0.0f;
+    };
+    for (int32_t i = 0; i < t.n; ++i) EscenaEmite = EscenaEmite || emite(objetos[i]);
+    // A glowing triangle is found by the paths as a glowing sphere is.
+    for (const Objeto& o : mallasEscena.objetos) EscenaEmite = EscenaEmite || emite(o);
     ElegirBusqueda(t.planos.cuartetos + t.esferas.cuartetos);
 }
 

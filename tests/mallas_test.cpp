@@ -146,6 +146,22 @@ TEST_F(Mallas, AnadirRehusaSinTocarLaEscena) {
     EXPECT_FALSE(tablaBusqueda.conMallas);
 }
 
+// A glowing triangle makes the scene one that glows, as a glowing sphere
+// does, so that the rays and the paths add its light; removed, it does not.
+TEST_F(Mallas, UnTrianguloQueBrillaHaceBrillarLaEscena) {
+    Sala();
+    EXPECT_FALSE(EscenaEmite);
+    Material brasa = kMate;
+    brasa.emision = Punto{2.0f, 1.0f, 0.0f};
+    std::string error;
+    ASSERT_TRUE(AnadirMalla(MallaDeTriangulo({0, 0, -900}, {100, 0, -900}, {0, 100, -900}, brasa), error)) << error;
+    PrepararObjetos();
+    EXPECT_TRUE(EscenaEmite);
+    QuitarMallas();
+    PrepararObjetos();
+    EXPECT_FALSE(EscenaEmite);
+}
+
 // Flat faces shade with their winding's normal; smooth ones blend their
 // vertex normals, which at a corner are that corner's.
 TEST_F(Mallas, NormalesDeTriangulo) {

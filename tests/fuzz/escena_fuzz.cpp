@@ -31,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, std::size_t n) {
         if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO) __builtin_trap();
         if (o.tipo == TIPO_ESFERA && !(o.esfera.radio > 0.0f)) __builtin_trap();
     }
+    // A triangle is kept with its area; a mesh waits, empty, for its file.
+    std::size_t vacias = 0;
+    for (const Malla& m : leida.mallas) {
+        vacias += m.caras.empty();
+        for (const Punto& v : m.vertices)
+            if (!Finito(v)) __builtin_trap();
+    }
+    if (vacias != leida.pedidas.size()) __builtin_trap();
     if (!LeerEscena(EscribirEscena(leida), "f.json", releida, error)) __builtin_trap();
     if (releida.numObj != leida.numObj || std::memcmp(&releida.foco, &leida.foco, sizeof(Punto)) != 0 ||
         std::memcmp(releida.objetos, leida.objetos, sizeof(Objeto) * static_cast<std::size_t>(leida.numObj)) != 0)
