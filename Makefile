@@ -42,7 +42,7 @@ WINDOWS_BUILD ?= build-windows
 WINE ?= wine
 
 setup-windows:
-	@tools/setup.sh g++-mingw-w64-x86-64-posix googletest libstb-dev nlohmann-json3-dev wine wine64
+	@tools/setup.sh g++-mingw-w64-x86-64-posix googletest libstb-dev nlohmann-json3-dev libtinyobjloader-dev wine wine64
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
