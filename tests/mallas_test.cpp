@@ -19,6 +19,7 @@
 #include "scene/malla_esfera.h"
 #include "scene/mallas.h"
 #include "scene/mallas_escena.h"
+#include "un_pase_prueba.h"
 
 namespace {
 
@@ -227,20 +228,7 @@ void ParedRoja() { Pared({0.9f, 0.1f, 0.1f}); }
 std::unique_ptr<Pelicula> UnPase(void (*escena)(), bool repartido) {
     escena();
     VECES = 1, RECU = 1, NSOM = 1;
-    SembrarAleatorio(4);
-    semillaInicial = 4;
-    TOTAL = 1;
-    NuevaPelicula(pelicula);
-    pelicula.rasgos = true;
-    if (repartido) {
-        EXPECT_EQ(IniciarReparto(3), 3);
-        EXPECT_TRUE(RayTracingRepartido(pelicula));
-        TerminarReparto();
-    } else {
-        EXPECT_TRUE(RayTracing(pelicula));
-    }
-    Volcar(pelicula);
-    return Copia(pelicula);
+    return UnPaseDe(4, repartido, true);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "render/trazado.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "un_pase_prueba.h"
 
 namespace {
 
@@ -40,21 +41,7 @@ struct Rasgos : ::testing::Test {
         NuevaPelicula(pelicula);
     }
     // One pass from seed 5, shared out to workers or not.
-    static std::unique_ptr<Pelicula> UnPase(bool repartido, bool rasgos) {
-        SembrarAleatorio(5);
-        TOTAL = 1;
-        NuevaPelicula(pelicula);
-        pelicula.rasgos = rasgos;
-        if (repartido) {
-            EXPECT_EQ(IniciarReparto(3), 3);
-            EXPECT_TRUE(RayTracingRepartido(pelicula));
-            TerminarReparto();
-        } else {
-            EXPECT_TRUE(RayTracing(pelicula));
-        }
-        auto c = Copia(pelicula);
-        return c;
-    }
+    static std::unique_ptr<Pelicula> UnPase(bool repartido, bool rasgos) { return UnPaseDe(5, repartido, rasgos); }
 };
 
 // Matt walls give their own colour and normal; the top mirror sphere (k =
