@@ -40,6 +40,13 @@ EscenaFichero LeerBien(const std::string& texto) {
     return e;
 }
 
+// The one line the reader gives for a file it refuses; empty if it reads it.
+std::string Rechazo(const std::string& texto) {
+    EscenaFichero e;
+    std::string error;
+    return LeerEscena(texto, "s.json", e, error) ? std::string() : error;
+}
+
 }  // namespace
 
 using EscenaFicheroPrueba = TablaPrueba;
@@ -148,12 +155,7 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
          "s.json: materials.gris.emission: must have no component below 0"},
         {Escena("", ESFERA, R"("gris": {"reflection": 0.5})"), "s.json: materials.gris.color: missing"},
     };
-    for (const auto& c : casos) {
-        EscenaFichero e;
-        std::string error;
-        EXPECT_FALSE(LeerEscena(c.texto, "s.json", e, error)) << c.texto;
-        EXPECT_EQ(error, c.mensaje) << c.texto;
-    }
+    for (const auto& c : casos) EXPECT_EQ(Rechazo(c.texto), c.mensaje) << c.texto;
 }
 
 TEST(EscenaFichero, LasCamarasYLasLucesMalas) {
@@ -182,12 +184,7 @@ TEST(EscenaFichero, LasCamarasYLasLucesMalas) {
              resto,
          "s.json: camera.fov_degrees: must be between 0 and 180"},
     };
-    for (const auto& c : casos) {
-        EscenaFichero e;
-        std::string error;
-        EXPECT_FALSE(LeerEscena(c.texto, "s.json", e, error)) << c.texto;
-        EXPECT_EQ(error, c.mensaje) << c.texto;
-    }
+    for (const auto& c : casos) EXPECT_EQ(Rechazo(c.texto), c.mensaje) << c.texto;
 }
 
 TEST(EscenaFichero, DemasiadosObjetosSeRechazan) {
@@ -195,10 +192,7 @@ TEST(EscenaFichero, DemasiadosObjetosSeRechazan) {
     for (int i = 0; i <= MAX_OBJETOS; ++i) lista += std::string(i == 0 ? "" : ",") + ESFERA;
     const std::string texto = R"({"camera": {"eye": [0, 0, 1], "corner": [0, 0, 0]}, "lights": [{"position": [0, 0, 0]}],
       "materials": {"gris": {"color": [1, 1, 1]}}, "objects": [)" + lista + "]}";
-    EscenaFichero e;
-    std::string error;
-    EXPECT_FALSE(LeerEscena(texto, "s.json", e, error));
-    EXPECT_EQ(error, "s.json: objects: more than " + std::to_string(MAX_OBJETOS) + " spheres and planes");
+    EXPECT_EQ(Rechazo(texto), "s.json: objects: more than " + std::to_string(MAX_OBJETOS) + " spheres and planes");
 }
 
 // A look_at camera moves the scene into the renderer's frame: what is looked
