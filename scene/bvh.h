@@ -1,6 +1,6 @@
 // A bounding volume hierarchy over triangles: binned surface-area splits,
 // built on all cores (scene/bvh_construir.cpp), searched one ray at a time
-// (scene/bvh.cpp).
+// (scene/bvh_busqueda.h).
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,15 @@
 #include "scene/malla.h"
 #include "scene/punto.h"
 
-// The binary tree is built, then collapsed to nodes of four children whose
-// boxes are tested together. A child's enlace holds an index in its low 28
-// bits and in its top four a count: 0 for a node (the index is the node's),
-// 1 for a leaf (the index is its group's), 15 for no child.
-struct Nodo4 {
-    float minX[4], minY[4], minZ[4], maxX[4], maxY[4], maxZ[4];
-    uint32_t enlace[4];
+// The binary tree is built, then collapsed to nodes of eight children whose
+// boxes are tested together, each bound's eight values side by side. A
+// child's enlace holds an index in its low 28 bits and in its top four a
+// count: 0 for a node (the index is the node's), else a leaf's groups (the
+// index is the first's, the others follow it). A missing child's bounds are all +inf, a box no ray enters.
+constexpr int HIJOS = 8;
+struct alignas(32) Nodo8 {
+    float minX[HIJOS], maxX[HIJOS], minY[HIJOS], maxY[HIJOS], minZ[HIJOS], maxZ[HIJOS];
+    uint32_t enlace[HIJOS];
 };
 constexpr uint32_t BITS_INDICE = 28, SIN_HIJO = 15;
 inline uint32_t Enlace(uint32_t indice, uint32_t cuenta) { return indice | cuenta << BITS_INDICE; }
@@ -33,7 +35,7 @@ struct Grupo4 {
 };
 
 struct Bvh {
-    std::vector<Nodo4> nodos;  // the root first
+    std::vector<Nodo8> nodos;  // the root first
     std::vector<Grupo4> grupos;
 };
 
@@ -76,7 +78,8 @@ inline bool ChocaTriangulo(Punto o, Punto d, const TrianguloBvh& tr, float& t) {
 }
 
 // The nearest triangle with t <= tMax other than excluido (an id, or -1);
-// of equal t the lowest id, so the answer is the plain search's.
+// of equal t the lowest id, so the answer is the plain search's. The AVX2
+// form where this CPU has it (platform/cpu.h), the same answers.
 ChoqueTriangulo IntersecBvh(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido);
 // The same by testing every triangle: the hierarchy's reference.
 ChoqueTriangulo IntersecTodos(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido);

@@ -19,8 +19,10 @@ struct NodoBvh {
 };
 
 constexpr int BINES = 16;
-constexpr int32_t HOJA_MAXIMA = 4;  // a leaf is one group
-static_assert(HOJA_MAXIMA < int32_t(SIN_HIJO) && MAX_TRIANGULOS <= (int64_t{1} << BITS_INDICE),
+constexpr int32_t HOJA_MAXIMA = 4;  // a binary leaf is one group
+// The most groups of a leaf of the collapsed tree.
+constexpr int32_t GRUPOS_HOJA = 3;
+static_assert(GRUPOS_HOJA < int32_t(SIN_HIJO) && MAX_TRIANGULOS <= (int64_t{1} << BITS_INDICE),
               "a child's link holds a leaf's count and any triangle's index");
 // Nodes this small are leaves: a group tests four at the price of one.
 constexpr int32_t HOJA_MINIMA = 4;
@@ -204,7 +206,7 @@ struct Salida {
     const std::vector<int32_t>& ids;
     const std::vector<Punto>& vertices;
     const std::vector<Cara>& caras;
-    std::vector<Nodo4>& cuatro;
+    std::vector<Nodo8>& nodos;
     std::vector<Grupo4>& grupos;
 };
 
@@ -227,13 +229,45 @@ uint32_t Agrupar(const NodoBvh& h, Salida& s) {
     return static_cast<uint32_t>(s.grupos.size() - 1);
 }
 
-// The binary node n as a node of four: its children, the largest inner one
-// opened while there is room.
+Nodo8 NodoVacio() {
+    Nodo8 q;
+    for (int j = 0; j < HIJOS; ++j) {
+        q.minX[j] = q.minY[j] = q.minZ[j] = INFINITY;
+        q.maxX[j] = q.maxY[j] = q.maxZ[j] = INFINITY;
+        q.enlace[j] = Enlace(0, SIN_HIJO);
+    }
+    return q;
+}
+
+void PonerCaja(Nodo8& q, int j, const NodoBvh& h) {
+    q.minX[j] = h.min[0], q.minY[j] = h.min[1], q.minZ[j] = h.min[2];
+    q.maxX[j] = h.max[0], q.maxY[j] = h.max[1], q.maxZ[j] = h.max[2];
+}
+
+// The binary leaves below n, counted up to mas + 1.
+int32_t HojasBajo(const Nodos& dos, int32_t n, int32_t mas) {
+    if (dos[n].cuenta > 0) return 1;
+    const int32_t izq = HojasBajo(dos, dos[n].primero, mas);
+    return izq > mas ? izq : izq + HojasBajo(dos, dos[n].primero + 1, mas - izq);
+}
+
+// The groups of the binary leaves below n, one after another.
+void AgruparBajo(const Nodos& dos, int32_t n, Salida& s) {
+    if (dos[n].cuenta > 0) {
+        Agrupar(dos[n], s);
+        return;
+    }
+    AgruparBajo(dos, dos[n].primero, s);
+    AgruparBajo(dos, dos[n].primero + 1, s);
+}
+
+// The binary node n as a node of eight: its children, the largest inner one
+// opened while there is room. An inner child left over with few leaves below
+// becomes one leaf of their groups: a node of its own would be mostly empty.
 int32_t Colapsar(const Nodos& dos, int32_t n, Salida& s) {
-    std::vector<Nodo4>& cuatro = s.cuatro;
-    int32_t hijos[4] = {dos[n].primero, dos[n].primero + 1, 0, 0};
+    int32_t hijos[HIJOS] = {dos[n].primero, dos[n].primero + 1};
     int k = 2;
-    while (k < 4) {
+    while (k < HIJOS) {
         int abrir = -1;
         for (int j = 0; j < k; ++j)
             if (dos[hijos[j]].cuenta == 0 && (abrir < 0 || AreaDe(dos[hijos[j]]) > AreaDe(dos[hijos[abrir]])))
@@ -243,46 +277,35 @@ int32_t Colapsar(const Nodos& dos, int32_t n, Salida& s) {
         hijos[abrir] = dos[h].primero;
         hijos[k++] = dos[h].primero + 1;
     }
-    const int32_t yo = static_cast<int32_t>(cuatro.size());
-    cuatro.push_back({});
-    for (int j = 0; j < 4; ++j) {
-        Nodo4& q = cuatro[yo];
-        if (j >= k) {
-            q.minX[j] = q.minY[j] = q.minZ[j] = INFINITY;
-            q.maxX[j] = q.maxY[j] = q.maxZ[j] = INFINITY;
-            q.enlace[j] = Enlace(0, SIN_HIJO);
-            continue;
-        }
+    const int32_t yo = static_cast<int32_t>(s.nodos.size());
+    s.nodos.push_back(NodoVacio());
+    for (int j = 0; j < k; ++j) {
         const NodoBvh& h = dos[hijos[j]];
-        q.minX[j] = h.min[0], q.minY[j] = h.min[1], q.minZ[j] = h.min[2];
-        q.maxX[j] = h.max[0], q.maxY[j] = h.max[1], q.maxZ[j] = h.max[2];
-        if (h.cuenta > 0) {
-            const uint32_t g = Agrupar(h, s);
-            cuatro[yo].enlace[j] = Enlace(g, 1);
+        PonerCaja(s.nodos[yo], j, h);
+        uint32_t enlace;
+        const int32_t hojas = h.cuenta > 0 ? 1 : HojasBajo(dos, hijos[j], GRUPOS_HOJA);
+        if (hojas <= GRUPOS_HOJA) {
+            const uint32_t primero = static_cast<uint32_t>(s.grupos.size());
+            AgruparBajo(dos, hijos[j], s);
+            enlace = Enlace(primero, static_cast<uint32_t>(hojas));
         } else {
-            const int32_t c = Colapsar(dos, hijos[j], s);
-            cuatro[yo].enlace[j] = Enlace(c, 0);
+            enlace = Enlace(Colapsar(dos, hijos[j], s), 0);
         }
+        s.nodos[yo].enlace[j] = enlace;
     }
     return yo;
 }
 
-// A root that is a leaf still needs a node of four.
+// A root that is a leaf still needs a node of eight.
 void Raiz(const Nodos& dos, Salida& s) {
     if (dos[0].cuenta == 0) {
         Colapsar(dos, 0, s);
         return;
     }
-    Nodo4 q{};
-    for (int j = 0; j < 4; ++j) {
-        q.minX[j] = q.minY[j] = q.minZ[j] = INFINITY;
-        q.maxX[j] = q.maxY[j] = q.maxZ[j] = INFINITY;
-        q.enlace[j] = Enlace(0, SIN_HIJO);
-    }
-    q.minX[0] = dos[0].min[0], q.minY[0] = dos[0].min[1], q.minZ[0] = dos[0].min[2];
-    q.maxX[0] = dos[0].max[0], q.maxY[0] = dos[0].max[1], q.maxZ[0] = dos[0].max[2];
+    Nodo8 q = NodoVacio();
+    PonerCaja(q, 0, dos[0]);
     q.enlace[0] = Enlace(Agrupar(dos[0], s), 1);
-    s.cuatro.push_back(q);
+    s.nodos.push_back(q);
 }
 
 }  // namespace
@@ -317,7 +340,7 @@ Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& ca
     dos.reserve(static_cast<size_t>(n / 2 + 16));
     dos.resize(1);
     Construir(obra, dos, 0, 0, n, nucleos, 0);
-    b.nodos.reserve(dos.size() / 3 + 2);
+    b.nodos.reserve(dos.size() / 6 + 2);
     b.grupos.reserve(dos.size() / 2 + 2);
     Salida salida{ids, vertices, caras, b.nodos, b.grupos};
     Raiz(dos, salida);
@@ -327,5 +350,5 @@ Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& ca
 }
 
 int64_t BytesDeBvh(const Bvh& b) {
-    return static_cast<int64_t>(b.nodos.size() * sizeof(Nodo4) + b.grupos.size() * sizeof(Grupo4));
+    return static_cast<int64_t>(b.nodos.size() * sizeof(Nodo8) + b.grupos.size() * sizeof(Grupo4));
 }

@@ -3,8 +3,12 @@
 #include <bit>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/cpu.h"
 #include "scene/bvh.h"
+#include "scene/bvh_busqueda.h"
 #include "scene/malla_esfera.h"
 
 namespace {
@@ -53,10 +57,22 @@ bool Igual(ChoqueTriangulo a, ChoqueTriangulo b) {
     return a.id == b.id && std::bit_cast<uint32_t>(a.t) == std::bit_cast<uint32_t>(b.t);
 }
 
+using Busqueda = ChoqueTriangulo (*)(const Bvh&, Punto, Punto, float, int32_t);
+
+// Both forms of the search where this CPU runs both.
+std::vector<std::pair<const char*, Busqueda>> Formas() {
+    std::vector<std::pair<const char*, Busqueda>> f = {{"generic", IntersecBvhBase}};
+#if ZORV_CON_AVX2
+    if (UsarAvx2()) f.push_back({"AVX2", IntersecBvhAvx2});
+#endif
+    return f;
+}
+
 }  // namespace
 
 // The same nearest triangle and parameter as testing every triangle, for any
-// thread count; also below a limit and with the hit triangle excluded.
+// thread count and either form; also below a limit and with the hit triangle
+// excluded.
 TEST(Bvh, ComoLaBusquedaLlana) {
     const struct {
         const char* caso;
@@ -79,17 +95,19 @@ TEST(Bvh, ComoLaBusquedaLlana) {
                 if (r % 7 == 0) d.x = 0.0f;  // parallel to a box's faces
                 if (r % 11 == 0) d = Punto{0.0f, r % 2 ? 1.0f : -1.0f, 0.0f};
                 const ChoqueTriangulo llano = IntersecTodos(b, o, d, INFINITY, -1);
-                const ChoqueTriangulo arbol = IntersecBvh(b, o, d, INFINITY, -1);
-                ASSERT_TRUE(Igual(arbol, llano)) << c.caso << ", " << hilos << " threads, ray " << r << ": "
-                                                 << Texto(llano) << " expected, " << Texto(arbol);
-                if (llano.id < 0) continue;
-                ++golpes;
-                const ChoqueTriangulo otro = IntersecTodos(b, o, d, INFINITY, llano.id);
-                EXPECT_TRUE(Igual(IntersecBvh(b, o, d, INFINITY, llano.id), otro)) << c.caso << ", ray " << r;
-                const float limite = llano.t * 0.5f;
-                EXPECT_TRUE(Igual(IntersecBvh(b, o, d, limite, -1), IntersecTodos(b, o, d, limite, -1)))
-                    << c.caso << ", ray " << r;
-                EXPECT_EQ(IntersecBvh(b, o, d, llano.t, -1).id, llano.id) << "a hit at the limit counts";
+                if (llano.id >= 0) ++golpes;
+                for (const auto& [forma, buscar] : Formas()) {
+                    const ChoqueTriangulo arbol = buscar(b, o, d, INFINITY, -1);
+                    ASSERT_TRUE(Igual(arbol, llano)) << c.caso << ", " << forma << ", " << hilos << " threads, ray "
+                                                     << r << ": " << Texto(llano) << " expected, " << Texto(arbol);
+                    if (llano.id < 0) continue;
+                    const ChoqueTriangulo otro = IntersecTodos(b, o, d, INFINITY, llano.id);
+                    EXPECT_TRUE(Igual(buscar(b, o, d, INFINITY, llano.id), otro)) << c.caso << ", ray " << r;
+                    const float limite = llano.t * 0.5f;
+                    EXPECT_TRUE(Igual(buscar(b, o, d, limite, -1), IntersecTodos(b, o, d, limite, -1)))
+                        << c.caso << ", " << forma << ", ray " << r;
+                    EXPECT_EQ(buscar(b, o, d, llano.t, -1).id, llano.id) << "a hit at the limit counts";
+                }
             }
             EXPECT_GT(golpes, 20) << c.caso << ": too few rays hit to tell";
         }

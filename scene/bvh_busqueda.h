@@ -1,0 +1,202 @@
+// The hierarchy's one-ray search, built twice: generic (scene/bvh.cpp), where
+// the compiler makes each eight-wide vector two of four, and AVX2
+// (scene/bvh_avx2.cpp). Every lane makes the same float operations in both,
+// so they enter the same boxes and find the same triangles. Its instances
+// live in the instruction set's namespace (platform/cpu.h).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/cpu.h"
+#include "scene/bvh.h"
+
+ChoqueTriangulo IntersecBvhBase(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido);
+ChoqueTriangulo IntersecBvhAvx2(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido);
+
+inline namespace ZORV_ISA {
+
+namespace bvh {
+
+typedef float v4 __attribute__((vector_size(16)));
+typedef int32_t i4 __attribute__((vector_size(16)));
+typedef float v8 __attribute__((vector_size(32)));
+typedef int32_t i8 __attribute__((vector_size(32)));
+
+// Vectors pass by reference only: a 32-byte vector by value would change
+// the generic build's calling convention.
+[[gnu::always_inline]] inline void Cargar(v4& v, const float* p) { __builtin_memcpy(&v, p, sizeof v); }
+[[gnu::always_inline]] inline void Cargar(v8& v, const float* p) { __builtin_memcpy(&v, p, sizeof v); }
+
+inline v4 Todos(float x) { return v4{x, x, x, x}; }
+
+// Bit j set where lane j of m is.
+[[gnu::always_inline]] inline uint32_t Mascara(const i4& m) {
+#if defined(__SSE__)
+    return static_cast<uint32_t>(__builtin_ia32_movmskps((v4)m));
+#else
+    return (m[0] ? 1u : 0u) | (m[1] ? 2u : 0u) | (m[2] ? 4u : 0u) | (m[3] ? 8u : 0u);
+#endif
+}
+
+[[gnu::always_inline]] inline uint32_t Mascara(const i8& m) {
+#if defined(__AVX__)
+    return static_cast<uint32_t>(__builtin_ia32_movmskps256((v8)m));
+#else
+    i4 a, b;
+    __builtin_memcpy(&a, &m, sizeof a);
+    __builtin_memcpy(&b, reinterpret_cast<const char*>(&m) + sizeof a, sizeof b);
+    return Mascara(a) | Mascara(b) << 4;
+#endif
+}
+
+// The ray as the boxes see it. Per axis the near bound is the min where the
+// direction is positive, the max where it is negative: cerca and lejos are
+// the offsets of those arrays in a node.
+struct RayoCajas {
+    v8 ox, oy, oz, ix, iy, iz;
+    int cercaX, cercaY, cercaZ, lejosX, lejosY, lejosZ;
+};
+
+[[gnu::always_inline]] inline RayoCajas PrepararRayo(Punto o, Punto d) {
+    RayoCajas r;
+    const float ix = 1.0f / d.x, iy = 1.0f / d.y, iz = 1.0f / d.z;
+    for (int j = 0; j < HIJOS; ++j) {
+        r.ox[j] = o.x, r.oy[j] = o.y, r.oz[j] = o.z;
+        r.ix[j] = ix, r.iy[j] = iy, r.iz[j] = iz;
+    }
+    // A zero component has an infinite inverse of its sign.
+    r.cercaX = ix < 0.0f ? HIJOS : 0, r.lejosX = HIJOS - r.cercaX;
+    r.cercaY = iy < 0.0f ? HIJOS : 0, r.lejosY = HIJOS - r.cercaY;
+    r.cercaZ = iz < 0.0f ? HIJOS : 0, r.lejosZ = HIJOS - r.cercaZ;
+    return r;
+}
+
+// The children whose boxes the ray enters at a parameter up to lim, each
+// one's entry in cerca. A bound the origin lies on, parallel to the ray, is
+// a not-a-number: it is left out (the box passes in that axis), as is every
+// comparison with it. lim is finite, so a missing child never passes.
+[[gnu::always_inline]] inline uint32_t Cajas(const Nodo8& q, const RayoCajas& r, float lim, float (&cerca)[HIJOS]) {
+    v8 cx, cy, cz, lx, ly, lz;
+    Cargar(cx, q.minX + r.cercaX), Cargar(lx, q.minX + r.lejosX);
+    Cargar(cy, q.minY + r.cercaY), Cargar(ly, q.minY + r.lejosY);
+    Cargar(cz, q.minZ + r.cercaZ), Cargar(lz, q.minZ + r.lejosZ);
+    cx = (cx - r.ox) * r.ix, lx = (lx - r.ox) * r.ix;
+    cy = (cy - r.oy) * r.iy, ly = (ly - r.oy) * r.iy;
+    cz = (cz - r.oz) * r.iz, lz = (lz - r.oz) * r.iz;
+    // x > a ? x : a keeps a when x is not a number.
+    v8 entra = v8{} + 0.0f, sale = v8{} + lim;
+    entra = cx > entra ? cx : entra, sale = lx < sale ? lx : sale;
+    entra = cy > entra ? cy : entra, sale = ly < sale ? ly : sale;
+    entra = cz > entra ? cz : entra, sale = lz < sale ? lz : sale;
+    __builtin_memcpy(cerca, &entra, sizeof entra);
+    return Mascara(entra <= sale);
+}
+
+// ChocaTriangulo for the four slots at once, lane by lane the same float
+// operations in the same order, so each lane's t is its very bits. The
+// quotient waits until a lane passes the edge tests.
+[[gnu::always_inline]] inline uint32_t ChocaGrupo(Punto o, Punto d, const Grupo4& g, v4& t) {
+    const v4 dx = Todos(d.x), dy = Todos(d.y), dz = Todos(d.z);
+    v4 e1x, e1y, e1z, e2x, e2y, e2z, v0x, v0y, v0z;
+    Cargar(e1x, g.e1x), Cargar(e1y, g.e1y), Cargar(e1z, g.e1z);
+    Cargar(e2x, g.e2x), Cargar(e2y, g.e2y), Cargar(e2z, g.e2z);
+    Cargar(v0x, g.v0x), Cargar(v0y, g.v0y), Cargar(v0z, g.v0z);
+    const v4 px = dy * e2z - dz * e2y;
+    const v4 py = dz * e2x - dx * e2z;
+    const v4 pz = dx * e2y - dy * e2x;
+    const v4 det = e1x * px + e1y * py + e1z * pz;
+    const v4 signo = det < Todos(0.0f) ? Todos(-1.0f) : Todos(1.0f);
+    const v4 adet = det * signo;
+    const v4 sx = Todos(o.x) - v0x, sy = Todos(o.y) - v0y, sz = Todos(o.z) - v0z;
+    const v4 u = (sx * px + sy * py + sz * pz) * signo;
+    const v4 qx = sy * e1z - sz * e1y;
+    const v4 qy = sz * e1x - sx * e1z;
+    const v4 qz = sx * e1y - sy * e1x;
+    const v4 v = (dx * qx + dy * qy + dz * qz) * signo;
+    const v4 w = (e2x * qx + e2y * qy + e2z * qz) * signo;
+    const v4 cero = Todos(0.0f);
+    const i4 ok = (u >= cero) & (v >= cero) & (u + v <= adet) & (w > cero) & (adet > cero);
+    if (Mascara(ok) == 0) return 0;
+    t = w / adet;
+    return Mascara(ok & (t > cero));
+}
+
+struct Pendiente {
+    uint32_t enlace;
+    float entrada;
+};
+
+// Deep enough for the deepest tree the build makes: seven children wait per
+// level.
+constexpr int PILA = (HIJOS - 1) * (PROFUNDIDAD_SAH + 32) + HIJOS;
+
+// Children are visited nearest first, leaves among them, so a near hit
+// culls the rest; the nearest child of a node is taken at once, the others
+// wait on the stack.
+[[gnu::always_inline]] inline ChoqueTriangulo Buscar(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido) {
+    ChoqueTriangulo mejor{-1, tMax};
+    if (b.nodos.empty()) return mejor;
+    const RayoCajas r = PrepararRayo(o, d);
+    const float maximo = 0x1.fffffep127f;
+    Pendiente pila[PILA];
+    int n = 0;
+    uint32_t actual = Enlace(0, 0);
+    for (;;) {
+        const uint32_t indice = actual & ((1u << BITS_INDICE) - 1);
+        if ((actual >> BITS_INDICE) == 0) {
+            float cerca[HIJOS];
+            const Nodo8& q = b.nodos[indice];
+            uint32_t entra = Cajas(q, r, mejor.t < maximo ? mejor.t : maximo, cerca);
+            if (entra != 0) {
+                int j = __builtin_ctz(entra);
+                entra &= entra - 1;
+                if (entra == 0) {
+                    actual = q.enlace[j];
+                    continue;
+                }
+                // The others in order, the nearest last; each waits on the
+                // stack and the nearest of all is taken.
+                Pendiente cerca0{q.enlace[j], cerca[j]};
+                const int base = n;
+                pila[n++] = cerca0;
+                while (entra != 0) {
+                    j = __builtin_ctz(entra);
+                    entra &= entra - 1;
+                    const Pendiente h{q.enlace[j], cerca[j]};
+                    int m = n++;
+                    while (m > base && pila[m - 1].entrada < h.entrada) pila[m] = pila[m - 1], --m;
+                    pila[m] = h;
+                }
+                actual = pila[--n].enlace;
+                continue;
+            }
+        } else {
+            const uint32_t fin = indice + (actual >> BITS_INDICE);
+            for (uint32_t c = indice; c < fin; ++c) {
+                const Grupo4& g = b.grupos[c];
+                v4 t;
+                uint32_t hay = ChocaGrupo(o, d, g, t);
+                while (hay != 0) {
+                    const int k = __builtin_ctz(hay);
+                    hay &= hay - 1;
+                    if (t[k] > mejor.t) continue;
+                    const int32_t id = g.id[k];
+                    if (id == excluido || (t[k] == mejor.t && mejor.id >= 0 && id > mejor.id)) continue;
+                    mejor = ChoqueTriangulo{id, t[k]};
+                }
+            }
+        }
+        for (;;) {
+            if (n == 0) return mejor;
+            const Pendiente p = pila[--n];
+            if (p.entrada <= mejor.t) {
+                actual = p.enlace;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace bvh
+
+}  // inline namespace ZORV_ISA
