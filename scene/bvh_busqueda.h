@@ -121,6 +121,16 @@ struct RayoCajas {
     return Mascara(ok & (t > cero));
 }
 
+// The memory of a child about to wait, asked for now so that it is near
+// when its turn comes.
+[[gnu::always_inline]] inline void Anticipar(const Bvh& b, uint32_t enlace) {
+    const uint32_t indice = enlace & ((1u << BITS_INDICE) - 1), cuenta = enlace >> BITS_INDICE;
+    const char* p = cuenta == 0 ? reinterpret_cast<const char*>(&b.nodos[indice])
+                                : reinterpret_cast<const char*>(&b.grupos[indice]);
+    const int bytes = cuenta == 0 ? int(sizeof(Nodo8)) : int(sizeof(Grupo4)) * int(cuenta);
+    for (int k = 0; k < bytes; k += 64) __builtin_prefetch(p + k);
+}
+
 struct Pendiente {
     uint32_t enlace;
     float entrada;
@@ -156,13 +166,15 @@ constexpr int PILA = (HIJOS - 1) * (PROFUNDIDAD_SAH + 32) + HIJOS;
                 }
                 // The others in order, the nearest last; each waits on the
                 // stack and the nearest of all is taken.
-                Pendiente cerca0{q.enlace[j], cerca[j]};
+                const Pendiente cerca0{q.enlace[j], cerca[j]};
+                Anticipar(b, cerca0.enlace);
                 const int base = n;
                 pila[n++] = cerca0;
                 while (entra != 0) {
                     j = __builtin_ctz(entra);
                     entra &= entra - 1;
                     const Pendiente h{q.enlace[j], cerca[j]};
+                    Anticipar(b, h.enlace);
                     int m = n++;
                     while (m > base && pila[m - 1].entrada < h.entrada) pila[m] = pila[m - 1], --m;
                     pila[m] = h;
