@@ -13,7 +13,8 @@
 // boxes are tested together, each bound's eight values side by side. A
 // child's enlace holds an index in its low 28 bits and in its top four a
 // count: 0 for a node (the index is the node's), else a leaf's groups (the
-// index is the first's, the others follow it). A missing child's bounds are all +inf, a box no ray enters.
+// index is the first's, the others follow it), SIN_HIJO for a missing child,
+// whose bounds are all +inf: a box no ray enters.
 constexpr int HIJOS = 8;
 struct alignas(32) Nodo8 {
     float minX[HIJOS], maxX[HIJOS], minY[HIJOS], maxY[HIJOS], minZ[HIJOS], maxZ[HIJOS];

@@ -5,6 +5,7 @@
 // live in the instruction set's namespace (platform/cpu.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/cpu.h"
@@ -25,7 +26,6 @@ typedef int32_t i8 __attribute__((vector_size(32)));
 // Vectors pass by reference only: a 32-byte vector by value would change
 // the generic build's calling convention.
 [[gnu::always_inline]] inline void Cargar(v4& v, const float* p) { __builtin_memcpy(&v, p, sizeof v); }
-[[gnu::always_inline]] inline void Cargar(v8& v, const float* p) { __builtin_memcpy(&v, p, sizeof v); }
 
 inline v4 Todos(float x) { return v4{x, x, x, x}; }
 
@@ -51,7 +51,7 @@ inline v4 Todos(float x) { return v4{x, x, x, x}; }
 
 // The ray as the boxes see it. Per axis the near bound is the min where the
 // direction is positive, the max where it is negative: cerca and lejos are
-// the offsets of those arrays in a node.
+// the byte offsets of those arrays in a node.
 struct RayoCajas {
     v8 ox, oy, oz, ix, iy, iz;
     int cercaX, cercaY, cercaZ, lejosX, lejosY, lejosZ;
@@ -65,9 +65,12 @@ struct RayoCajas {
         r.ix[j] = ix, r.iy[j] = iy, r.iz[j] = iz;
     }
     // A zero component has an infinite inverse of its sign.
-    r.cercaX = ix < 0.0f ? HIJOS : 0, r.lejosX = HIJOS - r.cercaX;
-    r.cercaY = iy < 0.0f ? HIJOS : 0, r.lejosY = HIJOS - r.cercaY;
-    r.cercaZ = iz < 0.0f ? HIJOS : 0, r.lejosZ = HIJOS - r.cercaZ;
+    const int minX = offsetof(Nodo8, minX), maxX = offsetof(Nodo8, maxX);
+    const int minY = offsetof(Nodo8, minY), maxY = offsetof(Nodo8, maxY);
+    const int minZ = offsetof(Nodo8, minZ), maxZ = offsetof(Nodo8, maxZ);
+    r.cercaX = ix < 0.0f ? maxX : minX, r.lejosX = ix < 0.0f ? minX : maxX;
+    r.cercaY = iy < 0.0f ? maxY : minY, r.lejosY = iy < 0.0f ? minY : maxY;
+    r.cercaZ = iz < 0.0f ? maxZ : minZ, r.lejosZ = iz < 0.0f ? minZ : maxZ;
     return r;
 }
 
@@ -76,10 +79,11 @@ struct RayoCajas {
 // a not-a-number: it is left out (the box passes in that axis), as is every
 // comparison with it. lim is finite, so a missing child never passes.
 [[gnu::always_inline]] inline uint32_t Cajas(const Nodo8& q, const RayoCajas& r, float lim, float (&cerca)[HIJOS]) {
+    const char* p = reinterpret_cast<const char*>(&q);
     v8 cx, cy, cz, lx, ly, lz;
-    Cargar(cx, q.minX + r.cercaX), Cargar(lx, q.minX + r.lejosX);
-    Cargar(cy, q.minY + r.cercaY), Cargar(ly, q.minY + r.lejosY);
-    Cargar(cz, q.minZ + r.cercaZ), Cargar(lz, q.minZ + r.lejosZ);
+    __builtin_memcpy(&cx, p + r.cercaX, sizeof cx), __builtin_memcpy(&lx, p + r.lejosX, sizeof lx);
+    __builtin_memcpy(&cy, p + r.cercaY, sizeof cy), __builtin_memcpy(&ly, p + r.lejosY, sizeof ly);
+    __builtin_memcpy(&cz, p + r.cercaZ, sizeof cz), __builtin_memcpy(&lz, p + r.lejosZ, sizeof lz);
     cx = (cx - r.ox) * r.ix, lx = (lx - r.ox) * r.ix;
     cy = (cy - r.oy) * r.iy, ly = (ly - r.oy) * r.iy;
     cz = (cz - r.oz) * r.iz, lz = (lz - r.oz) * r.iz;
