@@ -77,7 +77,8 @@ struct RayoCajas {
 // The children whose boxes the ray enters at a parameter up to lim, each
 // one's entry in cerca. A bound the origin lies on, parallel to the ray, is
 // a not-a-number: it is left out (the box passes in that axis), as is every
-// comparison with it. lim is finite, so a missing child never passes.
+// comparison with it. lim is finite, so a missing child passes only for a
+// ray with a not-a-number or infinity in it.
 [[gnu::always_inline]] inline uint32_t Cajas(const Nodo8& q, const RayoCajas& r, float lim, float (&cerca)[HIJOS]) {
     const char* p = reinterpret_cast<const char*>(&q);
     v8 cx, cy, cz, lx, ly, lz;
@@ -186,7 +187,7 @@ constexpr int PILA = (HIJOS - 1) * (PROFUNDIDAD_SAH + 32) + HIJOS;
                 actual = pila[--n].enlace;
                 continue;
             }
-        } else {
+        } else if ((actual >> BITS_INDICE) != SIN_HIJO) [[likely]] {
             const uint32_t fin = indice + (actual >> BITS_INDICE);
             for (uint32_t c = indice; c < fin; ++c) {
                 const Grupo4& g = b.grupos[c];

@@ -125,3 +125,27 @@ TEST(Bvh, SinTriangulosNadaChoca) {
     const Bvh b = ConstruirBvh({}, {});
     EXPECT_EQ(IntersecBvh(b, {0, 0, 0}, {0, 0, 1}, INFINITY, -1).id, -1);
 }
+
+// A ray with a not-a-number or an infinity in it enters even the missing
+// children's boxes; it must read nothing outside the hierarchy (the
+// sanitizer builds see that) and answer as the plain search.
+TEST(Bvh, RayosNoFinitosComoLaBusquedaLlana) {
+    const float nan = NAN, inf = INFINITY;
+    const struct {
+        const char* caso;
+        Punto o, d;
+    } rayos[] = {
+        {"direction not a number", {0, 0, -200}, {nan, nan, nan}},
+        {"origin not a number", {nan, nan, nan}, {0, 0, 1}},
+        {"infinite origin", {inf, inf, inf}, {0, 0, 1}},
+        {"partly not a number", {nan, 0, -200}, {0, nan, 1}},
+        {"no direction", {0, 0, -200}, {0, 0, 0}},
+    };
+    for (const Malla& m : {MallaDeTriangulo({-50, -50, 0}, {50, -50, 0}, {0, 50, 0}, kMate), Sopa(300, 4)}) {
+        const Bvh b = ConstruirBvh(m.vertices, m.caras);
+        for (const auto& r : rayos)
+            for (const auto& [forma, buscar] : Formas())
+                EXPECT_TRUE(Igual(buscar(b, r.o, r.d, INFINITY, -1), IntersecTodos(b, r.o, r.d, INFINITY, -1)))
+                    << r.caso << ", " << forma << ", " << m.caras.size() << " triangles";
+    }
+}
