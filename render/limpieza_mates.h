@@ -5,9 +5,14 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/cpu.h"
+
 // Below this an albedo divides as this: a black surface's highlight stays
 // finite, and the neighbours' edge weights keep it apart.
 constexpr float ALBEDO_MINIMO = 0.01f;
+
+// Built into files of both instruction sets (limpieza_ajuste_filas.h).
+inline namespace ZORV_ISA {
 
 // e^-x for finite x >= 0 to about 2e-4 relative, in plain float arithmetic the
 // compiler puts in lanes: 2^(whole part) from the exponent bits, 2^
@@ -35,3 +40,5 @@ inline float Raiz(float v) {
     y = y * (1.5f - 0.5f * v * y * y);
     return v * y;
 }
+
+}  // inline namespace ZORV_ISA
