@@ -17,16 +17,18 @@ inline namespace ZORV_ISA {
 // slope, whose neighbours differ by more than their noise; a plane follows
 // the slope, and their result only chooses the neighbours: those whose
 // brightness in it is within about the raw noise of the pixel's, with like
-// normal and albedo. 6 measured best against 4, 5, 7, 8 and 12, and taps
-// of every other pixel were 40 % worse.
-constexpr int32_t RADIO = 6;
+// normal and albedo. 5 against 6: the same error with paths of 1, 6 % more
+// with paths of 3, in 30 % less time; 4, 7, 8 and 12 were worse, and taps of
+// every other pixel 40 % worse.
+constexpr int32_t RADIO = 5;
 // The tilt's ridge, relative to the weights' sum, keeps the system regular
 // where the neighbours all fall away; it pulls a one-sided fit (a border)
 // towards their mean, so it is small (1e-3 left 1 % of a slope's step at a
 // corner, and 1 % more error on the whole).
 constexpr float RIDGE = 0.00001f;
-// The distance weight exp(-(d / RADIO)^2); the brightness, normal and albedo
-// weights as the steps' last one, with the raw standard deviation.
+// The distance weight is exp(-(d / RADIO)^2), the brightness's exp(-(Δ /
+// σ)^2) with σ the film's standard deviation (0.7 σ and 1.4 σ measured
+// worse), the normal's and the albedo's as the steps'.
 constexpr float INV_NORMAL = 1.0f / (0.05f * 0.05f);
 constexpr float INV_ALBEDO = 1.0f / (0.05f * 0.05f);
 
