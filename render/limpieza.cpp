@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <new>
 
@@ -233,7 +232,8 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
                 const float r = cr[i] + sr[k] * inv, g = cg[i] + sg[k] * inv, b = cb[i] + sb[k] * inv;
                 l.color[a][0][i] = r, l.color[a][1][i] = g, l.color[a][2][i] = b;
                 l.varianza[a][i] = sv[k] * inv * inv;
-                // The filtered colour times the albedo.
+                // The last step writes the filtered colour times the albedo,
+                // or for the fit only the brightness that guides it.
                 if (t.ultimo && t.ajuste)
                     l.guia[i] = Brillo(r, g, b);
                 else if (t.ultimo)
