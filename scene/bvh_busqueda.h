@@ -127,12 +127,13 @@ struct RayoCajas {
 }
 
 // The memory of a child about to wait, asked for now so that it is near
-// when its turn comes.
+// when its turn comes: a node, or a leaf's first group (the one a missing
+// child names too), which was as fast as all of them.
 [[gnu::always_inline]] inline void Anticipar(const Bvh& b, uint32_t enlace) {
     const uint32_t indice = enlace & ((1u << BITS_INDICE) - 1), cuenta = enlace >> BITS_INDICE;
     const char* p = cuenta == 0 ? reinterpret_cast<const char*>(&b.nodos[indice])
                                 : reinterpret_cast<const char*>(&b.grupos[indice]);
-    const int bytes = cuenta == 0 ? int(sizeof(Nodo8)) : int(sizeof(Grupo4)) * int(cuenta);
+    const int bytes = cuenta == 0 ? int(sizeof(Nodo8)) : int(sizeof(Grupo4));
     for (int k = 0; k < bytes; k += 64) __builtin_prefetch(p + k);
 }
 
