@@ -208,7 +208,7 @@ void Comparar(const std::vector<Rayo>& rayos, const char* escena) {
     const TablaBusqueda& t = tablaBusqueda;
     const bool rapida = t.planos.cuartetos + t.esferas.cuartetos <= CUARTETOS_RAPIDOS;
     for (const Forma& f : Formas()) {
-        if (f.buscar == IntersecAvx2 && !rapida) continue;  // Intersec does not take it for this table
+        if (std::strcmp(f.nombre, "avx2") == 0 && !rapida) continue;  // Intersec does not take it for this table
         std::vector<int32_t> indices;
         std::vector<Punto> impactos;
         Buscar(f, rayos, kCentinela, indices, impactos);

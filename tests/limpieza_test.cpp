@@ -199,6 +199,9 @@ TEST(Limpieza, ElAjusteSigueUnaPendiente) {
 // The fit's two instruction sets give the same bits on a noisy picture with
 // edges of albedo and normal.
 TEST(Limpieza, ElAjusteDaLosMismosBitsEnAmbasFormas) {
+#if !ZORV_CON_AVX2
+    GTEST_SKIP() << "built without the AVX2 form";
+#else
     if (!UsarAvx2()) GTEST_SKIP() << "no AVX2 form here";
     Pelicula p;
     NuevaPelicula(p, A, H);
@@ -216,6 +219,7 @@ TEST(Limpieza, ElAjusteDaLosMismosBitsEnAmbasFormas) {
         for (std::size_t i = 0; i < p.Celdas(); ++i)
             ASSERT_TRUE(l.salida[i].x == antes[i].x && l.salida[i].y == antes[i].y && l.salida[i].z == antes[i].z) << i;
     }
+#endif
 }
 
 }  // namespace
