@@ -67,30 +67,32 @@ extern Punto Foco;
 extern Punto LuzPos;
 
 // The point lights, in their order: the first is at LuzPos, and a scene file
-// may add others. Each has its own shadow samples and light factor.
+// may add others. Each has its own shadow samples and light factor. Their
+// numbers, and the constants below, are 32-bit floats held widened, so that
+// the shading takes them as it took the literals they replace.
 constexpr int32_t MAX_LUCES = 16;
-constexpr float ARISTA_CUBO = 30.0f;  // of a light's soft-shadow cube
+constexpr double ARISTA_CUBO = 30.0;  // of a light's soft-shadow cube
 
 struct Luz {
     Punto posicion;    // the first light's is read from LuzPos
-    float intensidad;  // multiplies its light factor
-    float arista;      // edge of the cube its shadow samples fill; 0 is a hard shadow
+    double intensidad;  // multiplies its light factor
+    double arista;      // edge of the cube its shadow samples fill; 0 is a hard shadow
 };
 
-constexpr Luz LUZ_POR_DEFECTO{Punto{0.0f, 0.0f, 0.0f}, 1.0f, ARISTA_CUBO};
+constexpr Luz LUZ_POR_DEFECTO{Punto{0.0f, 0.0f, 0.0f}, 1.0, ARISTA_CUBO};
 
 extern Luz luces[MAX_LUCES];
 extern int32_t numLuces;  // 1 to MAX_LUCES
 
-inline Punto PosicionDeLuz(int32_t l) { return l == 0 ? LuzPos : luces[l].posicion; }
+inline const Punto& PosicionDeLuz(int32_t l) { return l == 0 ? LuzPos : luces[l].posicion; }
 
 // The scene's constants of light.
 struct ConstantesLuz {
-    float ambiente;       // added once to the diffuse level of every shaded point
-    float atenuacion[3];  // a light's distance d weighs 1 / (k0 + k1 d + k2 d²)
+    double ambiente;       // added once to the diffuse level of every shaded point
+    double atenuacion[3];  // a light's distance d weighs 1 / (k0 + k1 d + k2 d²)
 };
 
-constexpr ConstantesLuz CONSTANTES_POR_DEFECTO{0.0f, {1.0f, 0.0f, 0.0000001f}};
+constexpr ConstantesLuz CONSTANTES_POR_DEFECTO{0.0, {1.0, 0.0, double(0.0000001f)}};
 
 extern ConstantesLuz constantesLuz;
 

@@ -37,7 +37,10 @@ std::string Terna(Punto p) {
 
 constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
 
-bool Igual(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Igual(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A float's value held widened.
+std::string Numero(double d) { return Numero(static_cast<float>(d)); }
 
 // A double with the fewest digits that read back to it.
 std::string Doble(double d) {
@@ -66,10 +69,10 @@ std::string Luces(const EscenaFichero& e) {
 std::string Constantes(const ConstantesLuz& c) {
     std::string s;
     if (!Igual(c.ambiente, CONSTANTES_POR_DEFECTO.ambiente)) s += "  \"ambient\": " + Numero(c.ambiente) + ",\n";
-    const float* k = c.atenuacion;
-    const float* d = CONSTANTES_POR_DEFECTO.atenuacion;
+    const double* k = c.atenuacion;
+    const double* d = CONSTANTES_POR_DEFECTO.atenuacion;
     if (!(Igual(k[0], d[0]) && Igual(k[1], d[1]) && Igual(k[2], d[2])))
-        s += "  \"attenuation\": " + Terna(Punto{k[0], k[1], k[2]}) + ",\n";
+        s += "  \"attenuation\": [" + Numero(k[0]) + ", " + Numero(k[1]) + ", " + Numero(k[2]) + "],\n";
     return s;
 }
 

@@ -234,27 +234,27 @@ void LeerLuz(const json& v, const std::string& ruta, EscenaFichero& e, int32_t l
     Luz& luz = e.luces[l];
     luz = LUZ_POR_DEFECTO;
     luz.posicion = p;
-    luz.intensidad = RealEn(v, ruta, "intensity", LUZ_POR_DEFECTO.intensidad);
-    luz.arista = RealEn(v, ruta, "cube_edge", LUZ_POR_DEFECTO.arista);
-    if (!(luz.intensidad >= 0.0f)) Rechazar(En(ruta, "intensity"), "must be 0 or more");
-    if (!(luz.arista >= 0.0f)) Rechazar(En(ruta, "cube_edge"), "must be 0 or more");
+    luz.intensidad = RealEn(v, ruta, "intensity", 1.0f);
+    luz.arista = RealEn(v, ruta, "cube_edge", static_cast<float>(ARISTA_CUBO));
+    if (!(luz.intensidad >= 0.0)) Rechazar(En(ruta, "intensity"), "must be 0 or more");
+    if (!(luz.arista >= 0.0)) Rechazar(En(ruta, "cube_edge"), "must be 0 or more");
     // -0 is 0: a light of no intensity adds +0, as one of intensity 0 does.
-    if (luz.intensidad == 0.0f) luz.intensidad = 0.0f;
-    if (luz.arista == 0.0f) luz.arista = 0.0f;
+    if (luz.intensidad == 0.0) luz.intensidad = 0.0;
+    if (luz.arista == 0.0) luz.arista = 0.0;
 }
 
 void LeerConstantes(const json& raiz, ConstantesLuz& c) {
     c = CONSTANTES_POR_DEFECTO;
-    c.ambiente = RealEn(raiz, "", "ambient", c.ambiente);
-    if (!(c.ambiente >= 0.0f)) Rechazar("ambient", "must be 0 or more");
-    if (c.ambiente == 0.0f) c.ambiente = 0.0f;
+    c.ambiente = RealEn(raiz, "", "ambient", 0.0f);
+    if (!(c.ambiente >= 0.0)) Rechazar("ambient", "must be 0 or more");
+    if (c.ambiente == 0.0) c.ambiente = 0.0;
     const auto it = raiz.find("attenuation");
     if (it == raiz.end()) return;
     const Punto k = Terna(*it, "attenuation");
     if (!(k.x > 0.0f)) Rechazar("attenuation[0]", "must be greater than 0");
     if (!(k.y >= 0.0f)) Rechazar("attenuation[1]", "must be 0 or more");
     if (!(k.z >= 0.0f)) Rechazar("attenuation[2]", "must be 0 or more");
-    c.atenuacion[0] = k.x, c.atenuacion[1] = k.y == 0.0f ? 0.0f : k.y, c.atenuacion[2] = k.z == 0.0f ? 0.0f : k.z;
+    c.atenuacion[0] = k.x, c.atenuacion[1] = k.y == 0.0f ? 0.0 : k.y, c.atenuacion[2] = k.z == 0.0f ? 0.0 : k.z;
 }
 
 void Leer(const json& raiz, EscenaFichero& e) {

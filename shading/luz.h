@@ -10,12 +10,15 @@
 #include "scene/punto.h"
 
 // Distance attenuation of the light, 1 / (k0 + k1 d + k2 d²) with the
-// scene's coefficients, for direct light and for the indirect paths alike.
-constexpr float ATENUACION_CUADRATICA = CONSTANTES_POR_DEFECTO.atenuacion[2];
+// scene's coefficients, for direct light and for the indirect paths alike;
+// a light's intensity takes the place of the 1 (the intensity of a light
+// is the light it gives at distance 0, before any narrowing).
+constexpr float ATENUACION_CUADRATICA = static_cast<float>(CONSTANTES_POR_DEFECTO.atenuacion[2]);
 
-inline float AtenuacionLuz(float d) {
-    const float* k = constantesLuz.atenuacion;
-    return Atenuacion(d, k[0], k[1], k[2]);
+// Atenuacion's arithmetic, the coefficients widened already.
+inline float AtenuacionLuz(float d, double intensidad = 1.0) {
+    const double* k = constantesLuz.atenuacion;
+    return static_cast<float>(intensidad / (k[0] + k[1] * d + k[2] * d * d));
 }
 
 // A random position in the cube of edge arista around centro, from one draw
@@ -25,7 +28,7 @@ inline float DesplazarEnCubo(double r, float centro, double arista) {
 }
 
 inline Punto MuestraDeLuz(int32_t l, double r1, double r2, double r3) {
-    const Punto c = PosicionDeLuz(l);
+    const Punto& c = PosicionDeLuz(l);
     const double a = luces[l].arista;
     return Punto{DesplazarEnCubo(r1, c.x, a), DesplazarEnCubo(r2, c.y, a), DesplazarEnCubo(r3, c.z, a)};
 }
@@ -36,7 +39,7 @@ float sombras(Punto P, int32_t i, int32_t l = 0);
 
 // Light l's factor at distance d with the shadow fraction s.
 inline float FactorDeLuz(int32_t l, float s, float d) {
-    return static_cast<float>(double(s) * AtenuacionLuz(d) * luces[l].intensidad);
+    return static_cast<float>(double(s) * AtenuacionLuz(d, luces[l].intensidad));
 }
 
 // The two levels from u, the unit direction from the light towards the point.
@@ -140,7 +143,7 @@ inline void SumarNiveles(SumasDeLuz& s, float difuso, float cosenoBrillo, float 
     s.brillo += l.brillo;
 }
 
-inline Punto IluminacionDeSumas(Punto K, SumasDeLuz s, float a, Punto I) {
+inline Punto IluminacionDeSumas(Punto K, SumasDeLuz s, double a, Punto I) {
     const float D = static_cast<float>(s.difusa + a);
     const float S = s.brillo;
     return Punto{static_cast<float>((double(I.x) + D) * K.x + S),
@@ -150,7 +153,7 @@ inline Punto IluminacionDeSumas(Punto K, SumasDeLuz s, float a, Punto I) {
 
 // The same from the two cosines of one light: the diffuse level and the
 // highlight's cosine before its power.
-inline Punto IluminacionDeNiveles(Punto K, float difuso, float cosenoBrillo, float a, float e, float f, Punto I) {
+inline Punto IluminacionDeNiveles(Punto K, float difuso, float cosenoBrillo, double a, float e, float f, Punto I) {
     return IluminacionDeSumas(K, SumasDeNiveles(difuso, cosenoBrillo, e, f), a, I);
 }
 

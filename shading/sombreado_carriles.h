@@ -107,10 +107,33 @@ template <class V>
 
 // AtenuacionLuz, a zero linear term kept: it makes an infinite distance
 // not-a-number, as there.
+// The coefficients and a light's intensity in every lane, made once a stage
+// (read from the globals at each use they cost more than the search saves).
 template <class V>
-[[gnu::always_inline]] inline V AtenuacionLuzC(V d) {
-    const float* k = constantesLuz.atenuacion;
-    return AFloat(1.0 / ((double(k[0]) + double(k[1]) * d) + (double(k[2]) * d) * d));
+struct AtenuacionC {
+    V k0, k1, k2, intensidad;
+};
+
+template <class V>
+inline AtenuacionC<V> PrepararAtenuacionC(double intensidad) {
+    const double* k = constantesLuz.atenuacion;
+    return AtenuacionC<V>{V(k[0]), V(k[1]), V(k[2]), V(intensidad)};
+}
+
+template <class V>
+[[gnu::always_inline]] inline V DenominadorC(V d, const AtenuacionC<V>& a) {
+    return (a.k0 + a.k1 * d) + (a.k2 * d) * d;
+}
+
+// With the light's intensity; the way back from a hit has none.
+template <class V>
+[[gnu::always_inline]] inline V AtenuacionLuzC(V d, const AtenuacionC<V>& a) {
+    return AFloat(a.intensidad / DenominadorC(d, a));
+}
+
+template <class V>
+[[gnu::always_inline]] inline V AtenuacionVueltaC(V d, const AtenuacionC<V>& a) {
+    return AFloat(1.0 / DenominadorC(d, a));
 }
 
 // PotenciaDeBrillo with the exponent e and its cut-off (CosenoSinBrillo) per
@@ -181,8 +204,8 @@ template <class V>
 }
 
 template <class V>
-[[gnu::always_inline]] inline V FactorCaminoC(V d1, V c1, V c2, V d2, double intensidad) {
-    return AFloat(AtenuacionLuzC(d1) * c1 * c2 * AtenuacionLuzC(d2) * intensidad);
+[[gnu::always_inline]] inline V FactorCaminoC(V d1, V c1, V c2, V d2, const AtenuacionC<V>& a) {
+    return AFloat(AtenuacionLuzC(d1, a) * c1 * c2 * AtenuacionVueltaC(d2, a));
 }
 
 // What the hit H (unit normal n of length mn) of a path segment from P sends
@@ -191,14 +214,14 @@ template <class V>
 // leaves it out.
 template <class V>
 [[gnu::always_inline]] inline V FactorDesdeC(const PuntoC<V>& luzPos, const PuntoC<V>& P, const PuntoC<V>& H,
-                                             const PuntoC<V>& n, V mn, double intensidad) {
+                                             const PuntoC<V>& n, V mn, const AtenuacionC<V>& a) {
     const RumboC<V> luz = RumboDeC(luzPos, H);
     const V c1 = IluConModuloC(n, mn, luz.u);
     const RumboC<V> vista = RumboDeC(P, H);
     const V c2 = IluConModuloC(n, mn, vista.u);
-    V F = FactorCaminoC(luz.distancia, c1, c2, vista.distancia, intensidad);
+    V F = FactorCaminoC(luz.distancia, c1, c2, vista.distancia, a);
     const auto sinVista = c1 == 0.0 && P.x == P.x && P.y == P.y && P.z == P.z;
-    simd::where(sinVista, F) = FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), intensidad);
+    simd::where(sinVista, F) = FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a);
     return F;
 }
 

@@ -40,7 +40,7 @@ inline NormalTramo NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
 // towards P, per unit of colour.
 inline float FactorDesde(Punto P, Punto H, NormalTramo n, int32_t l = 0) {
     const Rumbo luz = RumboDe(PosicionDeLuz(l), H);
-    const float intensidad = luces[l].intensidad;
+    const double intensidad = luces[l].intensidad;
     const float c1 = IluConModulo(n.unidad, n.modulo, luz.u);
     // A hit facing away from the light sends nothing: F is 0 (or the light
     // distance's not-a-number) whatever the view term, so its root and

@@ -64,13 +64,14 @@ Punto Nodo(int32_t objeto, int32_t nivel, Punto P, float peso, Punto origen, uin
                                                : NormalizarVector(o.plano.normal);
     const Punto I = VECES != 0 ? recupath(P, N, objeto, RECU) : kNegro;
     // Each light's diffuse and highlight terms, summed in double and in float.
-    const float* a = constantesLuz.atenuacion;
+    const double* a = constantesLuz.atenuacion;
     double difusa = 0.0;
     float brillo = 0.0f;
     for (int32_t l = 0; l < numLuces; ++l) {
         const Punto L = l == 0 ? LuzPos : luces[l].posicion;
-        const float f = static_cast<float>(double(s[l]) * Atenuacion(DistanciaVectores(P, L), a[0], a[1], a[2]) *
-                                           luces[l].intensidad);
+        const float dist = DistanciaVectores(P, L);
+        const float atenuada = static_cast<float>(luces[l].intensidad / (a[0] + a[1] * dist + a[2] * dist * dist));
+        const float f = static_cast<float>(double(s[l]) * atenuada);
         const float d = IluDifusa(P, L, N), b = IluEspecular(P, L, N, m.brillo) * f;
         difusa = l == 0 ? double(d) * f : difusa + double(d) * f;
         brillo = l == 0 ? b : brillo + b;
