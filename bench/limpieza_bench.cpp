@@ -8,7 +8,8 @@
 
 // The denoiser over a whole 800 x 600 picture of 16 passes, on every core:
 // noisy colours over four regions of albedo and normal (its cost does not
-// depend on what the picture shows).
+// depend on what the picture shows). Argument 1: with the local fit, as for
+// --denoised; 0 the steps alone, as the window's preview.
 static void BM_Limpiar(benchmark::State& estado) {
     PrepararPelicula();
     std::mt19937 azar(1);
@@ -33,10 +34,10 @@ static void BM_Limpiar(benchmark::State& estado) {
         return;
     }
     for (auto _ : estado) {
-        Limpiar(l, pelicula, 16);
+        Limpiar(l, pelicula, 16, estado.range(0) != 0);
         benchmark::ClobberMemory();
     }
     estado.counters["hilos"] = HilosDeLaCuadrilla() + 1;
     estado.SetItemsProcessed(estado.iterations() * ANCHO * ALTO);
 }
-BENCHMARK(BM_Limpiar)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Limpiar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

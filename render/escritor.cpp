@@ -52,7 +52,7 @@ struct Limpia {
         if ((imagen.ancho != p.ancho || imagen.alto != p.alto) &&
             !CrearPelicula(imagen, p.ancho, p.alto, CanalesPelicula{false, false}, error))
             return false;
-        Limpiar(limpieza, p, estado.pases);
+        Limpiar(limpieza, p, estado.pases, true);
         VolcarLimpia(limpieza, p, estado.pases, imagen);
         return true;
     }

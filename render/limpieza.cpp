@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <new>
 
 #include "render/buffers.h"
 #include "render/cuadrilla.h"
+#include "render/limpieza_ajuste.h"
+#include "render/limpieza_mates.h"
 #include "render/ruido.h"
 
 namespace {
@@ -15,9 +16,6 @@ namespace {
 // Steps of 1, 2, 4 and 8 pixels: a reach of 15 on each side (a fifth step
 // blurred the highlights more than it took noise away, measured).
 constexpr int PASOS = 4;
-// Below this an albedo divides as this: a black surface's highlight stays
-// finite, and the neighbours' edge weights keep it apart.
-constexpr float ALBEDO_MINIMO = 0.01f;
 // The brightness difference, in units of its estimated standard deviation,
 // and the normal and albedo differences at which a tap's weight falls to
 // 1/e. The brightness's as a Gaussian (a linear fall took more from the
@@ -39,24 +37,6 @@ constexpr int32_t RADIO_VARIANZA = 8;
 // Each step's 3-tap kernel, 1/4 1/2 1/4 (the linear B-spline's).
 constexpr float NUCLEO[3] = {0.25f, 0.5f, 0.25f};
 
-// e^-x for finite x >= 0 to about 2e-4 relative, in plain float arithmetic the
-// compiler puts in lanes: 2^(whole part) from the exponent bits, 2^
-// (fraction, in (-1, 0]) from its Taylor polynomial.
-inline float ExpNegativa(float x) {
-    // Clamped to 87 (e^-87 is as good as 0) on the bits, which for x >= 0
-    // order as the values do: a float comparison would keep the loop out of
-    // lanes, since it may trap.
-    constexpr int32_t TOPE = std::bit_cast<int32_t>(87.0f);
-    const int32_t bx = std::bit_cast<int32_t>(x);
-    const float t = -std::bit_cast<float>(bx < TOPE ? bx : TOPE) * 1.44269504f;
-    const int32_t e = static_cast<int32_t>(t);  // towards zero
-    const float f = t - static_cast<float>(e);
-    const float p = 1.0f + f * (0.693147f + f * (0.240227f + f * (0.0555041f + f * (0.00961813f + f * 0.00133336f))));
-    return p * std::bit_cast<float>((e + 127) << 23);
-}
-
-inline float Brillo(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
-
 struct Trabajo {
     Limpieza* l;
     const Pelicula* p;
@@ -65,6 +45,7 @@ struct Trabajo {
     int nivel;     // and its number, from 0
     int lado;      // which of the two colour planes it reads
     bool ultimo;   // the last step, which also writes the output
+    bool ajuste;   // or its brightness, for the fit
     std::atomic<bool> sinVarianza{false};  // some pixel has one sample
 };
 
@@ -87,7 +68,7 @@ void Entrada(void* datos, int32_t y0, int32_t y1) {
             for (int k = 0; k < 3; ++k) {
                 div[k] = 1.0f / std::max(al[k], ALBEDO_MINIMO);
                 const float v = col[k] * div[k];
-                l.color[0][k][i] = std::isfinite(v) ? v : 0.0f;
+                l.crudo[k][i] = std::isfinite(v) ? v : 0.0f;
                 l.albedo[k][i] = al[k];
             }
             l.normal[0][i] = m.x * inv, l.normal[1][i] = m.y * inv, l.normal[2][i] = m.z * inv;
@@ -129,7 +110,7 @@ void VarianzaVecina(void* datos, int32_t y0, int32_t y1) {
                     const int32_t qx = x + dx, qy = y + dy;
                     if (qx < 0 || qy < 0 || qx >= l.ancho || qy >= l.alto) continue;
                     const std::size_t q = static_cast<std::size_t>(qy) * l.ancho + qx;
-                    const float b = Brillo(l.color[0][0][q], l.color[0][1][q], l.color[0][2][q]);
+                    const float b = Brillo(l.crudo[0][q], l.crudo[1][q], l.crudo[2][q]);
                     suma += b, cuadrados += b * b, ++n;
                 }
             const float media = suma / n;
@@ -138,7 +119,7 @@ void VarianzaVecina(void* datos, int32_t y0, int32_t y1) {
 }
 
 // The variance averaged over its square (RADIO_VARIANZA) in two passes:
-// along the rows into plane 1, then across them back into plane 0; near the
+// along the rows into plane 1, then across them into varianzaMedia; near the
 // borders over the part of the square in the picture.
 void VarianzaFilas(void* datos, int32_t y0, int32_t y1) {
     const Trabajo& t = *static_cast<const Trabajo*>(datos);
@@ -162,7 +143,7 @@ void VarianzaColumnas(void* datos, int32_t y0, int32_t y1) {
     Limpieza& l = *t.l;
     const int32_t ancho = l.ancho, alto = l.alto, radio = RADIO_VARIANZA;
     for (int32_t y = y0; y < y1; ++y) {
-        float* const a = l.varianza[0] + static_cast<std::size_t>(y) * ancho;
+        float* const a = l.varianzaMedia + static_cast<std::size_t>(y) * ancho;
         for (int32_t x = 0; x < ancho; ++x) a[x] = 0.0f;
         const int32_t ya = std::max(0, y - radio), yb = std::min(alto - 1, y + radio);
         for (int32_t q = ya; q <= yb; ++q) {
@@ -172,15 +153,6 @@ void VarianzaColumnas(void* datos, int32_t y0, int32_t y1) {
         const float inv = 1.0f / static_cast<float>(yb - ya + 1);
         for (int32_t x = 0; x < ancho; ++x) a[x] *= inv;
     }
-}
-
-// sqrt(v) for v >= 0 to about 1e-5 relative, in lanes (std::sqrt is not,
-// as it may set errno): the inverse root from the bits, refined twice.
-inline float Raiz(float v) {
-    float y = std::bit_cast<float>(0x5f3759df - (std::bit_cast<int32_t>(v) >> 1));
-    y = y * (1.5f - 0.5f * v * y * y);
-    y = y * (1.5f - 0.5f * v * y * y);
-    return v * y;
 }
 
 // Runs of a row's pixels tap by tap: f(x, q) for each x0 <= x < x1 whose tap
@@ -210,10 +182,12 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
     Limpieza& l = *t.l;
     const int de = t.lado, a = 1 - t.lado;
     const int32_t paso = t.paso, ancho = l.ancho, alto = l.alto;
-    const float* const cr = l.color[de][0];
-    const float* const cg = l.color[de][1];
-    const float* const cb = l.color[de][2];
-    const float* const var = l.varianza[de];
+    // The first step reads the film's values, the others the step before's.
+    float* const* const col = t.nivel == 0 ? l.crudo : l.color[de];
+    const float* const cr = col[0];
+    const float* const cg = col[1];
+    const float* const cb = col[2];
+    const float* const var = t.nivel == 0 ? l.varianzaMedia : l.varianza[de];
     const float* const ar = l.albedo[0];
     const float* const ag = l.albedo[1];
     const float* const ab = l.albedo[2];
@@ -258,8 +232,11 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
                 const float r = cr[i] + sr[k] * inv, g = cg[i] + sg[k] * inv, b = cb[i] + sb[k] * inv;
                 l.color[a][0][i] = r, l.color[a][1][i] = g, l.color[a][2][i] = b;
                 l.varianza[a][i] = sv[k] * inv * inv;
-                // The filtered colour times the albedo.
-                if (t.ultimo)
+                // The last step writes the filtered colour times the albedo,
+                // or for the fit only the brightness that guides it.
+                if (t.ultimo && t.ajuste)
+                    l.guia[i] = Brillo(r, g, b);
+                else if (t.ultimo)
                     l.salida[i] = Punto{r * std::max(ar[i], ALBEDO_MINIMO), g * std::max(ag[i], ALBEDO_MINIMO),
                                         b * std::max(ab[i], ALBEDO_MINIMO)};
             }
@@ -271,7 +248,7 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
 bool PrepararLimpieza(Limpieza& l, int32_t ancho, int32_t alto) {
     if (l.ancho == ancho && l.alto == alto && l.bloque) return true;
     const std::size_t n = static_cast<std::size_t>(ancho) * static_cast<std::size_t>(alto);
-    constexpr int PLANOS = 6 + 2 + 3 + 3;
+    constexpr int PLANOS = 6 + 2 + 3 + 3 + 3 + 2;
     l = Limpieza{};
     l.bloque.reset(new (std::nothrow) float[PLANOS * n]);
     l.salida.reset(new (std::nothrow) Punto[n]);
@@ -290,16 +267,19 @@ bool PrepararLimpieza(Limpieza& l, int32_t ancho, int32_t alto) {
     for (float*& v : l.varianza) v = plano();
     for (float*& a : l.albedo) a = plano();
     for (float*& m : l.normal) m = plano();
+    for (float*& c : l.crudo) c = plano();
+    l.varianzaMedia = plano();
+    l.guia = plano();
     l.ancho = ancho, l.alto = alto;
     return true;
 }
 
-void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases) {
-    Trabajo t{&l, &p, pases, 1, 0, 0, false};
+void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases, bool ajuste) {
+    Trabajo t{&l, &p, pases, 1, 0, 0, false, ajuste};
     EnParalelo(l.alto, Entrada, &t);
     if (t.sinVarianza.load(std::memory_order_relaxed)) {
         EnParalelo(l.alto, VarianzaVecina, &t);
-        // VarianzaVecina leaves the variance in plane 1; the first step reads it there.
+        // VarianzaVecina leaves the variance in plane 1; the averaging reads it in 0.
         std::swap(l.varianza[0], l.varianza[1]);
     }
     EnParalelo(l.alto, VarianzaFilas, &t);
@@ -310,6 +290,7 @@ void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases) {
         EnParalelo(l.alto, Paso, &t);
         t.lado = 1 - t.lado;
     }
+    if (ajuste) AjustarLocal(l);
 }
 
 void VolcarLimpia(const Limpieza& l, const Pelicula& de, int32_t pases, Pelicula& a) {

@@ -17,10 +17,13 @@ struct Limpieza {
     int32_t ancho = 0, alto = 0;
     std::unique_ptr<float[]> bloque;
     // Row-major (y * ancho + x, row 0 at the bottom, as the film's y).
-    float* color[2][3];  // the colour over the albedo: in and out of a step
-    float* varianza[2];  // of its brightness
+    float* crudo[3];       // the film's colour over the albedo
+    float* varianzaMedia;  // its brightness's variance, averaged over a square
+    float* color[2][3];    // the same filtered: out of a step and into the next
+    float* varianza[2];    // of its brightness
     float* albedo[3];
     float* normal[3];
+    float* guia;           // the steps' result's brightness, for the fit
     std::unique_ptr<Punto[]> salida;  // the denoised mean
 };
 
@@ -28,8 +31,11 @@ struct Limpieza {
 bool PrepararLimpieza(Limpieza& l, int32_t ancho, int32_t alto);
 
 // Denoises the mean of p (its sums over each pixel's count, or over pases
-// where the film counted none) into l.salida, on every core.
-void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases);
+// where the film counted none) into l.salida, on every core. With ajuste the
+// steps' result only guides a local first-order fit of the film's colour
+// (limpieza_ajuste.h): about a third less error, several times the time
+// (docs/performance.md).
+void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases, bool ajuste);
 
 // The denoised picture converted as the raw one of de is (each pixel's mean
 // times count / (count + 1), as Volcar divides the sums by the passes + 1):

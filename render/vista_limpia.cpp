@@ -37,7 +37,7 @@ struct Limpiador {
             pendiente = false, ocupado = true;
             l.unlock();
             const int64_t inicio = relojMs();
-            Limpiar(limpieza, copia, pases);
+            Limpiar(limpieza, copia, pases, false);
             VolcarLimpia(limpieza, copia, pases, vista);
             hecha.store(true, std::memory_order_release);
             if (mostrada.load(std::memory_order_relaxed) && avisos.repintar) avisos.repintar();

@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "pelicula_prueba.h"
+#include "platform/cpu.h"
 #include "render/limpieza.h"
+#include "render/limpieza_ajuste.h"
 #include "render/ruido.h"
 #include "render/trazado.h"
 
@@ -42,6 +45,9 @@ void Llenar(Pelicula& p, int32_t pases, float ruido, Z zona) {
 
 Punto Salida(const Limpieza& l, int32_t x, int32_t y) { return l.salida[static_cast<std::size_t>(y) * l.ancho + x]; }
 
+// Both ways: the steps alone (the window's preview) and with the fit.
+constexpr bool AJUSTES[] = {false, true};
+
 // A flat picture stays flat to the float, whatever its albedo (black and
 // none included) and however many samples; nothing is not-a-number.
 TEST(Limpieza, UnaImagenConstanteSigueConstante) {
@@ -59,20 +65,21 @@ TEST(Limpieza, UnaImagenConstanteSigueConstante) {
     NuevaPelicula(p, A, H);
     Limpieza l;
     ASSERT_TRUE(PrepararLimpieza(l, A, H));
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.pases);
-        Llenar(p, c.pases, 0.0f, [&](int32_t, int32_t) { return c.z; });
-        Limpiar(l, p, c.pases);
-        const Punto a = Salida(l, 0, 0);
-        EXPECT_NEAR(a.x, c.z.color.x, 1e-6f * (1.0f + c.z.color.x));
-        EXPECT_NEAR(a.y, c.z.color.y, 1e-6f * (1.0f + c.z.color.y));
-        EXPECT_NEAR(a.z, c.z.color.z, 1e-6f * (1.0f + c.z.color.z));
-        for (int32_t y = 0; y < H; ++y)
-            for (int32_t x = 0; x < A; ++x) {
-                const Punto b = Salida(l, x, y);
-                ASSERT_TRUE(b.x == a.x && b.y == a.y && b.z == a.z) << x << "," << y;
-            }
-    }
+    for (const bool ajuste : AJUSTES)
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(testing::Message() << c.pases << (ajuste ? " fit" : ""));
+            Llenar(p, c.pases, 0.0f, [&](int32_t, int32_t) { return c.z; });
+            Limpiar(l, p, c.pases, ajuste);
+            const Punto a = Salida(l, 0, 0);
+            EXPECT_NEAR(a.x, c.z.color.x, 1e-6f * (1.0f + c.z.color.x));
+            EXPECT_NEAR(a.y, c.z.color.y, 1e-6f * (1.0f + c.z.color.y));
+            EXPECT_NEAR(a.z, c.z.color.z, 1e-6f * (1.0f + c.z.color.z));
+            for (int32_t y = 0; y < H; ++y)
+                for (int32_t x = 0; x < A; ++x) {
+                    const Punto b = Salida(l, x, y);
+                    ASSERT_TRUE(b.x == a.x && b.y == a.y && b.z == a.z) << x << "," << y;
+                }
+        }
 }
 
 // Noise is taken away, but not across an edge of albedo or of normal where
@@ -99,30 +106,31 @@ TEST(Limpieza, UnBordeSigueNitido) {
     NuevaPelicula(p, A, H);
     Limpieza l;
     ASSERT_TRUE(PrepararLimpieza(l, A, H));
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.que);
-        Llenar(p, 4, c.ruido, [&](int32_t x, int32_t) { return x < BORDE ? c.izquierda : c.derecha; });
-        Limpiar(l, p, 4);
-        auto media = [&](int32_t x, auto canal) {
-            double s = 0;
-            for (int32_t y = 0; y < H; ++y) s += canal(Salida(l, x, y));
-            return s / H;
-        };
-        for (auto canal : {+[](Punto v) { return double(v.x); }, +[](Punto v) { return double(v.y); }}) {
-            const double salto = std::fabs(canal(c.izquierda.color) - canal(c.derecha.color));
-            EXPECT_NEAR(media(BORDE - 1, canal), canal(c.izquierda.color), c.tolerancia * salto);
-            EXPECT_NEAR(media(BORDE, canal), canal(c.derecha.color), c.tolerancia * salto);
-        }
-        // The spread of one side's pixels against the raw picture's.
-        double cruda = 0, limpia = 0;
-        for (int32_t y = 0; y < H; ++y)
-            for (int32_t x = 0; x < BORDE - 4; ++x) {
-                const double v = c.izquierda.color.x;
-                const double r = p.suma.datos[p.Celda(x, y)].x / 4.0 - v, d = Salida(l, x, y).x - v;
-                cruda += r * r, limpia += d * d;
+    for (const bool ajuste : AJUSTES)
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(testing::Message() << c.que << (ajuste ? " fit" : ""));
+            Llenar(p, 4, c.ruido, [&](int32_t x, int32_t) { return x < BORDE ? c.izquierda : c.derecha; });
+            Limpiar(l, p, 4, ajuste);
+            auto media = [&](int32_t x, auto canal) {
+                double s = 0;
+                for (int32_t y = 0; y < H; ++y) s += canal(Salida(l, x, y));
+                return s / H;
+            };
+            for (auto canal : {+[](Punto v) { return double(v.x); }, +[](Punto v) { return double(v.y); }}) {
+                const double salto = std::fabs(canal(c.izquierda.color) - canal(c.derecha.color));
+                EXPECT_NEAR(media(BORDE - 1, canal), canal(c.izquierda.color), c.tolerancia * salto);
+                EXPECT_NEAR(media(BORDE, canal), canal(c.derecha.color), c.tolerancia * salto);
             }
-        EXPECT_LT(limpia, cruda / 8) << "the noise was not taken away";
-    }
+            // The spread of one side's pixels against the raw picture's.
+            double cruda = 0, limpia = 0;
+            for (int32_t y = 0; y < H; ++y)
+                for (int32_t x = 0; x < BORDE - 4; ++x) {
+                    const double v = c.izquierda.color.x;
+                    const double r = p.suma.datos[p.Celda(x, y)].x / 4.0 - v, d = Salida(l, x, y).x - v;
+                    cruda += r * r, limpia += d * d;
+                }
+            EXPECT_LT(limpia, cruda / 8) << "the noise was not taken away";
+        }
 }
 
 // Films that give a naive filter not-a-numbers: no samples at all (a count
@@ -138,15 +146,76 @@ TEST(Limpieza, NadaDaNoNumero) {
                 return false;
         return true;
     };
-    Limpiar(l, p, 0);
-    EXPECT_TRUE(finito()) << "an empty film";
-    Llenar(p, 3, 0.9f, [](int32_t x, int32_t y) {
-        const bool negro = (x + y) % 3 == 0;
-        return Zona{negro ? Punto{1e30f, 0.0f, 5.0f} : Punto{0.0f, 0.0f, 0.0f},
-                    negro ? Punto{0.0f, 0.0f, 0.0f} : Punto{0.5f, 0.5f, 0.5f}, {0, 0, x % 2 == 0 ? 1.0f : -1.0f}};
+    for (const bool ajuste : AJUSTES) {
+        SCOPED_TRACE(ajuste ? "fit" : "steps");
+        Limpiar(l, p, 0, ajuste);
+        EXPECT_TRUE(finito()) << "an empty film";
+        Llenar(p, 3, 0.9f, [](int32_t x, int32_t y) {
+            const bool negro = (x + y) % 3 == 0;
+            return Zona{negro ? Punto{1e30f, 0.0f, 5.0f} : Punto{0.0f, 0.0f, 0.0f},
+                        negro ? Punto{0.0f, 0.0f, 0.0f} : Punto{0.5f, 0.5f, 0.5f},
+                        {0, 0, x % 2 == 0 ? 1.0f : -1.0f}};
+        });
+        Limpiar(l, p, 3, ajuste);
+        EXPECT_TRUE(finito()) << "black albedo and huge colours";
+    }
+}
+
+// A soft shadow's slope, noise-free in the mean but with halves that differ
+// (so its noise is not zero), is a plane the fit keeps to the float up to
+// the borders and corners, where its neighbours are all on one side; the
+// slope is steep against that noise, so the steps' weights stop at it.
+TEST(Limpieza, ElAjusteSigueUnaPendiente) {
+    constexpr int32_t PASES = 16;
+    Pelicula p;
+    NuevaPelicula(p, A, H);
+    const auto rampa = [](int32_t x, int32_t y) {
+        return Punto{0.1f + 0.02f * x + 0.004f * y, 0.05f + 0.01f * x, 0.9f - 0.01f * y};
+    };
+    const Punto albedo{0.5f, 0.6f, 0.7f};
+    for (int32_t x = 0; x < A; ++x)
+        for (int32_t y = 0; y < H; ++y) {
+            const std::size_t c = p.Celda(x, y);
+            const Punto m = rampa(x, y);
+            const float mitad = static_cast<float>(PasesDeMitad(PASES)), lado = (x + y) % 2 == 0 ? 0.01f : -0.01f;
+            p.suma.datos[c] = Punto{m.x * PASES, m.y * PASES, m.z * PASES};
+            p.mitad.datos[c] = Punto{(m.x + lado) * mitad, (m.y + lado) * mitad, (m.z + lado) * mitad};
+            p.albedo.datos[c] = Punto{albedo.x * PASES, albedo.y * PASES, albedo.z * PASES};
+            p.normal.datos[c] = Punto{0, 0, PASES};
+            p.muestras.datos[c] = PASES;
+        }
+    Limpieza l;
+    ASSERT_TRUE(PrepararLimpieza(l, A, H));
+    Limpiar(l, p, PASES, true);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < A; ++x) {
+            const Punto a = Salida(l, x, y), b = rampa(x, y);
+            ASSERT_NEAR(a.x, b.x, 1e-4f) << x << "," << y;
+            ASSERT_NEAR(a.y, b.y, 1e-4f) << x << "," << y;
+            ASSERT_NEAR(a.z, b.z, 1e-4f) << x << "," << y;
+        }
+}
+
+// The fit's two instruction sets give the same bits on a noisy picture with
+// edges of albedo and normal.
+TEST(Limpieza, ElAjusteDaLosMismosBitsEnAmbasFormas) {
+    if (!UsarAvx2()) GTEST_SKIP() << "no AVX2 form here";
+    Pelicula p;
+    NuevaPelicula(p, A, H);
+    Llenar(p, 8, 0.9f, [](int32_t x, int32_t y) {
+        return Zona{{0.2f + 0.01f * x, 0.5f, 0.1f + 0.01f * y},
+                    {x < A / 2 ? 0.8f : 0.3f, 0.5f, 0.5f},
+                    {0, y < H / 3 ? 1.0f : 0.0f, y < H / 3 ? 0.0f : 1.0f}};
     });
-    Limpiar(l, p, 3);
-    EXPECT_TRUE(finito()) << "black albedo and huge colours";
+    Limpieza l;
+    ASSERT_TRUE(PrepararLimpieza(l, A, H));
+    Limpiar(l, p, 8, true);
+    const std::vector<Punto> antes(l.salida.get(), l.salida.get() + p.Celdas());
+    for (auto* filas : {FilasDelAjusteBase, FilasDelAjusteAvx2}) {
+        filas(&l, 0, H);
+        for (std::size_t i = 0; i < p.Celdas(); ++i)
+            ASSERT_TRUE(l.salida[i].x == antes[i].x && l.salida[i].y == antes[i].y && l.salida[i].z == antes[i].z) << i;
+    }
 }
 
 }  // namespace

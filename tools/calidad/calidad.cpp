@@ -1,6 +1,7 @@
 // The denoiser's quality against a reference: from an EXR checkpoint of
 // zorvpath with its features and a long render's EXR of the same scene, the
-// mean squared error of the raw and the denoised mean, their mean levels
+// mean squared error of the raw and the denoised mean (with the local fit,
+// as --denoised; and the steps alone, as the window's preview), their mean levels
 // over the reference's, and the largest local error (the mean squared error
 // of the worst 16 x 16 block) with where it is. With a prefix it also writes
 // PREFIX-crudo.png, PREFIX-limpio.png and PREFIX-referencia.png, 64 x 64
@@ -121,7 +122,9 @@ int main(int argc, char** argv) {
     }
     Limpieza l;
     if (!PrepararLimpieza(l, p.ancho, p.alto)) return 1;
-    Limpiar(l, p, r.pases);
+    Limpiar(l, p, r.pases, false);
+    const std::vector<Punto> pasos(l.salida.get(), l.salida.get() + p.Celdas());
+    Limpiar(l, p, r.pases, true);
     const auto crudo = [&](int32_t x, int32_t fila) {
         const std::size_t i = static_cast<std::size_t>(fila) * r.ancho + x;
         return Punto{r.canales["R"][i], r.canales["G"][i], r.canales["B"][i]};
@@ -138,10 +141,14 @@ int main(int argc, char** argv) {
         const Punto a = limpio(x, fila), b = referencia(x, fila);
         return Punto{30 * std::fabs(a.x - b.x), 30 * std::fabs(a.y - b.y), 30 * std::fabs(a.z - b.z)};
     };
-    const Medida a = Medir(ref, crudo), b = Medir(ref, limpio);
+    const auto soloPasos = [&](int32_t x, int32_t fila) {
+        return pasos[static_cast<std::size_t>(r.alto - 1 - fila) * r.ancho + x];
+    };
+    const Medida a = Medir(ref, crudo), b = Medir(ref, limpio), c = Medir(ref, soloPasos);
     std::printf("pases %d ecm crudo %.3e limpio %.3e nivel crudo %.4f limpio %.4f peor bloque crudo %.2e limpio %.2e "
-                "en (%d, %d)\n",
-                r.pases, a.ecm, b.ecm, a.nivel, b.nivel, a.peorBloque, b.peorBloque, b.bx, b.by);
+                "en (%d, %d) pasos ecm %.3e nivel %.4f peor bloque %.2e\n",
+                r.pases, a.ecm, b.ecm, a.nivel, b.nivel, a.peorBloque, b.peorBloque, b.bx, b.by, c.ecm, c.nivel,
+                c.peorBloque);
     if (argc == 4) {
         const int32_t x0 = std::min(std::max(b.bx + BLOQUE / 2 - RECORTE / 2, 0), r.ancho - RECORTE);
         const int32_t f0 = std::min(std::max(b.by + BLOQUE / 2 - RECORTE / 2, 0), r.alto - RECORTE);
