@@ -221,6 +221,8 @@ TEST_F(Luces, DosLucesJuntasSonUnaDelDobleEnCadaModo) {
         {"shared out, keyed draws", true, Muestreo::aleatorio, 1},
     };
     const Muestreo antes = muestreoRepartido;
+    const int32_t total = TOTAL;
+    const uint32_t semilla = semillaInicial;
     for (const auto& c : casos) {
         muestreoRepartido = c.muestreo;
         const auto conDos = pase(dos, c.repartido, 1);
@@ -228,6 +230,8 @@ TEST_F(Luces, DosLucesJuntasSonUnaDelDobleEnCadaModo) {
         EXPECT_FALSE(MismasSumas(*conDos, *pase(sencilla, c.repartido, c.nsomUna))) << c.nombre;
     }
     muestreoRepartido = antes;
+    TOTAL = total;
+    semillaInicial = semilla;
 }
 
 }  // namespace
