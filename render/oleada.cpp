@@ -20,6 +20,10 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
     p.ancho = ancho;
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
     p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
+    p.numLuces = numLuces;
+    for (int32_t l = 0; l < numLuces; ++l) p.luces[l] = luces[l];
+    p.luces[0].posicion = LuzPos;
+    p.ambiente = constantesLuz.ambiente;
     p.emite = EscenaEmite;
     p.desdeFoco = PrepararOrigen(Foco), p.desdeLuz = PrepararOrigen(LuzPos);
     const auto llenar = [](ObjetoSombreado& s, const Objeto& o) {
@@ -34,6 +38,7 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
         s.color1 = o.material.color1, s.color2 = o.material.color2, s.emision = o.material.emision;
         s.reflexion = o.material.reflexion, s.refraccion = o.material.refraccion, s.brillo = o.material.brillo;
         s.sinBrillo = CosenoSinBrillo(s.brillo);
+        s.indiceRefraccion = o.material.indiceRefraccion;
     };
     // The search never gives an index past the table's objects.
     const int32_t n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);

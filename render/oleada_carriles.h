@@ -299,7 +299,62 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
     }
 }
 
-// Points a .. b - 1: the unit normal, then NSOM shadow rays each.
+// A shadow sample's position in the cube of edge a (half edge mitad) around
+// centro, from its three draws (integers 0 to 32767).
+template <class V>
+[[gnu::always_inline]] inline PuntoC<V> MuestraDeLuzC(Punto centro, const V& a, const V& mitad,
+                                                       const double* const (&d)[3]) {
+    const auto cubo = [&](int j, float c) {
+        return AFloat(((V(d[j], simd::element_aligned) / 32767.0) * a - mitad) + double(c));
+    };
+    return PuntoC<V>{cubo(0, centro.x), cubo(1, centro.y), cubo(2, centro.z)};
+}
+
+// The shadow fraction of light luz > 0 at the m points from i (at P, on
+// objeto): NSOM samples of its own draws, a Sobol group or a generator of
+// their own (sorteos.h), so the first light's and the paths' draws stay.
+template <class V>
+V SombraDeOtraLuz(Taller& t, const PaseOleada& p, int32_t i, int m, const PuntoC<V>& P, const V& objeto,
+                  int32_t luz) {
+    const Nodos& N = t.nodos;
+    const bool sobol = p.muestreo == Muestreo::sobol;
+    uint32_t estado[W<V>] = {};
+    if (!sobol)
+        for (int l = 0; l < m; ++l)
+            estado[l] = SemillaDeNodo(t.clavePixel[N.muestra[i + l]], NodoDeLuz(N.nodo[i + l], luz));
+    V vistas = 0.0;
+    const V arista(p.luces[luz].arista), mitad(p.luces[luz].arista * 0.5);
+    for (int32_t s = 0; s < p.nsom; ++s) {
+        alignas(64) double r[3][W<V>];
+        const double* const d[3] = {r[0], r[1], r[2]};
+        if (sobol) {
+            SorteosSobolC<V>(p, t.sobolClave + i, t.sobolNodo + i, GrupoSombraDeLuz(luz), static_cast<uint32_t>(s),
+                             3, &r[0][0], W<V>);
+        } else {
+            for (int l = 0; l < W<V>; ++l)
+                for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(estado[l]) : 0;  // x, y, z
+        }
+        const PuntoC<V> S = MuestraDeLuzC<V>(p.luces[luz].posicion, arista, mitad, d);
+        simd::where(Buscar(S, P, V(-1.0)).indice == objeto, vistas) += 1.0;
+    }
+    return p.nsom < 1 ? V(0.0) : AFloat(vistas / double(p.nsom));
+}
+
+// The further lights' shadow fractions of points a .. b - 1, apart from
+// the first light's loop so that a scene of one light runs that loop alone.
+template <class V>
+[[gnu::noinline]] void OtrasSombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
+    Nodos& N = t.nodos;
+    for (int32_t i = a; i < b; i += W<V>) {
+        const int m = std::min(W<V>, b - i);
+        const PuntoC<V> P = Cargar<V>(N.px + i, N.py + i, N.pz + i);
+        const V objeto = Entero<V>(N.objeto + i);
+        for (int32_t luz = 1; luz < p.numLuces; ++luz)
+            Guardar(SombraDeOtraLuz<V>(t, p, i, m, P, objeto, luz), N.sombraOtras[luz - 1] + i, m);
+    }
+}
+
+// Points a .. b - 1: the unit normal, then NSOM shadow rays each for every light.
 template <class V>
 void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     Nodos& N = t.nodos;
@@ -312,6 +367,7 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         if (p.nsom >= 1) SobolEnTabla<V>(t, p, a, b, GRUPO_SOMBRA, 3, t.adelantados);
         if (p.veces == 1) SobolEnTabla<V>(t, p, a, b, GRUPO_TRAMO, 3, t.primerTramo);
     }
+    const V arista(p.luces[0].arista), mitad(p.luces[0].arista * 0.5);
     for (int32_t i = a; i < b; i += W<V>) {
         const int m = std::min(W<V>, b - i);
         const int32_t* obj = N.objeto + i;
@@ -338,10 +394,7 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 for (int l = 0; l < W<V>; ++l)
                     for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(N.estado[i + l]) : 0;  // x, y, z
             }
-            const auto cubo = [&](int j, float centro) {
-                return AFloat(((V(d[j], simd::element_aligned) / 32767.0) * 30.0 - 15.0) + double(centro));
-            };
-            const PuntoC<V> S{cubo(0, p.luz.x), cubo(1, p.luz.y), cubo(2, p.luz.z)};
+            const PuntoC<V> S = MuestraDeLuzC<V>(p.luz, arista, mitad, d);
             // Only the index counts: the far side of a sphere is seen through its lit side.
             simd::where(Buscar(S, P, V(-1.0)).indice == objeto, vistas) += 1.0;
         }
@@ -349,6 +402,8 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         const V sombra = p.nsom < 1 ? V(0.0) : AFloat(vistas / double(p.nsom));
         Guardar(sombra, N.sombra + i, m);
     }
+    if (p.numLuces > 1) [[unlikely]]
+        OtrasSombras<V>(t, p, a, b);
 }
 
 // The colour of a path whose own terms are propios[0 .. n - 1], summed from
@@ -365,6 +420,22 @@ inline Punto ColorDelCamino(const Punto* propios, int32_t n, bool escapa) {
     }
     const Punto suma{0.0f + color.x, 0.0f + color.y, 0.0f + color.z};
     return Punto{suma.x * 1.0f, suma.y * 1.0f, suma.z * 1.0f};
+}
+
+// What the further lights add to the own terms propio of path segments from
+// P that met H (normal n of length mn, colour K, object indice): each its
+// term where it lights H, tested from its exact position.
+template <class V>
+[[gnu::noinline]] void SumarOtrasLuces(const PaseOleada& p, const PuntoC<V> P, const PuntoC<V> H, const PuntoC<V> n,
+                                       const V mn, const PuntoC<V> K, const V indice, PuntoC<V>& propio) {
+    for (int32_t q = 1; q < p.numLuces; ++q) {
+        const PuntoC<V> otra = Difundir<V>(p.luces[q].posicion);
+        const V Fq = FactorDesdeC(otra, P, H, n, mn, PrepararAtenuacionC<V>(p.luces[q].intensidad));
+        const auto litQ = Buscar(otra, H, V(-1.0)).indice == indice;
+        Elegir(litQ, propio,
+               PuntoC<V>{AFloat(propio.x + AFloat(K.x * Fq)), AFloat(propio.y + AFloat(K.y * Fq)),
+                         AFloat(propio.z + AFloat(K.z * Fq))});
+    }
 }
 
 // The indirect colour of points a .. b - 1, each with the draws left in its
@@ -402,6 +473,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     }
     const int32_t tramos = std::max(std::min(p.recu, PROFUNDIDAD_MAXIMA), 1);
     const PuntoC<V> luz = Difundir<V>(p.luz);
+    const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.luces[0].intensidad);
     alignas(64) float px[W<V>], py[W<V>], pz[W<V>], nx[W<V>], ny[W<V>], nz[W<V>];
     alignas(64) int32_t obj[W<V>];
     int32_t nodo[W<V>] = {}, quedan[W<V>] = {}, cuenta[W<V>] = {};
@@ -462,12 +534,14 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         const EntradasC<V> ent = Entradas<V>(p, cualquiera);
         Normales<V>(ent, cualquiera, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); }, n,
                     mn);
-        const V F = FactorDesdeC(luz, P, H, n, mn);
+        const V F = FactorDesdeC(luz, P, H, n, mn, atenuacion);
         // Lit when the first object from the light towards H is the one hit.
         const auto lit = BuscarDesde<V>(p.desdeLuz, H).indice == c.indice;
         const PuntoC<V> K = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color2; });
         PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
         Elegir(lit, propio, PuntoC<V>{AFloat(K.x * F), AFloat(K.y * F), AFloat(K.z * F)});
+        if (p.numLuces > 1) [[unlikely]]
+            SumarOtrasLuces<V>(p, P, H, n, mn, K, c.indice, propio);
         alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>], ex[W<V>], ey[W<V>], ez[W<V>];
         alignas(64) float unx[W<V>], uny[W<V>], unz[W<V>], umn[W<V>];
         Guardar(H, hx, hy, hz, W<V>);
@@ -500,6 +574,21 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     }
 }
 
+// The further lights' terms of the local colours of the points from i (at P,
+// normal n of length mn, highlight exponent e and its cut-off), added in
+// their order to the first light's.
+template <class V>
+[[gnu::noinline]] void SumarOtrosNiveles(const PaseOleada& p, const Nodos& N, int32_t i, const PuntoC<V> P,
+                                         const PuntoC<V> n, const V mn, const V e, const V umbral,
+                                         SumasDeLuzC<V>& suma) {
+    for (int32_t q = 1; q < p.numLuces; ++q) {
+        const RumboC<V> r = RumboDeC(Difundir<V>(p.luces[q].posicion), P);
+        const V fq = AFloat(Cargar<V>(N.sombraOtras[q - 1] + i) *
+                            AtenuacionLuzC(r.distancia, PrepararAtenuacionC<V>(p.luces[q].intensidad)));
+        SumarNivelesC(suma, r.u, n, mn, e, umbral, fq);
+    }
+}
+
 inline void NuevoRayo(Rayos& R, Punto o, Punto t, int32_t padre, uint8_t rama, float peso) {
     const int32_t k = R.n++;
     R.ox[k] = o.x, R.oy[k] = o.y, R.oz[k] = o.z;
@@ -517,6 +606,7 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
     R.n = 0;
     const bool hijos = nivel + 1 < MAX_NIVELES;
     const PuntoC<V> luz = Difundir<V>(p.luz);
+    const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.luces[0].intensidad);
     for (int32_t i = a; i < b; i += W<V>) {
         const int m = std::min(W<V>, b - i);
         const int32_t* obj = N.objeto + i;
@@ -524,13 +614,15 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
         const PuntoC<V> n = Cargar<V>(N.nx + i, N.ny + i, N.nz + i);
         const V mn = Cargar<V>(N.mn + i);
         const RumboC<V> rumbo = RumboDeC(luz, P);
-        const V f = AFloat(Cargar<V>(N.sombra + i) * AtenuacionLuzC(rumbo.distancia));
+        const V f = AFloat(Cargar<V>(N.sombra + i) * AtenuacionLuzC(rumbo.distancia, atenuacion));
         const EntradasC<V> ent = Entradas<V>(p, obj);
-        const PuntoC<V> C = IluminacionC(
-            RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color1; }), rumbo.u, n, mn,
-            Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.brillo; }),
-            Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.sinBrillo; }), f,
-            Cargar<V>(N.ix + i, N.iy + i, N.iz + i));
+        const V e = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.brillo; });
+        const V umbral = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.sinBrillo; });
+        SumasDeLuzC<V> suma = SumasDeNivelesC(rumbo.u, n, mn, e, umbral, f);
+        if (p.numLuces > 1) [[unlikely]]
+            SumarOtrosNiveles<V>(p, N, i, P, n, mn, e, umbral, suma);
+        const PuntoC<V> C = IluminacionDeSumasC(RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color1; }),
+                                                suma, p.ambiente, Cargar<V>(N.ix + i, N.iy + i, N.iz + i));
         if constexpr (emite) {
             const PuntoC<V> E = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.emision; });
             Guardar(PuntoC<V>{AFloat(C.x + E.x), AFloat(C.y + E.y), AFloat(C.z + E.z)}, N.cx + i, N.cy + i, N.cz + i, m);
@@ -564,7 +656,10 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
             for (int l = 0; l < m; ++l)
                 if (refractar[l]) {
                     const Punto Pl{N.px[i + l], N.py[i + l], N.pz[i + l]};
-                    NuevoRayo(R, Pl, Refraccion(Pl, Punto{N.nx[i + l], N.ny[i + l], N.nz[i + l]}), i + l, 1, w[l]);
+                    NuevoRayo(R, Pl,
+                              Refraccion(Pl, Punto{N.nx[i + l], N.ny[i + l], N.nz[i + l]},
+                                         SombreadoDe(p, obj[l]).indiceRefraccion),
+                              i + l, 1, w[l]);
                 }
         }
     }

@@ -17,7 +17,13 @@
 #include "scene/interseccion_carriles.h"
 
 // What a group of draws is for.
-enum GrupoSorteo : uint32_t { GRUPO_JITTER = 0, GRUPO_SOMBRA = 1, GRUPO_TRAMO = 2 };
+enum GrupoSorteo : uint32_t { GRUPO_JITTER = 0, GRUPO_SOMBRA = 1, GRUPO_TRAMO = 2, GRUPO_OTRAS_SOMBRAS = 3 };
+
+// The shadow samples of light l: the first light's are GRUPO_SOMBRA, each
+// further light's a group of its own.
+inline uint32_t GrupoSombraDeLuz(int32_t l) {
+    return l == 0 ? GRUPO_SOMBRA : GRUPO_OTRAS_SOMBRAS + static_cast<uint32_t>(l - 1);
+}
 
 // The first 16 columns of the first three Sobol generator matrices (16-bit
 // coordinates): van der Corput, then the primitive polynomials x + 1 and

@@ -16,6 +16,11 @@ constexpr uint32_t NODO_PRIMARIO = 1;
 inline uint32_t NodoReflejado(uint32_t nodo) { return 2 * nodo; }
 inline uint32_t NodoRefractado(uint32_t nodo) { return 2 * nodo + 1; }
 
+// The generator of the shadow samples of light l > 0 at point nodo: a place
+// of its own beyond the tree's, so the point's own draws stay those of the
+// first light and its paths.
+inline uint32_t NodoDeLuz(uint32_t nodo, int32_t l) { return nodo + 16u * static_cast<uint32_t>(l); }
+
 inline uint64_t ClaveDePase(uint32_t semilla, int32_t pase) {
     return Dispersar64(Dispersar64(semilla) ^ static_cast<uint32_t>(pase));
 }

@@ -31,6 +31,7 @@ struct ObjetoSombreado {
     float reflexion, refraccion, brillo;
     Punto emision;
     double sinBrillo;     // CosenoSinBrillo(brillo)
+    double indiceRefraccion;
 };
 
 // Where the samples of a shared-out pass draw from: each shaded point's own
@@ -46,6 +47,10 @@ struct PaseOleada {
     int32_t ancho;        // the film's: pixel (x, y) is keyed as y * ancho + x
     int32_t veces, recu, nsom;
     Punto foco, esquina, luz;
+    // The lights, the first at luz, and the ambient term.
+    int32_t numLuces;
+    Luz luces[MAX_LUCES];
+    double ambiente;
     bool emite;  // EscenaEmite
     OrigenComun desdeFoco, desdeLuz;  // the search's terms of the two common origins
     // The table's objects, then one entry per material of the meshes.
@@ -74,7 +79,8 @@ struct Nodos {
     alignas(64) float ox[CAP_NODOS], oy[CAP_NODOS], oz[CAP_NODOS];  // origin of the arriving ray
     alignas(64) float peso[CAP_NODOS];
     alignas(64) float nx[CAP_NODOS], ny[CAP_NODOS], nz[CAP_NODOS], mn[CAP_NODOS];  // unit normal, its length
-    alignas(64) float sombra[CAP_NODOS];
+    alignas(64) float sombra[CAP_NODOS];  // of the first light
+    alignas(64) float sombraOtras[MAX_LUCES - 1][CAP_NODOS];  // of each further light
     alignas(64) float ix[CAP_NODOS], iy[CAP_NODOS], iz[CAP_NODOS];  // indirect colour
     alignas(64) float cx[CAP_NODOS], cy[CAP_NODOS], cz[CAP_NODOS];  // local colour, then the whole
     alignas(64) float rx[2][CAP_NODOS], ry[2][CAP_NODOS], rz[2][CAP_NODOS];  // the children's colours

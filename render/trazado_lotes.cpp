@@ -176,7 +176,7 @@ int32_t Arboles(Estado& e, int x, int y, int32_t n, const OrigenComun& foco, con
                 e.dueno[r] = i, e.clase[r] = 0, e.peso[r] = d.peso * m.reflexion;
             }
             if (m.refraccion > 0.0f && SombreaAlgo(d.nivel + 1, d.peso * m.refraccion)) {
-                const int32_t r = s.Poner(d.P, Refraccion(d.P, d.N), d.objeto);
+                const int32_t r = s.Poner(d.P, Refraccion(d.P, d.N, m.indiceRefraccion), d.objeto);
                 e.dueno[r] = i, e.clase[r] = 1, e.peso[r] = d.peso * m.refraccion;
             }
         }
@@ -226,7 +226,7 @@ void LucesCon(Estado& e, int32_t n, const OrigenComun& luz, const Ajuste& a) {
         if (d.pixel >= n) continue;
         d.vistas = 0, d.hechos = 0, d.escapa = d.corta = false;
         for (int32_t k = 0, j = d.sorteo; k < a.nsom; ++k, j += 3) {
-            const int32_t r = g.Poner(MuestraDeLuz(c.Valor(j), c.Valor(j + 1), c.Valor(j + 2)), d.P, -1);
+            const int32_t r = g.Poner(MuestraDeLuz(0, c.Valor(j), c.Valor(j + 1), c.Valor(j + 2)), d.P, -1);
             e.dueno[r] = i, e.clase[r] = SOMBRA;
         }
         if (a.tramos > 0) {
@@ -308,7 +308,7 @@ void ColorDe(Estado& e, int32_t i, int32_t k0, const Ajuste& a) {
         const Punto suma = SumaVectores(NEGRO, camino);
         I = Punto{suma.x * inv, suma.y * inv, suma.z * inv};
     }
-    Punto C = IluminacionDeNiveles(m.color1, q.difuso[k0], q.brillo[k0], 0.0f, m.brillo, q.f[k0], I);
+    Punto C = IluminacionDeNiveles(m.color1, q.difuso[k0], q.brillo[k0], constantesLuz.ambiente, m.brillo, q.f[k0], I);
     if constexpr (EMITE) C = SumaVectores(C, m.emision);
     if (m.reflexion > 0.0f) C = Mezclar(C, d.hijo[0] >= 0 ? e.nodos[d.hijo[0]].color : NEGRO, m.reflexion);
     if (m.refraccion > 0.0f) C = Mezclar(C, d.hijo[1] >= 0 ? e.nodos[d.hijo[1]].color : NEGRO, m.refraccion);
@@ -331,9 +331,9 @@ bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 
 bool LotesPosibles() {
     const Ajuste a = AjusteActual();
-    // The windows search the object table alone: a scene with meshes takes
-    // the pixel loop.
-    return VECES <= 1 && NSOM <= MAX_NSOM && a.tramos <= MAX_TRAMOS && !HayMallas();
+    // The windows search the object table alone and light with one light: a
+    // scene with meshes or more lights takes the pixel loop.
+    return VECES <= 1 && NSOM <= MAX_NSOM && a.tramos <= MAX_TRAMOS && !HayMallas() && numLuces == 1;
 }
 
 bool FilaEnLotes(Pelicula& pel, int y) {

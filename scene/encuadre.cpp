@@ -72,7 +72,7 @@ void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
             o.plano.normal = g.Direccion(o.plano.normal);
         }
     }
-    e.luz = g.Lugar(e.luz);
+    for (int32_t l = 0; l < e.numLuces; ++l) e.luces[l].posicion = g.Lugar(e.luces[l].posicion);
     e.foco = Punto{0.0f, 0.0f, static_cast<float>(d)};
     e.esquina = Punto{-0.5f * static_cast<float>(e.ancho), -0.5f * static_cast<float>(e.alto), 0.0f};
 }

@@ -1,5 +1,7 @@
 #include "scene/escena.h"
 
+#include <cstring>
+
 #include "scene/ajustes.h"
 #include "scene/mallas.h"
 
@@ -14,6 +16,37 @@ Punto Esquina = {-400.0f, -300.0f, 0.0f};
 Punto Foco = {0.0f, 0.0f, 693.0f};
 Punto LuzPos = {0.0f, 750.0f, -2250.0f};
 bool EscenaEmite = false;
+Luz luces[MAX_LUCES] = {LUZ_POR_DEFECTO};
+int32_t numLuces = 1;
+ConstantesLuz constantesLuz = CONSTANTES_POR_DEFECTO;
+
+void LucesPorDefecto() {
+    numLuces = 1;
+    luces[0] = LUZ_POR_DEFECTO;
+    luces[0].posicion = LuzPos;
+    constantesLuz = CONSTANTES_POR_DEFECTO;
+}
+
+namespace {
+
+template <class T>
+bool MismosBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+bool MismoMaterial(const Material& a, const Material& b) {
+    return MismosBytes(a.color1, b.color1) && MismosBytes(a.color2, b.color2) &&
+           MismosBytes(a.reflexion, b.reflexion) && MismosBytes(a.refraccion, b.refraccion) &&
+           MismosBytes(a.brillo, b.brillo) && MismosBytes(a.emision, b.emision) &&
+           MismosBytes(a.indiceRefraccion, b.indiceRefraccion);
+}
+
+bool MismoObjeto(const Objeto& a, const Objeto& b) {
+    return a.tipo == b.tipo && MismosBytes(a.esfera, b.esfera) && MismosBytes(a.plano, b.plano) &&
+           MismoMaterial(a.material, b.material) && MismosBytes(a.material.color3, b.material.color3);
+}
 
 Esfera CrearEsfera(Punto centro, float radio) { return Esfera{centro, radio}; }
 
@@ -22,7 +55,7 @@ Plano CrearPlano(Punto punto, Punto dir1, Punto dir2, Punto normal) {
 }
 
 Material CrearMaterial(Punto color, float reflexion, float refraccion, float brillo) {
-    return Material{color, color, color, reflexion, refraccion, brillo, Punto{0.0f, 0.0f, 0.0f}};
+    return Material{color, color, color, reflexion, refraccion, brillo, Punto{0.0f, 0.0f, 0.0f}, INDICE_REFRACCION};
 }
 
 // The member that tipo does not select is zeroed, so a copy never reads
@@ -58,6 +91,7 @@ void Llenar(const Pared (&paredes)[6], const Bola (&bolas)[3]) {
     for (const Bola& b : bolas)
         objetos[i++] = CrearObjetoE(CrearEsfera(b.centro, b.radio),
                                     CrearMaterial(b.color, b.reflexion, b.refraccion, b.brillo));
+    LucesPorDefecto();
     QuitarMallas();
     PrepararObjetos();
 }

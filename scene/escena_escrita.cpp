@@ -37,14 +37,43 @@ std::string Terna(Punto p) {
 
 constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
 
-bool MismoMaterial(const Material& a, const Material& b) {
-    // Bit for bit, so that -0 and 0 stay apart as the shading may tell them.
-    return std::memcmp(&a.color1, &b.color1, sizeof(Punto)) == 0 &&
-           std::memcmp(&a.color2, &b.color2, sizeof(Punto)) == 0 &&
-           std::memcmp(&a.reflexion, &b.reflexion, sizeof(float)) == 0 &&
-           std::memcmp(&a.refraccion, &b.refraccion, sizeof(float)) == 0 &&
-           std::memcmp(&a.brillo, &b.brillo, sizeof(float)) == 0 &&
-           std::memcmp(&a.emision, &b.emision, sizeof(Punto)) == 0;
+bool Igual(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A float's value held widened.
+std::string Numero(double d) { return Numero(static_cast<float>(d)); }
+
+// A double with the fewest digits that read back to it.
+std::string Doble(double d) {
+    char texto[48];
+    for (int digitos = 1; digitos <= 17; ++digitos) {
+        std::snprintf(texto, sizeof texto, "%.*g", digitos, d);
+        if (std::strtod(texto, nullptr) == d) break;
+    }
+    return texto;
+}
+
+// The lights, each key only where it is not the default, so that a scene of
+// one plain light is written as it always was.
+std::string Luces(const EscenaFichero& e) {
+    std::string s = "[";
+    for (int32_t l = 0; l < e.numLuces; ++l) {
+        const Luz& z = e.luces[l];
+        s += std::string(l == 0 ? "" : ", ") + "{\"position\": " + Terna(z.posicion);
+        if (!Igual(z.intensidad, LUZ_POR_DEFECTO.intensidad)) s += ", \"intensity\": " + Numero(z.intensidad);
+        if (!Igual(z.arista, LUZ_POR_DEFECTO.arista)) s += ", \"cube_edge\": " + Numero(z.arista);
+        s += "}";
+    }
+    return s + "]";
+}
+
+std::string Constantes(const ConstantesLuz& c) {
+    std::string s;
+    if (!Igual(c.ambiente, CONSTANTES_POR_DEFECTO.ambiente)) s += "  \"ambient\": " + Numero(c.ambiente) + ",\n";
+    const double* k = c.atenuacion;
+    const double* d = CONSTANTES_POR_DEFECTO.atenuacion;
+    if (!(Igual(k[0], d[0]) && Igual(k[1], d[1]) && Igual(k[2], d[2])))
+        s += "  \"attenuation\": [" + Numero(k[0]) + ", " + Numero(k[1]) + ", " + Numero(k[2]) + "],\n";
+    return s;
 }
 
 }  // namespace
@@ -65,14 +94,17 @@ std::string EscribirEscena(const EscenaFichero& e) {
     s += "  \"width\": " + std::to_string(e.ancho) + ",\n";
     s += "  \"height\": " + std::to_string(e.alto) + ",\n";
     s += "  \"camera\": {\"eye\": " + Terna(e.foco) + ", \"corner\": " + Terna(e.esquina) + "},\n";
-    s += "  \"lights\": [{\"position\": " + Terna(e.luz) + "}],\n";
+    s += "  \"lights\": " + Luces(e) + ",\n";
+    s += Constantes(e.constantes);
     s += "  \"materials\": {";
     for (std::size_t k = 0; k < materiales.size(); ++k) {
         const Material& m = materiales[k];
         s += std::string(k == 0 ? "" : ",") + "\n    " + nombre(k) + ": {\"color\": " + Terna(m.color1) +
              ", \"path_color\": " + Terna(m.color2) + ", \"reflection\": " + Numero(m.reflexion) +
              ", \"refraction\": " + Numero(m.refraccion) + ", \"shininess\": " + Numero(m.brillo) +
-             (std::memcmp(&m.emision, &NEGRO, sizeof(Punto)) == 0 ? "" : ", \"emission\": " + Terna(m.emision)) + "}";
+             (std::memcmp(&m.emision, &NEGRO, sizeof(Punto)) == 0 ? "" : ", \"emission\": " + Terna(m.emision)) +
+             (m.indiceRefraccion == INDICE_REFRACCION ? "" : ", \"refraction_index\": " + Doble(m.indiceRefraccion)) +
+             "}";
     }
     s += materiales.empty() ? "},\n" : "\n  },\n";
     s += "  \"objects\": [";

@@ -98,7 +98,7 @@ int32_t Lado(const json& v, const char* clave, int32_t porDefecto) {
 }
 
 Material LeerMaterial(const json& v, const std::string& ruta) {
-    SoloClaves(v, ruta, {"color", "path_color", "reflection", "refraction", "shininess", "emission"});
+    SoloClaves(v, ruta, {"color", "path_color", "reflection", "refraction", "shininess", "emission", "refraction_index"});
     Material m{};
     m.color1 = Terna(Pedir(v, ruta, "color"), En(ruta, "color"));
     NoNegativo(m.color1, En(ruta, "color"));
@@ -117,6 +117,13 @@ Material LeerMaterial(const json& v, const std::string& ruta) {
     if (const auto it = v.find("emission"); it != v.end()) {
         m.emision = Terna(*it, En(ruta, "emission"));
         NoNegativo(m.emision, En(ruta, "emission"));
+    }
+    // A double, as the refraction takes it: not narrowed to a float.
+    if (const auto it = v.find("refraction_index"); it != v.end()) {
+        const std::string r = En(ruta, "refraction_index");
+        if (!it->is_number()) Rechazar(r, std::string("must be a number, not ") + NombreDeTipo(*it));
+        m.indiceRefraccion = it->get<double>();
+        if (!(std::isfinite(m.indiceRefraccion) && m.indiceRefraccion > 0.0)) Rechazar(r, "must be greater than 0");
     }
     return m;
 }
@@ -221,17 +228,48 @@ void LeerCamara(const json& v, EscenaFichero& e) {
     EncuadrarEscena(c, e);
 }
 
+void LeerLuz(const json& v, const std::string& ruta, EscenaFichero& e, int32_t l) {
+    SoloClaves(v, ruta, {"position", "intensity", "cube_edge"});
+    const Punto p = Terna(Pedir(v, ruta, "position"), En(ruta, "position"));
+    Luz& luz = e.luces[l];
+    luz = LUZ_POR_DEFECTO;
+    luz.posicion = p;
+    luz.intensidad = RealEn(v, ruta, "intensity", 1.0f);
+    luz.arista = RealEn(v, ruta, "cube_edge", static_cast<float>(ARISTA_CUBO));
+    if (!(luz.intensidad >= 0.0)) Rechazar(En(ruta, "intensity"), "must be 0 or more");
+    if (!(luz.arista >= 0.0)) Rechazar(En(ruta, "cube_edge"), "must be 0 or more");
+    // -0 is 0: a light of no intensity adds +0, as one of intensity 0 does.
+    if (luz.intensidad == 0.0) luz.intensidad = 0.0;
+    if (luz.arista == 0.0) luz.arista = 0.0;
+}
+
+void LeerConstantes(const json& raiz, ConstantesLuz& c) {
+    c = CONSTANTES_POR_DEFECTO;
+    c.ambiente = RealEn(raiz, "", "ambient", 0.0f);
+    if (!(c.ambiente >= 0.0)) Rechazar("ambient", "must be 0 or more");
+    if (c.ambiente == 0.0) c.ambiente = 0.0;
+    const auto it = raiz.find("attenuation");
+    if (it == raiz.end()) return;
+    const Punto k = Terna(*it, "attenuation");
+    if (!(k.x > 0.0f)) Rechazar("attenuation[0]", "must be greater than 0");
+    if (!(k.y >= 0.0f)) Rechazar("attenuation[1]", "must be 0 or more");
+    if (!(k.z >= 0.0f)) Rechazar("attenuation[2]", "must be 0 or more");
+    c.atenuacion[0] = k.x, c.atenuacion[1] = k.y == 0.0f ? 0.0 : k.y, c.atenuacion[2] = k.z == 0.0f ? 0.0 : k.z;
+}
+
 void Leer(const json& raiz, EscenaFichero& e) {
-    SoloClaves(raiz, "", {"width", "height", "camera", "lights", "materials", "objects"});
+    SoloClaves(raiz, "", {"width", "height", "camera", "lights", "materials", "objects", "ambient", "attenuation"});
     e.ancho = Lado(raiz, "width", 800);
     e.alto = Lado(raiz, "height", 600);
 
     const json& luces = Pedir(raiz, "", "lights");
     if (!luces.is_array()) Rechazar("lights", std::string("must be a list, not ") + NombreDeTipo(luces));
     if (luces.empty()) Rechazar("lights", "needs one light");
-    if (luces.size() > 1) Rechazar("lights", "more than one light is not supported by this build");
-    SoloClaves(luces[0], "lights[0]", {"position"});
-    e.luz = Terna(Pedir(luces[0], "lights[0]", "position"), "lights[0].position");
+    if (luces.size() > static_cast<std::size_t>(MAX_LUCES))
+        Rechazar("lights", "more than " + std::to_string(MAX_LUCES) + " lights");
+    e.numLuces = static_cast<int32_t>(luces.size());
+    for (int32_t l = 0; l < e.numLuces; ++l) LeerLuz(luces[l], En("lights", l), e, l);
+    LeerConstantes(raiz, e.constantes);
 
     const json& mats = Pedir(raiz, "", "materials");
     if (!mats.is_object()) Rechazar("materials", std::string("must be an object, not ") + NombreDeTipo(mats));
@@ -311,7 +349,10 @@ bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFiche
 void AplicarEscena(const EscenaFichero& e) {
     Foco = e.foco;
     Esquina = e.esquina;
-    LuzPos = e.luz;
+    LuzPos = e.luces[0].posicion;
+    numLuces = e.numLuces;
+    for (int32_t l = 0; l < e.numLuces; ++l) luces[l] = e.luces[l];
+    constantesLuz = e.constantes;
     numObj = e.numObj;
     for (int32_t i = 0; i < e.numObj; ++i) objetos[i] = e.objetos[i];
     // Checked when the scene was read: adding them again cannot fail.
@@ -323,7 +364,11 @@ void AplicarEscena(const EscenaFichero& e) {
 
 void TomarEscena(EscenaFichero& e, int32_t ancho, int32_t alto) {
     e.ancho = ancho, e.alto = alto;
-    e.foco = Foco, e.esquina = Esquina, e.luz = LuzPos;
+    e.foco = Foco, e.esquina = Esquina;
+    e.numLuces = numLuces;
+    for (int32_t l = 0; l < numLuces; ++l) e.luces[l] = luces[l];
+    e.luces[0].posicion = LuzPos;
+    e.constantes = constantesLuz;
     e.numObj = numObj;
     for (int32_t i = 0; i < numObj; ++i) e.objetos[i] = objetos[i];
 }

@@ -27,7 +27,10 @@ struct EscenaFichero {
     int32_t ancho = 800, alto = 600;
     Punto foco{0, 0, 693};
     Punto esquina{-400, -300, 0};
-    Punto luz{0, 750, -2250};
+    // The lights, the first LuzPos.
+    int32_t numLuces = 1;
+    Luz luces[MAX_LUCES] = {Luz{Punto{0, 750, -2250}, LUZ_POR_DEFECTO.intensidad, LUZ_POR_DEFECTO.arista}};
+    ConstantesLuz constantes = CONSTANTES_POR_DEFECTO;
     int32_t numObj = 0;
     Objeto objetos[MAX_OBJETOS];
     // Triangles and meshes in their objects' order; a mesh's stays empty
@@ -44,8 +47,8 @@ struct EscenaFichero {
 // syntax, "nombre: key.path: ..." for a bad value; e is then unspecified.
 bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error);
 
-// The object table, Foco, Esquina, LuzPos and the meshes from e, the search
-// table prepared.
+// The object table, Foco, Esquina, the lights, the constants and the meshes
+// from e, the search table prepared.
 void AplicarEscena(const EscenaFichero& e);
 
 // The scene now in the globals, at the given size.

@@ -10,7 +10,10 @@ MallasEscena mallasEscena;
 
 namespace {
 
-bool MismoMaterial(const Material& a, const Material& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Every field, the unread third colour too.
+bool MismoDeMalla(const Material& a, const Material& b) {
+    return MismoMaterial(a, b) && std::memcmp(&a.color3, &b.color3, sizeof a.color3) == 0;
+}
 
 }  // namespace
 
@@ -34,7 +37,7 @@ bool AnadirMalla(Malla malla, std::string& error) {
                 return false;
             }
     int32_t m = 0;
-    while (m < static_cast<int32_t>(e.objetos.size()) && !MismoMaterial(e.objetos[m].material, malla.material)) ++m;
+    while (m < static_cast<int32_t>(e.objetos.size()) && !MismoDeMalla(e.objetos[m].material, malla.material)) ++m;
     if (m == MAX_MATERIALES_MALLA) {
         error = "more than " + std::to_string(MAX_MATERIALES_MALLA) + " materials on meshes and triangles";
         return false;

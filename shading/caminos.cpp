@@ -40,10 +40,14 @@ bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
     const float F = FactorDesde(P, H, n);
     Punto H2;
     // Lit when the first object from the light towards H is the one hit; only indices count.
+    const Punto C = o.material.color2;
     t.propio = NEGRO;
-    if (TrazarRayo(H2, LuzPos, H, -1) == indice) {
-        const Punto C = o.material.color2;
-        t.propio = Punto{C.x * F, C.y * F, C.z * F};
+    if (TrazarRayo(H2, LuzPos, H, -1) == indice) t.propio = Punto{C.x * F, C.y * F, C.z * F};
+    // Each further light tests its own exact position, with no draw.
+    for (int32_t l = 1; l < numLuces; ++l) {
+        if (TrazarRayo(H2, luces[l].posicion, H, -1) != indice) continue;
+        const float Fl = FactorDesde(P, H, n, l);
+        t.propio = SumaVectores(t.propio, Punto{C.x * Fl, C.y * Fl, C.z * Fl});
     }
     if (EscenaEmite) t.propio = SumaVectores(t.propio, ResplandorDesde(P, H, n, o.material.emision));
     t.indice = indice;

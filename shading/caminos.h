@@ -22,9 +22,10 @@ inline Punto DireccionCamino(Punto N, double u, double v, double w) {
 }
 
 // What a lit hit sends back to the start per unit of its colour: light
-// distance d1, light cosine c1, view cosine c2, distance d2 back to the start.
-inline float FactorCamino(float d1, float c1, float c2, float d2) {
-    return static_cast<float>(double(AtenuacionLuz(d1)) * c1 * c2 * AtenuacionLuz(d2));
+// distance d1, light cosine c1, view cosine c2, distance d2 back to the start,
+// and the light's intensity.
+inline float FactorCamino(float d1, float c1, float c2, float d2, double intensidad = 1.0) {
+    return static_cast<float>(double(AtenuacionLuz(d1, intensidad)) * c1 * c2 * AtenuacionLuz(d2));
 }
 
 // The average of VECES paths from P (unit normal N, on object objeto);

@@ -5,12 +5,6 @@
 
 #include "scene/escena.h"
 
-namespace {
-
-constexpr double INDICE_REFRACCION = 1.33;
-
-}  // namespace
-
 Punto Reflexion(Punto P, Punto N, Punto O) { return ReflexionConModulo(P, N, ModuloVector(N), O); }
 
 Punto ReflexionConModulo(Punto P, Punto N, float mN, Punto O) {
@@ -24,7 +18,7 @@ Punto ReflexionConModulo(Punto P, Punto N, float mN, Punto O) {
     return SumaVectores(P, NormalizarVector(R));
 }
 
-Punto Refraccion(Punto P, Punto N) {
+Punto Refraccion(Punto P, Punto N, double indice) {
     const Punto i = VectorDirector(Foco, P);
     const Punto M{-N.x, -N.y, -N.z};
     // Rounding can push the cosine of two unit vectors just past ±1, where the
@@ -38,7 +32,7 @@ Punto Refraccion(Punto P, Punto N) {
     if (!std::isfinite(inv)) return SumaVectores(P, i);
     const Punto a{i.x * inv, i.y * inv, i.z * inv};
     const Punto u = NormalizarVector(RestaVectores(a, M));
-    const float s = static_cast<float>(std::sin(std::acos(double(c))) / INDICE_REFRACCION);
+    const float s = static_cast<float>(std::sin(std::acos(double(c))) / indice);
     const float g = ModuloVector(a) * s;
     // |a| = 1/|c| past the float range: c is within a rounding of 0, as above.
     if (!std::isfinite(g)) return SumaVectores(P, i);

@@ -2,6 +2,7 @@
 // unit from the hit point P along the new direction.
 #pragma once
 
+#include "scene/escena.h"
 #include "scene/punto.h"
 
 // The ray arriving from O mirrored about the unit normal N.
@@ -10,6 +11,7 @@ Punto Reflexion(Punto P, Punto N, Punto O);
 // The same for an N whose length mN is known already.
 Punto ReflexionConModulo(Punto P, Punto N, float mN, Punto O);
 
-// The ray bent into the surface with index 1.33. The arriving direction is
-// always the one from Foco, whatever ray actually reached P.
-Punto Refraccion(Punto P, Punto N);
+// The ray bent into the surface with the refraction index indice. The
+// arriving direction is always the one from Foco, whatever ray actually
+// reached P.
+Punto Refraccion(Punto P, Punto N, double indice = INDICE_REFRACCION);

@@ -9,23 +9,38 @@
 #include "scene/escena.h"
 #include "scene/punto.h"
 
-// Distance attenuation of the light, 1 / (1 + 1e-7 d²), for direct light and
-// for the indirect paths alike.
-constexpr float ATENUACION_CUADRATICA = 0.0000001f;
+// Distance attenuation of the light, 1 / (k0 + k1 d + k2 d²) with the
+// scene's coefficients, for direct light and for the indirect paths alike;
+// a light's intensity takes the place of the 1 (the intensity of a light
+// is the light it gives at distance 0, before any narrowing).
+constexpr float ATENUACION_CUADRATICA = static_cast<float>(CONSTANTES_POR_DEFECTO.atenuacion[2]);
 
-inline float AtenuacionLuz(float d) { return Atenuacion(d, 1.0f, 0.0f, ATENUACION_CUADRATICA); }
-
-// A random position in the cube of edge 30 around LuzPos, from the three
-// draws of a shadow sample.
-inline float DesplazarEnCubo(double r, float centro) { return static_cast<float>(r * 30.0 - 15.0 + centro); }
-
-inline Punto MuestraDeLuz(double r1, double r2, double r3) {
-    return Punto{DesplazarEnCubo(r1, LuzPos.x), DesplazarEnCubo(r2, LuzPos.y), DesplazarEnCubo(r3, LuzPos.z)};
+// Atenuacion's arithmetic, the coefficients widened already.
+inline float AtenuacionLuz(float d, double intensidad = 1.0) {
+    const double* k = constantesLuz.atenuacion;
+    return static_cast<float>(intensidad / (k[0] + k[1] * d + k[2] * d * d));
 }
 
-// Fraction, 0 to 1, of NSOM random positions in a cube of edge 30 around
-// LuzPos whose ray towards P meets object i first. Makes 3 × NSOM draws.
-float sombras(Punto P, int32_t i);
+// A random position in the cube of edge arista around centro, from one draw
+// per axis: r x arista - arista / 2 + centro.
+inline float DesplazarEnCubo(double r, float centro, double arista) {
+    return static_cast<float>(r * arista - arista * 0.5 + centro);
+}
+
+inline Punto MuestraDeLuz(int32_t l, double r1, double r2, double r3) {
+    const Punto& c = PosicionDeLuz(l);
+    const double a = luces[l].arista;
+    return Punto{DesplazarEnCubo(r1, c.x, a), DesplazarEnCubo(r2, c.y, a), DesplazarEnCubo(r3, c.z, a)};
+}
+
+// Fraction, 0 to 1, of NSOM random positions in light l's cube whose ray
+// towards P meets object i first. Makes 3 × NSOM draws.
+float sombras(Punto P, int32_t i, int32_t l = 0);
+
+// Light l's factor at distance d with the shadow fraction s.
+inline float FactorDeLuz(int32_t l, float s, float d) {
+    return static_cast<float>(double(s) * AtenuacionLuz(d, luces[l].intensidad));
+}
 
 // The two levels from u, the unit direction from the light towards the point.
 // u is zero when the point is at the light: Dot takes the cosine of a
@@ -111,14 +126,35 @@ inline float IluEspecular(Punto P, Punto L, Punto N, float e) {
 // u is the unit direction from the light towards the point, where the caller
 // has it already; Iluminacion makes it from L and P.
 // mN is the length of N, shared by both levels.
-// The same from the two cosines: the diffuse level and the highlight's
-// cosine before its power.
-inline Punto IluminacionDeNiveles(Punto K, float difuso, float cosenoBrillo, float a, float e, float f, Punto I) {
-    const float D = static_cast<float>(double(difuso) * f + a);
-    const float S = PotenciaDeBrillo(cosenoBrillo, e) * f;
+// With several lights, D sums each light's diffuse × f in double before the
+// ambient term and one narrowing, and S each light's float highlight.
+struct SumasDeLuz {
+    double difusa;  // the diffuse levels times their factors, not yet narrowed
+    float brillo;   // the highlights times their factors
+};
+
+inline SumasDeLuz SumasDeNiveles(float difuso, float cosenoBrillo, float e, float f) {
+    return SumasDeLuz{double(difuso) * f, PotenciaDeBrillo(cosenoBrillo, e) * f};
+}
+
+inline void SumarNiveles(SumasDeLuz& s, float difuso, float cosenoBrillo, float e, float f) {
+    const SumasDeLuz l = SumasDeNiveles(difuso, cosenoBrillo, e, f);
+    s.difusa += l.difusa;
+    s.brillo += l.brillo;
+}
+
+inline Punto IluminacionDeSumas(Punto K, SumasDeLuz s, double a, Punto I) {
+    const float D = static_cast<float>(s.difusa + a);
+    const float S = s.brillo;
     return Punto{static_cast<float>((double(I.x) + D) * K.x + S),
                  static_cast<float>((double(I.y) + D) * K.y + S),
                  static_cast<float>((double(I.z) + D) * K.z + S)};
+}
+
+// The same from the two cosines of one light: the diffuse level and the
+// highlight's cosine before its power.
+inline Punto IluminacionDeNiveles(Punto K, float difuso, float cosenoBrillo, double a, float e, float f, Punto I) {
+    return IluminacionDeSumas(K, SumasDeNiveles(difuso, cosenoBrillo, e, f), a, I);
 }
 
 inline Punto IluminacionConModulo(Punto K, Punto u, Punto N, float mN, float a, float e, float f, Punto I) {

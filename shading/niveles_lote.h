@@ -12,7 +12,9 @@ struct PuntosDeLuz {
     alignas(32) float px[MAX_PUNTOS_LUZ], py[MAX_PUNTOS_LUZ], pz[MAX_PUNTOS_LUZ];
     alignas(32) float nx[MAX_PUNTOS_LUZ], ny[MAX_PUNTOS_LUZ], nz[MAX_PUNTOS_LUZ], mN[MAX_PUNTOS_LUZ];
     alignas(32) float sombra[MAX_PUNTOS_LUZ];
-    // What comes out: f = sombra x the light's attenuation, and the two cosines.
+    // What comes out: f = sombra x the light's attenuation (with its
+    // intensity), and the two cosines. The light is the first: the windows
+    // light with it alone.
     alignas(32) float f[MAX_PUNTOS_LUZ], difuso[MAX_PUNTOS_LUZ], brillo[MAX_PUNTOS_LUZ];
     int32_t n = 0;
 };

@@ -52,11 +52,12 @@ void Cuatro(PuntosDeLuz& p, int32_t k) {
     const __m256d uy = _mm256_and_pd(conLongitud, AFloat(_mm256_div_pd(y, L)));
     const __m256d uz = _mm256_and_pd(conLongitud, AFloat(_mm256_div_pd(z, L)));
     const __m256d d = _mm256_and_pd(conLongitud, L);
-    // AtenuacionLuz(d) = 1 / (1 + 0 d + k2 d d), narrowed; then f = s x it, narrowed.
+    // AtenuacionLuz(d, I) = I / (k0 + k1 d + k2 d d), narrowed; then f = s x it, narrowed.
+    const double* kd = constantesLuz.atenuacion;
     const __m256d denominador =
-        _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_set1_pd(0.0), d)),
-                      _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(double(ATENUACION_CUADRATICA)), d), d));
-    const __m256d atenuacion = AFloat(_mm256_div_pd(_mm256_set1_pd(1.0), denominador));
+        _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(kd[0]), _mm256_mul_pd(_mm256_set1_pd(kd[1]), d)),
+                      _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(kd[2]), d), d));
+    const __m256d atenuacion = AFloat(_mm256_div_pd(_mm256_set1_pd(luces[0].intensidad), denominador));
     _mm_store_ps(p.f + k, _mm256_cvtpd_ps(_mm256_mul_pd(Cargar(p.sombra + k), atenuacion)));
     const Normal4 n{Cargar(p.nx + k), Cargar(p.ny + k), Cargar(p.nz + k), Cargar(p.mN + k)};
     _mm_store_ps(p.difuso + k, _mm256_cvtpd_ps(Ilu(n, ux, uy, uz)));

@@ -31,7 +31,7 @@ Rasgo RasgoDe(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto or
                                          ReflexionConModulo(impacto, n.unidad, n.modulo, origen),
                                          peso * m.reflexion, reflejado);
     const bool hayRefractado = m.refraccion > 0.0f && Secundario(objeto, nivel, impacto,
-                                                                 Refraccion(impacto, n.unidad),
+                                                                 Refraccion(impacto, n.unidad, m.indiceRefraccion),
                                                                  peso * m.refraccion, refractado);
     return MezclarRasgo(m, n.unidad, hayReflejado ? &reflejado : nullptr, hayRefractado ? &refractado : nullptr);
 }

@@ -105,11 +105,35 @@ template <class V>
     return r;
 }
 
-// AtenuacionLuz, the zero linear term kept: it makes an infinite distance
+// AtenuacionLuz, a zero linear term kept: it makes an infinite distance
 // not-a-number, as there.
+// The coefficients and a light's intensity in every lane, made once a stage
+// (read from the globals at each use they cost more than the search saves).
 template <class V>
-[[gnu::always_inline]] inline V AtenuacionLuzC(V d) {
-    return AFloat(1.0 / ((1.0 + 0.0 * d) + (double(ATENUACION_CUADRATICA) * d) * d));
+struct AtenuacionC {
+    V k0, k1, k2, intensidad;
+};
+
+template <class V>
+inline AtenuacionC<V> PrepararAtenuacionC(double intensidad) {
+    const double* k = constantesLuz.atenuacion;
+    return AtenuacionC<V>{V(k[0]), V(k[1]), V(k[2]), V(intensidad)};
+}
+
+template <class V>
+[[gnu::always_inline]] inline V DenominadorC(V d, const AtenuacionC<V>& a) {
+    return (a.k0 + a.k1 * d) + (a.k2 * d) * d;
+}
+
+// With the light's intensity; the way back from a hit has none.
+template <class V>
+[[gnu::always_inline]] inline V AtenuacionLuzC(V d, const AtenuacionC<V>& a) {
+    return AFloat(a.intensidad / DenominadorC(d, a));
+}
+
+template <class V>
+[[gnu::always_inline]] inline V AtenuacionVueltaC(V d, const AtenuacionC<V>& a) {
+    return AFloat(1.0 / DenominadorC(d, a));
 }
 
 // PotenciaDeBrillo with the exponent e and its cut-off (CosenoSinBrillo) per
@@ -132,14 +156,34 @@ inline V PotenciaDeBrilloC(V c, V e, V umbral) {
     return V(rs, simd::element_aligned);
 }
 
-// IluminacionConModulo with the ambient term 0; u is the unit direction from
-// the light towards the point.
+// SumasDeNiveles and SumarNiveles of one light per lane: u is the unit
+// direction from the light towards the point, f its factor.
 template <class V>
-[[gnu::always_inline]] inline PuntoC<V> IluminacionC(const PuntoC<V>& K, const PuntoC<V>& u, const PuntoC<V>& N,
-                                                     V mN, V e, V umbral, V f, const PuntoC<V>& I) {
-    const V D = AFloat(IluConModuloC(N, mN, u) * f + 0.0);
+struct SumasDeLuzC {
+    V difusa, brillo;
+};
+
+template <class V>
+[[gnu::always_inline]] inline SumasDeLuzC<V> SumasDeNivelesC(const PuntoC<V>& u, const PuntoC<V>& N, V mN, V e,
+                                                             V umbral, V f) {
     const PuntoC<V> H{AFloat(u.x + 0.0), AFloat(u.y + 0.0), AFloat(u.z - 1.0)};
-    const V S = AFloat(PotenciaDeBrilloC(IluConModuloC(N, mN, H), e, umbral) * f);
+    return SumasDeLuzC<V>{IluConModuloC(N, mN, u) * f, AFloat(PotenciaDeBrilloC(IluConModuloC(N, mN, H), e, umbral) * f)};
+}
+
+template <class V>
+[[gnu::always_inline]] inline void SumarNivelesC(SumasDeLuzC<V>& s, const PuntoC<V>& u, const PuntoC<V>& N, V mN,
+                                                 V e, V umbral, V f) {
+    const SumasDeLuzC<V> l = SumasDeNivelesC(u, N, mN, e, umbral, f);
+    s.difusa = s.difusa + l.difusa;
+    s.brillo = AFloat(s.brillo + l.brillo);
+}
+
+// IluminacionDeSumas with the ambient term a.
+template <class V>
+[[gnu::always_inline]] inline PuntoC<V> IluminacionDeSumasC(const PuntoC<V>& K, const SumasDeLuzC<V>& s, double a,
+                                                            const PuntoC<V>& I) {
+    const V D = AFloat(s.difusa + a);
+    const V S = s.brillo;
     return PuntoC<V>{AFloat((I.x + D) * K.x + S), AFloat((I.y + D) * K.y + S), AFloat((I.z + D) * K.z + S)};
 }
 
@@ -160,23 +204,24 @@ template <class V>
 }
 
 template <class V>
-[[gnu::always_inline]] inline V FactorCaminoC(V d1, V c1, V c2, V d2) {
-    return AFloat(AtenuacionLuzC(d1) * c1 * c2 * AtenuacionLuzC(d2));
+[[gnu::always_inline]] inline V FactorCaminoC(V d1, V c1, V c2, V d2, const AtenuacionC<V>& a) {
+    return AFloat(AtenuacionLuzC(d1, a) * c1 * c2 * AtenuacionVueltaC(d2, a));
 }
 
 // What the hit H (unit normal n of length mn) of a path segment from P sends
-// back per unit of its colour; where the light is behind H the view term is
-// left out, as the one-ray code leaves it out.
+// back per unit of its colour, lit by the light at luzPos of that intensity;
+// where the light is behind H the view term is left out, as the one-ray code
+// leaves it out.
 template <class V>
 [[gnu::always_inline]] inline V FactorDesdeC(const PuntoC<V>& luzPos, const PuntoC<V>& P, const PuntoC<V>& H,
-                                             const PuntoC<V>& n, V mn) {
+                                             const PuntoC<V>& n, V mn, const AtenuacionC<V>& a) {
     const RumboC<V> luz = RumboDeC(luzPos, H);
     const V c1 = IluConModuloC(n, mn, luz.u);
     const RumboC<V> vista = RumboDeC(P, H);
     const V c2 = IluConModuloC(n, mn, vista.u);
-    V F = FactorCaminoC(luz.distancia, c1, c2, vista.distancia);
+    V F = FactorCaminoC(luz.distancia, c1, c2, vista.distancia, a);
     const auto sinVista = c1 == 0.0 && P.x == P.x && P.y == P.y && P.z == P.z;
-    simd::where(sinVista, F) = FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0));
+    simd::where(sinVista, F) = FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a);
     return F;
 }
 

@@ -33,14 +33,25 @@ Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto o
     if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO && o.tipo != TIPO_TRIANGULO) return NEGRO;
     const Material& m = o.material;
 
-    const float s = sombras(impacto, objeto);
+    // Every light's shadow draws, in the lights' order, before the paths'.
+    float s[MAX_LUCES];
+    for (int32_t l = 0; l < numLuces; ++l) s[l] = sombras(impacto, objeto, l);
     // Never turned towards the arriving ray: a back face keeps its normal.
     const Normal n = NormalEn(o, objeto, impacto);
     const Punto N = n.unidad;
     const Punto I = VECES != 0 ? recupath(impacto, N, objeto, RECU) : NEGRO;
-    const Rumbo luz = RumboDe(LuzPos, impacto);  // the light's distance and direction
-    const float f = static_cast<float>(double(s) * AtenuacionLuz(luz.distancia));
-    Punto C = IluminacionConModulo(m.color1, luz.u, N, n.modulo, 0.0f, m.brillo, f, I);
+    SumasDeLuz suma{};
+    for (int32_t l = 0; l < numLuces; ++l) {
+        const Rumbo luz = RumboDe(PosicionDeLuz(l), impacto);  // the light's distance and direction
+        const float f = FactorDeLuz(l, s[l], luz.distancia);
+        const float difuso = NivelDifuso(luz.u, N, n.modulo);
+        const float coseno = IluConModulo(N, n.modulo, MedioDeBrillo(luz.u));
+        if (l == 0)
+            suma = SumasDeNiveles(difuso, coseno, m.brillo, f);
+        else
+            SumarNiveles(suma, difuso, coseno, m.brillo, f);
+    }
+    Punto C = IluminacionDeSumas(m.color1, suma, constantesLuz.ambiente, I);
     if (EscenaEmite) C = SumaVectores(C, m.emision);  // seen by any ray that meets it
 
     // The reflected branch draws before the refracted one.
@@ -50,7 +61,7 @@ Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto o
                                peso * m.reflexion),
                     m.reflexion);
     if (m.refraccion > 0.0f)
-        C = Mezclar(C, Secundario(objeto, nivel, impacto, Refraccion(impacto, N), peso * m.refraccion),
+        C = Mezclar(C, Secundario(objeto, nivel, impacto, Refraccion(impacto, N, m.indiceRefraccion), peso * m.refraccion),
                     m.refraccion);
 
     // Last net: one non-finite sample would spoil its pixel's channel for the

@@ -36,18 +36,20 @@ inline NormalTramo NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
     return NormalDelImpactoDeTabla(o, indice, H);
 }
 
-// The light the lit hit H (normal n) sends back towards P, per unit of colour.
-inline float FactorDesde(Punto P, Punto H, NormalTramo n) {
-    const Rumbo luz = RumboDe(LuzPos, H);
+// The light of light l that the hit H (normal n), lit by it, sends back
+// towards P, per unit of colour.
+inline float FactorDesde(Punto P, Punto H, NormalTramo n, int32_t l = 0) {
+    const Rumbo luz = RumboDe(PosicionDeLuz(l), H);
+    const double intensidad = luces[l].intensidad;
     const float c1 = IluConModulo(n.unidad, n.modulo, luz.u);
     // A hit facing away from the light sends nothing: F is 0 (or the light
     // distance's not-a-number) whatever the view term, so its root and
     // divisions are skipped. A not-a-number P would make that term one too.
     if (c1 == 0.0f && !std::isnan(P.x) && !std::isnan(P.y) && !std::isnan(P.z))
-        return FactorCamino(luz.distancia, 0.0f, 0.0f, 0.0f);
+        return FactorCamino(luz.distancia, 0.0f, 0.0f, 0.0f, intensidad);
     const Rumbo vista = RumboDe(P, H);
     const float c2 = IluConModulo(n.unidad, n.modulo, vista.u);
-    return FactorCamino(luz.distancia, c1, c2, vista.distancia);
+    return FactorCamino(luz.distancia, c1, c2, vista.distancia, intensidad);
 }
 
 // The glow E of the hit H (normal n) that reaches P: E with the cosine

@@ -14,10 +14,15 @@ namespace {
 
 bool MismosBits(const EscenaFichero& a, const EscenaFichero& b) {
     if (a.ancho != b.ancho || a.alto != b.alto || a.numObj != b.numObj) return false;
-    if (std::memcmp(&a.foco, &b.foco, sizeof(Punto)) != 0 || std::memcmp(&a.luz, &b.luz, sizeof(Punto)) != 0 ||
-        std::memcmp(&a.esquina, &b.esquina, sizeof(Punto)) != 0)
+    if (std::memcmp(&a.foco, &b.foco, sizeof(Punto)) != 0 || std::memcmp(&a.esquina, &b.esquina, sizeof(Punto)) != 0)
         return false;
-    return std::memcmp(a.objetos, b.objetos, sizeof(Objeto) * static_cast<std::size_t>(a.numObj)) == 0;
+    if (a.numLuces != b.numLuces ||
+        std::memcmp(a.luces, b.luces, sizeof(Luz) * static_cast<std::size_t>(a.numLuces)) != 0 ||
+        std::memcmp(&a.constantes, &b.constantes, sizeof a.constantes) != 0)
+        return false;
+    for (int32_t i = 0; i < a.numObj; ++i)
+        if (!MismoObjeto(a.objetos[i], b.objetos[i])) return false;
+    return true;
 }
 
 // A small valid scene with one spot to put a fault in.
@@ -69,7 +74,7 @@ TEST_F(EscenaFicheroPrueba, LasEscenasPropiasVuelvenIguales) {
 TEST(EscenaFichero, UnCeroNegativoVuelveIgual) {
     EscenaFichero e = LeerBien(Escena("", ESFERA));
     e.objetos[0].esfera.centro.x = -0.0f;
-    e.luz.y = -0.0f;
+    e.luces[0].posicion.y = -0.0f;
     const EscenaFichero leida = LeerBien(EscribirEscena(e));
     EXPECT_TRUE(MismosBits(e, leida)) << EscribirEscena(e);
 }
@@ -94,6 +99,39 @@ TEST(EscenaFichero, LosValoresQueFaltanSonLosDescritos) {
     EXPECT_EQ(brilla.objetos[1].material.emision.y, 2.5f);
     EXPECT_TRUE(MismosBits(brilla, LeerBien(EscribirEscena(brilla))));
     EXPECT_EQ(e.objetos[1].material.emision.x, 0.0f);
+    EXPECT_EQ(m.indiceRefraccion, 1.33);
+    ASSERT_EQ(e.numLuces, 1);
+    EXPECT_EQ(e.luces[0].intensidad, 1.0f);
+    EXPECT_EQ(e.luces[0].arista, 30.0f);
+    EXPECT_EQ(e.constantes.ambiente, 0.0f);
+    EXPECT_EQ(e.constantes.atenuacion[0], 1.0f);
+    EXPECT_EQ(e.constantes.atenuacion[1], 0.0f);
+    EXPECT_EQ(e.constantes.atenuacion[2], 1e-7f);
+}
+
+// Every light and constant away from its default is written and read back
+// to the bit, the refraction index as the double it is; at their defaults
+// they are not written at all.
+TEST(EscenaFichero, LasLucesYLasConstantesVuelvenIguales) {
+    const EscenaFichero e = LeerBien(R"({"camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]},
+      "lights": [{"position": [1, 2, 3], "intensity": 0.3, "cube_edge": 0},
+                 {"position": [4, 5, 6]}, {"position": [7, 8, 9], "cube_edge": 12.5, "intensity": 2}],
+      "ambient": 0.1, "attenuation": [2, 0.001, 3e-8],
+      "materials": {"vidrio": {"color": [1, 1, 1], "refraction": 0.5, "refraction_index": 1.5000000000000002}},
+      "objects": [{"type": "sphere", "center": [0, 0, -2000], "radius": 300, "material": "vidrio"}]})");
+    ASSERT_EQ(e.numLuces, 3);
+    EXPECT_EQ(e.luces[2].posicion.z, 9.0f);
+    EXPECT_EQ(e.luces[2].intensidad, 2.0f);
+    EXPECT_EQ(e.luces[0].arista, 0.0f);
+    EXPECT_EQ(e.constantes.atenuacion[2], 3e-8f);
+    EXPECT_EQ(e.objetos[0].material.indiceRefraccion, 1.5000000000000002);
+    const std::string escrita = EscribirEscena(e);
+    EXPECT_TRUE(MismosBits(e, LeerBien(escrita))) << escrita;
+    const std::string llana = EscribirEscena(LeerBien(Escena("", ESFERA)));
+    for (const char* clave : {"intensity", "cube_edge", "ambient", "attenuation", "refraction_index"}) {
+        EXPECT_NE(escrita.find(clave), std::string::npos) << clave;
+        EXPECT_EQ(llana.find(clave), std::string::npos) << clave;
+    }
 }
 
 // Each bad file is refused with the file's name and the key's path, or the
@@ -154,6 +192,10 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
         {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "emission": [1, -1, 1]})"),
          "s.json: materials.gris.emission: must have no component below 0"},
         {Escena("", ESFERA, R"("gris": {"reflection": 0.5})"), "s.json: materials.gris.color: missing"},
+        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "refraction_index": 0})"),
+         "s.json: materials.gris.refraction_index: must be greater than 0"},
+        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "refraction_index": true})"),
+         "s.json: materials.gris.refraction_index: must be a number, not true or false"},
     };
     for (const auto& c : casos) EXPECT_EQ(Rechazo(c.texto), c.mensaje) << c.texto;
 }
@@ -161,12 +203,36 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
 TEST(EscenaFichero, LasCamarasYLasLucesMalas) {
     const std::string resto = R"(, "materials": {}, "objects": []})";
     const std::string corner = R"("camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]})";
+    std::string dieciseis;
+    for (int l = 0; l < MAX_LUCES; ++l) dieciseis += std::string(l == 0 ? "" : ", ") + R"({"position": [0, 0, 0]})";
     const struct {
         std::string texto, mensaje;
     } casos[] = {
         {"{" + corner + R"(, "lights": [])" + resto, "s.json: lights: needs one light"},
-        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}, {"position": [1, 1, 1]}])" + resto,
-         "s.json: lights: more than one light is not supported by this build"},
+        {"{" + corner + R"(, "lights": [)" + dieciseis + R"(, {"position": [1, 1, 1]}])" + resto,
+         "s.json: lights: more than 16 lights"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}, {"position": [1, 1]}])" + resto,
+         "s.json: lights[1].position: must be a list of three numbers, not a list of 2"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}, {"position": [1, 1, 1], "intensity": -1}])" + resto,
+         "s.json: lights[1].intensity: must be 0 or more"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0], "intensity": "x"}])" + resto,
+         "s.json: lights[0].intensity: must be a number, not a string"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0], "cube_edge": -0.5}])" + resto,
+         "s.json: lights[0].cube_edge: must be 0 or more"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0], "cube_edge": 1e39}])" + resto,
+         "s.json: lights[0].cube_edge: must be a finite number (within the range of a 32-bit float)"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}], "ambient": -0.1)" + resto,
+         "s.json: ambient: must be 0 or more"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}], "ambient": [0])" + resto,
+         "s.json: ambient: must be a number, not a list"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}], "attenuation": [0, 0, 1e-7])" + resto,
+         "s.json: attenuation[0]: must be greater than 0"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}], "attenuation": [1, -1, 1e-7])" + resto,
+         "s.json: attenuation[1]: must be 0 or more"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}], "attenuation": [1, 0, -1e-7])" + resto,
+         "s.json: attenuation[2]: must be 0 or more"},
+        {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}], "attenuation": [1, 0])" + resto,
+         "s.json: attenuation: must be a list of three numbers, not a list of 2"},
         {"{" + corner + R"(, "lights": [{"place": [0, 0, 0]}])" + resto, "s.json: lights[0].place: unknown key"},
         {R"({"lights": [{"position": [0, 0, 0]}])" + resto, "s.json: camera: missing"},
         {R"({"camera": {"eye": [0, 0, 1]}, "lights": [{"position": [0, 0, 0]}])" + resto,
@@ -219,6 +285,6 @@ TEST(EscenaFichero, LaCamaraQueMiraLlevaLaEscenaASuMarco) {
     EXPECT_NEAR(b.x, 30.0f, 1e-4f);
     EXPECT_NEAR(b.y, 20.0f, 1e-4f);
     EXPECT_NEAR(e.objetos[2].plano.normal.y, 1.0f, 1e-6f);  // the floor's normal points up in the picture
-    EXPECT_NEAR(e.luz.y, 50.0f, 1e-4f);
-    EXPECT_NEAR(e.luz.z, 240.0f, 1e-3f);
+    EXPECT_NEAR(e.luces[0].posicion.y, 50.0f, 1e-4f);
+    EXPECT_NEAR(e.luces[0].posicion.z, 240.0f, 1e-3f);
 }

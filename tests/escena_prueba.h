@@ -24,7 +24,11 @@ protected:
         RECU_ = RECU, VECES_ = VECES, NSOM_ = NSOM;
         Foco_ = Foco, LuzPos_ = LuzPos;
         generador_ = generador;
+        numLuces_ = numLuces;
+        std::memcpy(luces_, luces, sizeof luces);
+        constantes_ = constantesLuz;
         VECES = 0, RECU = 1, NSOM = 1;
+        LucesPorDefecto();
     }
     void TearDown() override {
         std::memcpy(objetos, objetos_, sizeof objetos);
@@ -34,6 +38,9 @@ protected:
         RECU = RECU_, VECES = VECES_, NSOM = NSOM_;
         Foco = Foco_, LuzPos = LuzPos_;
         generador = generador_;
+        numLuces = numLuces_;
+        std::memcpy(luces, luces_, sizeof luces);
+        constantesLuz = constantes_;
     }
 
     // These objects, in this order, and nothing else.
@@ -49,6 +56,9 @@ private:
     int32_t numObj_ = 0, RECU_ = 0, VECES_ = 0, NSOM_ = 0;
     Punto Foco_{}, LuzPos_{};
     Generador generador_;
+    int32_t numLuces_ = 1;
+    Luz luces_[MAX_LUCES];
+    ConstantesLuz constantes_;
 };
 
 inline Material Mate(Punto color, float reflexion = 0, float refraccion = 0, float brillo = 128) {

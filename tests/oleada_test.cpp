@@ -49,13 +49,37 @@ Punto Nodo(int32_t objeto, int32_t nivel, Punto P, float peso, Punto origen, uin
     if (nodo != NODO_PRIMARIO) generador.estado = SemillaDeNodo(clave, nodo);
     const Objeto& o = ObjetoDe(objeto);
     const Material& m = o.material;
-    const float s = sombras(P, objeto);
+    // The first light's samples from the point's generator, the others' each
+    // from a generator of its own; the paths go on from the point's.
+    float s[MAX_LUCES];
+    s[0] = sombras(P, objeto, 0);
+    const uint32_t propio = generador.estado;
+    for (int32_t l = 1; l < numLuces; ++l) {
+        generador.estado = SemillaDeNodo(clave, NodoDeLuz(nodo, l));
+        s[l] = sombras(P, objeto, l);
+    }
+    generador.estado = propio;
     const Punto N = o.tipo == TIPO_ESFERA     ? VectorDirector(o.esfera.centro, P)
                     : o.tipo == TIPO_TRIANGULO ? NormalDeTriangulo(objeto, P)
                                                : NormalizarVector(o.plano.normal);
     const Punto I = VECES != 0 ? recupath(P, N, objeto, RECU) : kNegro;
-    const float f = static_cast<float>(double(s) * Atenuacion(DistanciaVectores(P, LuzPos), 1.0f, 0.0f, 1e-7f));
-    Punto C = Iluminacion(m.color1, P, LuzPos, N, 0.0f, m.brillo, f, I);
+    // Each light's diffuse and highlight terms, summed in double and in float.
+    const double* a = constantesLuz.atenuacion;
+    double difusa = 0.0;
+    float brillo = 0.0f;
+    for (int32_t l = 0; l < numLuces; ++l) {
+        const Punto L = l == 0 ? LuzPos : luces[l].posicion;
+        const float dist = DistanciaVectores(P, L);
+        const float atenuada = static_cast<float>(luces[l].intensidad / (a[0] + a[1] * dist + a[2] * dist * dist));
+        const float f = static_cast<float>(double(s[l]) * atenuada);
+        const float d = IluDifusa(P, L, N), b = IluEspecular(P, L, N, m.brillo) * f;
+        difusa = l == 0 ? double(d) * f : difusa + double(d) * f;
+        brillo = l == 0 ? b : brillo + b;
+    }
+    const float D = static_cast<float>(difusa + constantesLuz.ambiente);
+    Punto C{static_cast<float>((double(I.x) + D) * m.color1.x + brillo),
+            static_cast<float>((double(I.y) + D) * m.color1.y + brillo),
+            static_cast<float>((double(I.z) + D) * m.color1.z + brillo)};
     if (EscenaEmite) C = SumaVectores(C, m.emision);
     const auto secundario = [&](Punto T, float k, uint32_t hijo) {
         Punto Q;
@@ -65,7 +89,7 @@ Punto Nodo(int32_t objeto, int32_t nivel, Punto P, float peso, Punto origen, uin
     if (m.reflexion > 0.0f)
         C = MezclarUno(C, secundario(Reflexion(P, N, origen), m.reflexion, NodoReflejado(nodo)), m.reflexion);
     if (m.refraccion > 0.0f)
-        C = MezclarUno(C, secundario(Refraccion(P, N), m.refraccion, NodoRefractado(nodo)), m.refraccion);
+        C = MezclarUno(C, secundario(Refraccion(P, N, m.indiceRefraccion), m.refraccion, NodoRefractado(nodo)), m.refraccion);
     return Punto{FinitoUno(C.x), FinitoUno(C.y), FinitoUno(C.z)};
 }
 
@@ -181,6 +205,20 @@ void Abierta() {
     LuzPos = {100, 600, -400};
 }
 
+// The open scene under three lights and constants away from their
+// defaults: a hard light, a strong one behind the glass ball, a dim one low
+// at the side, an ambient term, another attenuation, and glass of index 1.5.
+void AbiertaConLuces() {
+    Abierta();
+    objetos[2].material.indiceRefraccion = 1.5;
+    PrepararObjetos();
+    numLuces = 3;
+    luces[0].arista = 0.0f;
+    luces[1] = Luz{{300, 200, -500}, 1.8f, 60.0f};
+    luces[2] = Luz{{-600, -100, 200}, 0.4f, 30.0f};
+    constantesLuz = ConstantesLuz{0.03f, {1.2f, 1e-5f, 2e-7f}};
+}
+
 // Two facing mirrors with the eye between them: rays bounce to the level
 // limit; a ball between them shades at every level.
 void Pasillo() {
@@ -232,8 +270,12 @@ TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
         {"glowing, ray tracing", prueba_sombreado::PonerBrillante, 0, 1, 1, {260}},
         {"meshes, paths of 2", ConMallas, 1, 2, 1, {150, 300, 420}},
         {"meshes, ray tracing, 2 shadow samples", ConMallas, 0, 1, 2, {200, 360}},
+        {"three lights, paths of 3", AbiertaConLuces, 1, 3, 1, {100, 240, 300, 420}},
+        {"three lights, ray tracing, 2 shadow samples", AbiertaConLuces, 0, 1, 2, {260, 340}},
+        {"three lights, branching paths", AbiertaConLuces, 2, 2, 1, {300}},
     };
     for (const auto& c : casos) {
+        LucesPorDefecto();
         c.escena();
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
         Comparar(c.nombre, c.filas);
@@ -253,8 +295,10 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
         {"open, paths of 6, 2 shadow samples", Abierta, 1, 6, 2, 5},
         {"diffuse, ray tracing, pass 70000", Difusa, 0, 1, 1, 70000},
         {"mirrors, paths of 2, branching in two", Espejos, 2, 2, 1, 3},
+        {"three lights, paths of 2, 2 shadow samples", AbiertaConLuces, 1, 2, 2, 4},
     };
     for (const auto& c : casos) {
+        LucesPorDefecto();
         c.escena();
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
         PaseOleada p;

@@ -65,7 +65,7 @@ struct FilasEnLotes : EscenaPrueba {
 TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
     const struct {
         const char* nombre;
-        int32_t escena;  // 0 mirrors, 1 diffuse, 2 open, 3 glowing
+        int32_t escena;  // 0 mirrors, 1 diffuse, 2 open, 3 glowing, 4 open with its constants changed
         int32_t veces, recu, nsom;
     } casos[] = {
         {"open, paths of 3", 2, 1, 3, 1},         {"open, paths of 1", 2, 1, 1, 1},
@@ -74,6 +74,7 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
         {"mirrors, paths of 2", 0, 1, 2, 1},      {"diffuse, paths of 3", 1, 1, 3, 1},
         {"diffuse, ray tracing", 1, 0, 1, 1},
         {"glowing, paths of 3", 3, 1, 3, 1},      {"glowing, ray tracing", 3, 0, 1, 1},
+        {"open, constants changed, paths of 3", 4, 1, 3, 2},
     };
     const int filas[] = {0, 1, 150, 299, 300, 420, 598, 599};
     uint32_t semilla = 17;
@@ -86,6 +87,14 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
             PonerBrillante();
         else
             EscenaAbierta();
+        LucesPorDefecto();
+        if (c.escena == 4) {
+            // Every constant the windows read, away from its default.
+            objetos[2].material.indiceRefraccion = 1.2;
+            PrepararObjetos();
+            luces[0].intensidad = 1.6f, luces[0].arista = 120.0f;
+            constantesLuz = ConstantesLuz{0.04f, {0.8f, 2e-4f, 3e-7f}};
+        }
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
         ASSERT_TRUE(LotesPosibles()) << c.nombre;
         Llenar();
@@ -115,6 +124,11 @@ TEST_F(FilasEnLotes, AjustesFueraDeLasTablasVanPixelAPixel) {
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
         EXPECT_EQ(LotesPosibles(), c.enLotes) << c.veces << " " << c.recu << " " << c.nsom;
     }
+    // The windows light with the first light alone.
+    VECES = 1, RECU = 1, NSOM = 1;
+    numLuces = 2;
+    luces[1] = Luz{{0, 0, 0}, 1.0f, 30.0f};
+    EXPECT_FALSE(LotesPosibles());
 }
 
 // A stop is seen after the pixel in hand, even with the window's other

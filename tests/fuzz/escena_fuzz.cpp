@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, std::size_t n) {
     if (leida.ancho < LADO_MINIMO_ESCENA || leida.ancho > LADO_MAXIMO_ESCENA || leida.alto < LADO_MINIMO_ESCENA ||
         leida.alto > LADO_MAXIMO_ESCENA || leida.numObj < 0 || leida.numObj > MAX_OBJETOS)
         __builtin_trap();
-    if (!Finito(leida.foco) || !Finito(leida.esquina) || !Finito(leida.luz)) __builtin_trap();
+    if (!Finito(leida.foco) || !Finito(leida.esquina) || !Finito(leida.luces[0].posicion)) __builtin_trap();
     for (int32_t i = 0; i < leida.numObj; ++i) {
         const Objeto& o = leida.objetos[i];
         if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO) __builtin_trap();
@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, std::size_t n) {
     if (vacias != leida.pedidas.size()) __builtin_trap();
     if (!LeerEscena(EscribirEscena(leida), "f.json", releida, error)) __builtin_trap();
     if (releida.numObj != leida.numObj || std::memcmp(&releida.foco, &leida.foco, sizeof(Punto)) != 0 ||
-        std::memcmp(releida.objetos, leida.objetos, sizeof(Objeto) * static_cast<std::size_t>(leida.numObj)) != 0)
+        releida.numLuces != leida.numLuces)
         __builtin_trap();
+    for (int32_t i = 0; i < leida.numObj; ++i)
+        if (!MismoObjeto(releida.objetos[i], leida.objetos[i])) __builtin_trap();
     return 0;
 }
