@@ -9,6 +9,7 @@
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion_lote.h"
+#include "scene/interseccion_tabla.h"
 #include "scene/mallas.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
@@ -332,8 +333,8 @@ bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
 bool LotesPosibles() {
     const Ajuste a = AjusteActual();
     // The windows search the object table alone and light with one light: a
-    // scene with meshes or more lights takes the pixel loop.
-    return VECES <= 1 && NSOM <= MAX_NSOM && a.tramos <= MAX_TRAMOS && !HayMallas() && numLuces == 1;
+    // scene with meshes, a sphere hierarchy or more lights takes the pixel loop.
+    return VECES <= 1 && NSOM <= MAX_NSOM && a.tramos <= MAX_TRAMOS && !tablaBusqueda.conArboles && numLuces == 1;
 }
 
 bool FilaEnLotes(Pelicula& pel, int y) {

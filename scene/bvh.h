@@ -49,6 +49,13 @@ constexpr int32_t PROFUNDIDAD_SAH = 40;
 Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& caras, int32_t hilos = 0);
 int64_t BytesDeBvh(const Bvh& b);
 
+// A hierarchy of any boxes: its groups hold the boxes' indices alone (the
+// triangle slots are zero), and the caller tests what they stand for.
+struct CajaBvh {
+    Punto min, max;
+};
+Bvh ConstruirBvhDeCajas(const std::vector<CajaBvh>& cajas, int32_t hilos = 0);
+
 // id -1 for none.
 struct ChoqueTriangulo {
     int32_t id;

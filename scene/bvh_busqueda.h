@@ -148,12 +148,13 @@ constexpr int PILA = (HIJOS - 1) * (PROFUNDIDAD_SAH + 32) + HIJOS;
 
 // Children are visited nearest first, leaves among them, so a near hit
 // culls the rest; the nearest child of a node is taken at once, the others
-// wait on the stack.
-[[gnu::always_inline]] inline ChoqueTriangulo Buscar(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido) {
-    ChoqueTriangulo mejor{-1, tMax};
-    if (b.nodos.empty()) return mejor;
+// wait on the stack. hoja tests a leaf's group (Probar), says how far a
+// box may still start (Limite, finite) and whether a waiting child at that
+// entry is still worth it (Abre).
+template <class Hoja>
+[[gnu::always_inline]] inline void Recorrer(const Bvh& b, Punto o, Punto d, Hoja& hoja) {
+    if (b.nodos.empty()) return;
     const RayoCajas r = PrepararRayo(o, d);
-    const float maximo = 0x1.fffffep127f;
     Pendiente pila[PILA];
     int n = 0;
     uint32_t actual = Enlace(0, 0);
@@ -162,7 +163,7 @@ constexpr int PILA = (HIJOS - 1) * (PROFUNDIDAD_SAH + 32) + HIJOS;
         if ((actual >> BITS_INDICE) == 0) {
             float cerca[HIJOS];
             const Nodo8& q = b.nodos[indice];
-            uint32_t entra = Cajas(q, r, mejor.t < maximo ? mejor.t : maximo, cerca);
+            uint32_t entra = Cajas(q, r, hoja.Limite(), cerca);
             if (entra != 0) {
                 int j = __builtin_ctz(entra);
                 entra &= entra - 1;
@@ -190,29 +191,47 @@ constexpr int PILA = (HIJOS - 1) * (PROFUNDIDAD_SAH + 32) + HIJOS;
             }
         } else if ((actual >> BITS_INDICE) != SIN_HIJO) [[likely]] {
             const uint32_t fin = indice + (actual >> BITS_INDICE);
-            for (uint32_t c = indice; c < fin; ++c) {
-                const Grupo4& g = b.grupos[c];
-                v4 t;
-                uint32_t hay = ChocaGrupo(o, d, g, t);
-                while (hay != 0) {
-                    const int k = __builtin_ctz(hay);
-                    hay &= hay - 1;
-                    if (t[k] > mejor.t) continue;
-                    const int32_t id = g.id[k];
-                    if (id == excluido || (t[k] == mejor.t && mejor.id >= 0 && id > mejor.id)) continue;
-                    mejor = ChoqueTriangulo{id, t[k]};
-                }
-            }
+            for (uint32_t c = indice; c < fin; ++c) hoja.Probar(b.grupos[c]);
         }
         for (;;) {
-            if (n == 0) return mejor;
+            if (n == 0) return;
             const Pendiente p = pila[--n];
-            if (p.entrada <= mejor.t) {
+            if (hoja.Abre(p.entrada)) {
                 actual = p.enlace;
                 break;
             }
         }
     }
+}
+
+// The leaves of triangles: the least t, of equal t the lowest id.
+struct HojaTriangulos {
+    Punto o, d;
+    int32_t excluido;
+    ChoqueTriangulo mejor;
+    [[gnu::always_inline]] float Limite() const {
+        const float maximo = 0x1.fffffep127f;
+        return mejor.t < maximo ? mejor.t : maximo;
+    }
+    [[gnu::always_inline]] bool Abre(float entrada) const { return entrada <= mejor.t; }
+    [[gnu::always_inline]] void Probar(const Grupo4& g) {
+        v4 t;
+        uint32_t hay = ChocaGrupo(o, d, g, t);
+        while (hay != 0) {
+            const int k = __builtin_ctz(hay);
+            hay &= hay - 1;
+            if (t[k] > mejor.t) continue;
+            const int32_t id = g.id[k];
+            if (id == excluido || (t[k] == mejor.t && mejor.id >= 0 && id > mejor.id)) continue;
+            mejor = ChoqueTriangulo{id, t[k]};
+        }
+    }
+};
+
+[[gnu::always_inline]] inline ChoqueTriangulo Buscar(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido) {
+    HojaTriangulos h{o, d, excluido, ChoqueTriangulo{-1, tMax}};
+    Recorrer(b, o, d, h);
+    return h.mejor;
 }
 
 }  // namespace bvh

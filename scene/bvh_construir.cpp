@@ -202,10 +202,11 @@ float AreaDe(const NodoBvh& n) {
     return x * y + y * z + z * x;
 }
 
+// Without faces (a hierarchy of boxes) a group holds ids alone.
 struct Salida {
     const std::vector<int32_t>& ids;
     const std::vector<Punto>& vertices;
-    const std::vector<Cara>& caras;
+    const std::vector<Cara>* caras;
     std::vector<Nodo8>& nodos;
     std::vector<Grupo4>& grupos;
 };
@@ -217,13 +218,14 @@ uint32_t Agrupar(const NodoBvh& h, Salida& s) {
         g.id[k] = -1;
         if (k >= h.cuenta) continue;
         const int32_t id = s.ids[h.primero + k];
-        const Cara& c = s.caras[id];
+        g.id[k] = id;
+        if (s.caras == nullptr) continue;
+        const Cara& c = (*s.caras)[id];
         const Punto v0 = s.vertices[c.v[0]];
         const Punto e1 = RestaVectores(s.vertices[c.v[1]], v0), e2 = RestaVectores(s.vertices[c.v[2]], v0);
         g.v0x[k] = v0.x, g.v0y[k] = v0.y, g.v0z[k] = v0.z;
         g.e1x[k] = e1.x, g.e1y[k] = e1.y, g.e1z[k] = e1.z;
         g.e2x[k] = e2.x, g.e2y[k] = e2.y, g.e2z[k] = e2.z;
-        g.id[k] = id;
     }
     s.grupos.push_back(g);
     return static_cast<uint32_t>(s.grupos.size() - 1);
@@ -308,6 +310,26 @@ void Raiz(const Nodos& dos, Salida& s) {
     s.nodos.push_back(q);
 }
 
+// The tree of the primitives' boxes, collapsed into b.
+void Arbol(std::vector<Primitiva>& prim, const std::vector<Punto>& vertices, const std::vector<Cara>* caras,
+           int32_t hilos, Bvh& b) {
+    const int64_t n = static_cast<int64_t>(prim.size());
+    std::vector<int32_t> ids(n);
+    for (int64_t i = 0; i < n; ++i) ids[i] = static_cast<int32_t>(i);
+    const int32_t nucleos = hilos > 0 ? hilos : std::max<int32_t>(1, NucleosDelProceso());
+    const Obra obra{prim, ids};
+    Nodos dos;
+    dos.reserve(static_cast<size_t>(n / 2 + 16));
+    dos.resize(1);
+    Construir(obra, dos, 0, 0, n, nucleos, 0);
+    b.nodos.reserve(dos.size() / 6 + 2);
+    b.grupos.reserve(dos.size() / 2 + 2);
+    Salida salida{ids, vertices, caras, b.nodos, b.grupos};
+    Raiz(dos, salida);
+    b.nodos.shrink_to_fit();
+    b.grupos.shrink_to_fit();
+}
+
 }  // namespace
 
 Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& caras, int32_t hilos) {
@@ -332,20 +354,21 @@ Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& ca
             p.centro[k] = 0.5f * (p.caja.min[k] + p.caja.max[k]);
         }
     }
-    std::vector<int32_t> ids(n);
-    for (int64_t i = 0; i < n; ++i) ids[i] = static_cast<int32_t>(i);
-    const int32_t nucleos = hilos > 0 ? hilos : std::max<int32_t>(1, NucleosDelProceso());
-    const Obra obra{prim, ids};
-    Nodos dos;
-    dos.reserve(static_cast<size_t>(n / 2 + 16));
-    dos.resize(1);
-    Construir(obra, dos, 0, 0, n, nucleos, 0);
-    b.nodos.reserve(dos.size() / 6 + 2);
-    b.grupos.reserve(dos.size() / 2 + 2);
-    Salida salida{ids, vertices, caras, b.nodos, b.grupos};
-    Raiz(dos, salida);
-    b.nodos.shrink_to_fit();
-    b.grupos.shrink_to_fit();
+    Arbol(prim, vertices, &caras, hilos, b);
+    return b;
+}
+
+Bvh ConstruirBvhDeCajas(const std::vector<CajaBvh>& cajas, int32_t hilos) {
+    Bvh b;
+    if (cajas.empty()) return b;
+    std::vector<Primitiva> prim(cajas.size());
+    for (size_t i = 0; i < cajas.size(); ++i) {
+        const CajaBvh& c = cajas[i];
+        const float lo[3] = {c.min.x, c.min.y, c.min.z}, hi[3] = {c.max.x, c.max.y, c.max.z};
+        prim[i].caja.Incluir(lo), prim[i].caja.Incluir(hi);
+        for (int k = 0; k < 3; ++k) prim[i].centro[k] = 0.5f * (lo[k] + hi[k]);
+    }
+    Arbol(prim, {}, nullptr, hilos, b);
     return b;
 }
 

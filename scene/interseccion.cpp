@@ -24,10 +24,6 @@ void ElegirBusqueda(int32_t cuartetos) { buscar = cuartetos <= CUARTETOS_RAPIDOS
 
 int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
     const int32_t i = buscar(impacto, origen, objetivo, excluido);
-    if (!tablaBusqueda.conMallas) [[likely]] return i;
-    const float mejor = i >= 0 ? DistanciaVectores(origen, impacto) : DISTANCIA_MAXIMA;
-    const ChoqueMalla m = MallaMasCerca(origen, VectorDirector(origen, objetivo), mejor, excluido);
-    if (m.indice < 0) return i;
-    impacto = m.impacto;
-    return m.indice;
+    if (!tablaBusqueda.conArboles) [[likely]] return i;
+    return ArbolesMasCerca(impacto, origen, VectorDirector(origen, objetivo), i, excluido);
 }

@@ -2,9 +2,9 @@
 // SIMD vector of doubles. Each lane answers as the scalar search
 // (IntersecEscalar) answers its ray alone, bit for bit: it makes the same
 // tests, and compares the distances the scalar search compares wherever the
-// ray parameters alone cannot decide. With only nine objects and
-// no hierarchy every ray tests every object, so any rays fill the lanes; a
-// scene's meshes are searched after, lane by lane, through their hierarchy.
+// ray parameters alone cannot decide. The table's objects are tested by
+// every ray, so any rays fill the lanes; a scene's many spheres and its
+// meshes are searched after, lane by lane, through their hierarchies.
 // Its instances live in the instruction set's namespace (platform/cpu.h).
 #pragma once
 
@@ -260,8 +260,8 @@ ChoquesEnCarriles<V> IntersecCarrilesDesde(const OrigenComun& o, const RayosEnCa
     return carriles::Buscar<V, true>(r, tabla, o);
 }
 
-// The meshes searched after the table, one lane at a time, each lane as the
-// scalar search does it (Intersec).
+// The hierarchies searched after the table, one lane at a time, each lane as
+// the scalar search does it (Intersec).
 template <class V>
 [[gnu::noinline]] void MallasEnCarriles(const RayosEnCarriles<V>& r, ChoquesEnCarriles<V>& c) {
     constexpr int W = int(V::size());
@@ -271,11 +271,11 @@ template <class V>
     for (int l = 0; l < W; ++l) {
         const Punto o{float(v[0][l]), float(v[1][l]), float(v[2][l])};
         const Punto t{float(v[3][l]), float(v[4][l]), float(v[5][l])};
-        const Punto h{float(v[8][l]), float(v[9][l]), float(v[10][l])};
-        const float mejor = v[7][l] >= 0.0 ? DistanciaVectores(o, h) : DISTANCIA_MAXIMA;
-        const ChoqueMalla m = MallaMasCerca(o, VectorDirector(o, t), mejor, static_cast<int32_t>(v[6][l]));
-        if (m.indice < 0) continue;
-        v[7][l] = m.indice, v[8][l] = m.impacto.x, v[9][l] = m.impacto.y, v[10][l] = m.impacto.z;
+        Punto h{float(v[8][l]), float(v[9][l]), float(v[10][l])};
+        const int32_t antes = static_cast<int32_t>(v[7][l]);
+        const int32_t i = ArbolesMasCerca(h, o, VectorDirector(o, t), antes, static_cast<int32_t>(v[6][l]));
+        if (i == antes) continue;
+        v[7][l] = i, v[8][l] = h.x, v[9][l] = h.y, v[10][l] = h.z;
     }
     c.indice.copy_from(v[7], simd::vector_aligned);
     c.hx.copy_from(v[8], simd::vector_aligned);
@@ -283,12 +283,12 @@ template <class V>
     c.hz.copy_from(v[10], simd::vector_aligned);
 }
 
-// The table, then the meshes.
+// The table, then the hierarchies.
 template <class V>
 [[gnu::always_inline]] inline ChoquesEnCarriles<V> IntersecCarrilesConMallas(const RayosEnCarriles<V>& r,
                                                                              const TablaBusqueda& tabla) {
     ChoquesEnCarriles<V> c = IntersecCarriles(r, tabla);
-    if (tabla.conMallas) [[unlikely]]
+    if (tabla.conArboles) [[unlikely]]
         MallasEnCarriles(r, c);
     return c;
 }
@@ -298,7 +298,7 @@ template <class V>
                                                                                   const RayosEnCarriles<V>& r,
                                                                                   const TablaBusqueda& tabla) {
     ChoquesEnCarriles<V> c = IntersecCarrilesDesde(o, r, tabla);
-    if (tabla.conMallas) [[unlikely]]
+    if (tabla.conArboles) [[unlikely]]
         MallasEnCarriles(r, c);
     return c;
 }

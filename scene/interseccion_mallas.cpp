@@ -1,5 +1,7 @@
 #include "scene/interseccion_mallas.h"
 
+#include "scene/arbol_esferas.h"
+#include "scene/interseccion.h"
 #include "scene/interseccion_tabla.h"
 #include "scene/mallas.h"
 #include "scene/mallas_escena.h"
@@ -15,4 +17,17 @@ ChoqueMalla MallaMasCerca(Punto origen, Punto d, float mejor, int32_t excluido) 
     const Punto p = Avanzar(origen, d, c.t);
     if (!(DistanciaVectores(origen, p) < mejor)) return ChoqueMalla{-1, {}};
     return ChoqueMalla{PRIMER_TRIANGULO + c.id, p};
+}
+
+int32_t ArbolesMasCerca(Punto& impacto, Punto origen, Punto d, int32_t indice, int32_t excluido) {
+    float mejor = indice >= 0 ? DistanciaVectores(origen, impacto) : DISTANCIA_MAXIMA;
+    if (!arbolEsferas.esferas.empty()) {
+        const ChoqueEsfera e = EsferaMasCerca(origen, d, mejor, indice, excluido);
+        if (e.indice >= 0) indice = e.indice, impacto = e.impacto, mejor = e.distancia;
+    }
+    if (!HayMallas()) return indice;
+    const ChoqueMalla m = MallaMasCerca(origen, d, mejor, excluido);
+    if (m.indice < 0) return indice;
+    impacto = m.impacto;
+    return m.indice;
 }

@@ -1,5 +1,5 @@
-// The meshes' share of the nearest-object search, after the object table's:
-// the one hook of the scalar search and of the lane search.
+// The hierarchies' share of the nearest-object search, after the object
+// table's: the one hook of the scalar search and of the lane search.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +16,8 @@ struct ChoqueMalla {
 // from origen, narrowed as the table's are, is below mejor (the table's
 // nearest, DISTANCIA_MAXIMA for none), other than object excluido.
 ChoqueMalla MallaMasCerca(Punto origen, Punto d, float mejor, int32_t excluido);
+
+// The table's answer (indice, -1 for none, and its hit point impacto) set
+// against the sphere hierarchy's and then the meshes', as the plain search
+// over every object in index order would decide; the same for the answer.
+int32_t ArbolesMasCerca(Punto& impacto, Punto origen, Punto d, int32_t indice, int32_t excluido);

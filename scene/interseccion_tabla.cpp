@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "scene/arbol_esferas.h"
 #include "scene/interseccion.h"
 #include "scene/mallas.h"
 #include "scene/mallas_escena.h"
@@ -31,8 +32,11 @@ void PrepararObjetos() {
     for (double& r : t.esferas.radio2) r = -INFINITY;
     t.cuadradoMaximo = CuadradoMaximo();
     PrepararMallas();
-    t.conMallas = HayMallas();
     int32_t planos = 0, esferas = 0;
+    int32_t todas = 0;
+    for (int32_t i = 0; i < t.n; ++i) todas += objetos[i].tipo == TIPO_ESFERA;
+    const bool enArbol = todas > umbralArbolEsferas;
+    std::vector<EsferaArbol> arbol;
     for (int32_t i = 0; i < t.n; ++i) {
         const Objeto& o = objetos[i];
         ObjetoBusqueda& b = t.objetos[i];
@@ -49,6 +53,11 @@ void PrepararObjetos() {
         } else if (o.tipo == TIPO_ESFERA) {
             b.punto = o.esfera.centro;
             b.radio2 = double(o.esfera.radio) * o.esfera.radio;
+            if (enArbol) {
+                b.tipo = TIPO_ESFERA_EN_ARBOL;
+                arbol.push_back(EsferaArbol{b.punto, b.radio2, i});
+                continue;
+            }
             esferas++;
         }
     }
@@ -65,6 +74,8 @@ void PrepararObjetos() {
         t.esferas.radio2[k] = b.radio2;
         ++k;
     }
+    ConstruirArbolEsferas(std::move(arbol));
+    t.conArboles = HayMallas() || enArbol;
     tablaBusqueda = t;
     EscenaEmite = false;
     auto emite = [](const Objeto& o) {

@@ -83,6 +83,9 @@ struct CuartetosEsferas {
     int32_t cuartetos;
 };
 
+// A sphere the table leaves to the sphere hierarchy (scene/arbol_esferas.h).
+constexpr int32_t TIPO_ESFERA_EN_ARBOL = -1;
+
 struct ObjetoBusqueda {
     int32_t tipo;
     Punto punto;  // the plane's point or the sphere's centre
@@ -99,7 +102,8 @@ struct TablaBusqueda {
     alignas(16) int32_t objetoDeCarril[MAX_CUARTETOS * CARRIL];  // SIN_OBJETO for a spare lane
     // The least squared distance whose narrowed root reaches DISTANCIA_MAXIMA.
     double cuadradoMaximo;
-    bool conMallas;  // the scene's meshes are searched after the table
+    // The scene's sphere hierarchy or its meshes are searched after the table.
+    bool conArboles;
 };
 
 double CuadradoMaximo();

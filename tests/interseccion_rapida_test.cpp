@@ -9,6 +9,7 @@
 
 #include "interseccion_literal.h"
 #include "platform/cpu.h"
+#include "scene/arbol_esferas.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_carriles.h"
@@ -52,8 +53,8 @@ void BuscarEnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* imp
         }
         const auto cargar = [&](int j) { return V(c[j], simd::vector_aligned); };
         const RayosEnCarriles<V> carriles{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
-        const ChoquesEnCarriles<V> h = origen ? IntersecCarrilesDesde(*origen, carriles, tablaBusqueda)
-                                              : IntersecCarriles(carriles, tablaBusqueda);
+        const ChoquesEnCarriles<V> h = origen ? IntersecCarrilesDesdeConMallas(*origen, carriles, tablaBusqueda)
+                                              : IntersecCarrilesConMallas(carriles, tablaBusqueda);
         h.indice.copy_to(c[0], simd::vector_aligned);
         h.hx.copy_to(c[1], simd::vector_aligned);
         h.hy.copy_to(c[2], simd::vector_aligned);
@@ -132,22 +133,24 @@ void DesdeOrigen(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos
     }
 }
 
-// A form searches one ray at a time, or many in the lanes of one search.
+// A form searches one ray at a time, or many in the lanes of one search;
+// the table's alone, or the hierarchies after it too (entera).
 struct Forma {
     const char* nombre;
     Busqueda buscar;
     BusquedaDeVarios buscarVarios;
+    bool entera = false;
 };
 
 std::vector<Forma> Formas() {
     std::vector<Forma> formas{{"scalar", IntersecEscalar, nullptr},
-                              {"dispatched", Intersec, nullptr},
-                              {"lanes of 1", nullptr, EnCarriles<1>},
-                              {"lanes of 2", nullptr, EnCarriles<2>},
-                              {"lanes of 4", nullptr, EnCarriles<4>},
-                              {"lanes of 8", nullptr, EnCarriles<8>},
-                              {"lanes of 1 from one origin", nullptr, EnCarrilesDesde<1>},
-                              {"lanes of 4 from one origin", nullptr, EnCarrilesDesde<4>},
+                              {"dispatched", Intersec, nullptr, true},
+                              {"lanes of 1", nullptr, EnCarriles<1>, true},
+                              {"lanes of 2", nullptr, EnCarriles<2>, true},
+                              {"lanes of 4", nullptr, EnCarriles<4>, true},
+                              {"lanes of 8", nullptr, EnCarriles<8>, true},
+                              {"lanes of 1 from one origin", nullptr, EnCarrilesDesde<1>, true},
+                              {"lanes of 4 from one origin", nullptr, EnCarrilesDesde<4>, true},
                               {"batch", nullptr, EnLote<IntersecLote>},
                               {"batch, generic build", nullptr, EnLote<IntersecLoteBase>},
                               {"batch from one origin", nullptr, DesdeOrigen<IntersecLoteDesde>},
@@ -209,6 +212,7 @@ void Comparar(const std::vector<Rayo>& rayos, const char* escena) {
     const bool rapida = t.planos.cuartetos + t.esferas.cuartetos <= CUARTETOS_RAPIDOS;
     for (const Forma& f : Formas()) {
         if (std::strcmp(f.nombre, "avx2") == 0 && !rapida) continue;  // Intersec does not take it for this table
+        if (t.conArboles && !f.entera) continue;  // the spheres are left to their hierarchy
         std::vector<int32_t> indices;
         std::vector<Punto> impactos;
         Buscar(f, rayos, kCentinela, indices, impactos);
@@ -419,6 +423,54 @@ TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
         Poner(lista, n);
         Comparar(RayosCercanos(5000 + escena), ("random table " + std::to_string(escena)).c_str());
         if (HasFailure() && ++fallidas > 3) break;  // the first few tell enough
+    }
+}
+
+// A few hundred spheres, some of them copies of others (ties the lower index
+// must win), with two planes among them, in their hierarchy: every search
+// that ends in it, and each instruction set's form of the hierarchy's
+// search, against the plain one on rays from afar, from inside and from the
+// surfaces, excluding objects now and then.
+TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
+    Azar g(77);
+    std::vector<Objeto> lista;
+    for (int i = 0; i < 240; ++i) {
+        if (i == 17 || i == 130) lista.push_back(Plano_(g.Redondo3(10), g.Redondo3(2), g.Redondo3(2)));
+        else if (i % 9 == 8) lista.push_back(lista[g.Entero(0, i - 1)]);
+        else lista.push_back(Bola(g.EnCaja(300, 300), g.Uniforme(0.5f, 60.0f)));
+    }
+    Poner(lista, int32_t(lista.size()));
+    ASSERT_TRUE(tablaBusqueda.conArboles);
+    ASSERT_FALSE(arbolEsferas.bvh.nodos.empty());
+    std::vector<Rayo> rayos = RayosCercanos(91);
+    for (int k = 0; k < 6000; ++k) {
+        const int32_t i = g.Entero(0, int32_t(lista.size()) - 1);
+        const Objeto& o = lista[i];
+        const Punto desde = o.tipo == TIPO_ESFERA
+                                ? SumaVectores(o.esfera.centro, VectorPorEscalar(g.Direccion(), Punto{o.esfera.radio, o.esfera.radio, o.esfera.radio}))
+                                : g.EnCaja(300, 300);
+        rayos.push_back({desde, g.EnCaja(400, 400), k % 3 == 0 ? -1 : i});
+        rayos.push_back({g.EnCaja(3000, 3000), g.EnCaja(300, 300), -1});
+        rayos.push_back({g.EnCaja(300, 300), g.EnCaja(300, 300), g.Entero(-1, 239)});
+    }
+    Comparar(rayos, "many spheres");
+    using Forma = ChoqueEsfera (*)(Punto, Punto, float, int32_t, int32_t);
+    std::vector<std::pair<const char*, Forma>> formas{{"generic", EsferaMasCercaBase}};
+#if ZORV_CON_AVX2
+    if (UsarAvx2()) formas.push_back({"AVX2", EsferaMasCercaAvx2});
+#endif
+    for (const auto& [nombre, forma] : formas) {
+        int fallos = 0;
+        for (const Rayo& r : rayos) {
+            const Punto d = VectorDirector(r.origen, r.objetivo);
+            // Against no table hit, and against one all spheres beyond it lose to.
+            for (const auto& [mejor, indice] : {std::pair{DISTANCIA_MAXIMA, -1}, std::pair{250.0f, 130}}) {
+                const ChoqueEsfera a = EsferaMasCercaTodas(r.origen, d, mejor, indice, r.excluido);
+                const ChoqueEsfera b = forma(r.origen, d, mejor, indice, r.excluido);
+                fallos += a.indice != b.indice || (a.indice >= 0 && !MismosBits(a.impacto, b.impacto));
+            }
+        }
+        EXPECT_EQ(fallos, 0) << nombre;
     }
 }
 

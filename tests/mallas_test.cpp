@@ -144,7 +144,7 @@ TEST_F(Mallas, AnadirRehusaSinTocarLaEscena) {
     EXPECT_LT(NumTriangulos(), antes + MAX_MATERIALES_MALLA);
     QuitarMallas();
     PrepararObjetos();
-    EXPECT_FALSE(tablaBusqueda.conMallas);
+    EXPECT_FALSE(tablaBusqueda.conArboles);
 }
 
 // A glowing triangle makes the scene one that glows, as a glowing sphere
