@@ -10,6 +10,7 @@
 #include "pelicula_prueba.h"
 #include "render/trazado.h"
 #include "render/trazado_lotes.h"
+#include "scene/arbol_esferas.h"
 
 using namespace prueba_sombreado;
 
@@ -32,6 +33,7 @@ struct FilasEnLotes : EscenaPrueba {
     }
     void TearDown() override {
         detenerRender = false;
+        umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
         EscenaPrueba::TearDown();
     }
     // Both accumulators start from the same sums, not zero.
@@ -110,6 +112,36 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
         }
         EXPECT_EQ(lotes.estado, generador.estado) << c.nombre;
         EXPECT_EQ(lotes.sorteos, generador.sorteos) << c.nombre;
+    }
+}
+
+// A table of many spheres leaves them to their hierarchy and the default
+// mode to its pixel loop; the pictures are those of the windows over the
+// plain table, draw for draw.
+TEST_F(FilasEnLotes, MuchasEsferasComoLaTablaLlana) {
+    const int filas[] = {0, 200, 299, 310, 450, 599};
+    for (const int32_t recu : {1, 3}) {
+        LucesPorDefecto();
+        VECES = 1, RECU = recu, NSOM = 1;
+        umbralArbolEsferas = MAX_OBJETOS;
+        PonerMuchas();
+        ASSERT_TRUE(LotesPosibles());
+        Llenar();
+        SembrarAleatorio(23);
+        const Generador inicio = generador;
+        for (int y : filas) ASSERT_TRUE(FilaEnLotes(porLotes, y));
+        const Generador lotes = generador;
+        umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
+        PrepararObjetos();
+        ASSERT_FALSE(LotesPosibles());
+        generador = inicio;
+        for (int y : filas) PixelAPixel(y);
+        for (int y : filas) {
+            std::string primera;
+            EXPECT_EQ(Distintas(y, primera), 0) << "paths of " << recu << ", row " << y << ": first at x = " << primera;
+        }
+        EXPECT_EQ(lotes.estado, generador.estado);
+        EXPECT_EQ(lotes.sorteos, generador.sorteos);
     }
 }
 
