@@ -26,8 +26,6 @@ constexpr int PASOS = 4;
 // more error with paths of 1, measured.
 // Chosen on the built-in scenes against long renders (tools/calidad).
 constexpr float SIGMA_BRILLO[PASOS] = {8.0f, 4.8f, 2.88f, 1.728f};
-constexpr float SIGMA_NORMAL = 0.05f;
-constexpr float SIGMA_ALBEDO = 0.05f;
 // The half sums' variance is one draw of a square a pixel; averaged over a
 // square of 2 RADIO_VARIANZA + 1 before the steps, the weights it scales are
 // steady (3 x 3 alone left them noisy; 8 measured best on the whole against
@@ -195,8 +193,6 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
     const float* const ny = l.normal[1];
     const float* const nz = l.normal[2];
     const float sigmaBrillo = SIGMA_BRILLO[t.nivel];
-    constexpr float INV_NORMAL = 1.0f / (SIGMA_NORMAL * SIGMA_NORMAL);
-    constexpr float INV_ALBEDO = 1.0f / (SIGMA_ALBEDO * SIGMA_ALBEDO);
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x0 = 0; x0 < ancho; x0 += TRAMO) {
             const int32_t x1 = std::min(ancho, x0 + TRAMO);

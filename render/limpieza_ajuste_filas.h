@@ -29,8 +29,6 @@ constexpr float RIDGE = 0.00001f;
 // The distance weight is exp(-(d / RADIO)^2), the brightness's exp(-(Δ /
 // σ)^2) with σ the film's standard deviation (0.7 σ and 1.4 σ measured
 // worse), the normal's and the albedo's as the steps'.
-constexpr float INV_NORMAL = 1.0f / (0.05f * 0.05f);
-constexpr float INV_ALBEDO = 1.0f / (0.05f * 0.05f);
 
 constexpr int32_t TRAMO = 256;  // pixels of a run
 

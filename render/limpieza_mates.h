@@ -11,6 +11,13 @@
 // finite, and the neighbours' edge weights keep it apart.
 constexpr float ALBEDO_MINIMO = 0.01f;
 
+// How far apart two normals or two albedos may be before their pixels stop
+// sharing: the steps and the fit weigh both by the same width.
+constexpr float SIGMA_NORMAL = 0.05f;
+constexpr float SIGMA_ALBEDO = 0.05f;
+constexpr float INV_NORMAL = 1.0f / (SIGMA_NORMAL * SIGMA_NORMAL);
+constexpr float INV_ALBEDO = 1.0f / (SIGMA_ALBEDO * SIGMA_ALBEDO);
+
 // Built into files of both instruction sets (limpieza_ajuste_filas.h).
 inline namespace ZORV_ISA {
 
