@@ -74,7 +74,8 @@ void BM_IntersecLotePrimario(benchmark::State& estado) {
     IniciarObjetos();
     const int32_t n = static_cast<int32_t>(estado.range(0));
     static LoteRayos lote;
-    const OrigenComun foco = PrepararOrigen(Foco);
+    static OrigenComun foco;  // too large for a stack
+    PrepararOrigen(foco, Foco);
     int x = 0, y = 0;
     for (auto _ : estado) {
         lote.n = 0;

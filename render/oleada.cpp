@@ -25,7 +25,7 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
     p.luces[0].posicion = LuzPos;
     p.ambiente = constantesLuz.ambiente;
     p.emite = EscenaEmite;
-    p.desdeFoco = PrepararOrigen(Foco), p.desdeLuz = PrepararOrigen(LuzPos);
+    PrepararOrigen(p.desdeFoco, Foco), PrepararOrigen(p.desdeLuz, LuzPos);
     const auto llenar = [](ObjetoSombreado& s, const Objeto& o) {
         s = ObjetoSombreado{};
         s.tipo = o.tipo;

@@ -95,6 +95,7 @@ struct EnVuelo {
 enum Clase : int8_t { SOMBRA, TRAMO };
 
 struct Estado {
+    OrigenComun foco, luz;  // the search's terms of the row's two common origins
     Cinta cinta;
     Nodo nodos[MAX_NODOS];
     EnVuelo pixeles[VENTANA];
@@ -344,7 +345,9 @@ bool FilaEnLotes(Pelicula& pel, int y) {
         for (int32_t& p : e.previstos) p = 2 + a.porNodo;
         e.previstosPorNodo = a.porNodo;
     }
-    const OrigenComun foco = PrepararOrigen(Foco), luz = PrepararOrigen(LuzPos);
+    PrepararOrigen(e.foco, Foco), PrepararOrigen(e.luz, LuzPos);
+    const OrigenComun& foco = e.foco;
+    const OrigenComun& luz = e.luz;
     Generador& g = *generadorActivo;
     // Held apart from the film: the generator's stores could otherwise be
     // taken to change its size and planes.

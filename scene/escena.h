@@ -8,8 +8,10 @@
 constexpr int32_t TIPO_PLANO = 0;
 constexpr int32_t TIPO_ESFERA = 1;
 // The built-in scenes fill 9; a scene file may hold up to this many spheres
-// and planes, every one tested by every ray.
-constexpr int MAX_OBJETOS = 256;
+// and planes. Every ray tests every plane, so planes have a bound of their
+// own; many spheres are searched through a hierarchy.
+constexpr int MAX_OBJETOS = 65536;
+constexpr int MAX_PLANOS = 256;
 constexpr int32_t OBJETOS_PROPIOS = 9;  // of each built-in scene
 constexpr double INDICE_REFRACCION = 1.33;  // of every material unless a scene file says otherwise
 

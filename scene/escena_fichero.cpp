@@ -183,7 +183,8 @@ void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::stri
         const Punto c = Terna(Pedir(v, ruta, "center"), En(ruta, "center"));
         const float r = Real(Pedir(v, ruta, "radius"), En(ruta, "radius"));
         if (!(r > 0.0f)) Rechazar(En(ruta, "radius"), "must be greater than 0");
-        e.objetos[e.numObj++] = CrearObjetoE(CrearEsfera(c, r), m->second);
+        e.objetos.push_back(CrearObjetoE(CrearEsfera(c, r), m->second));
+        ++e.numObj;
         return;
     }
     const Punto p = Terna(Pedir(v, ruta, "point"), En(ruta, "point"));
@@ -198,7 +199,10 @@ void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::stri
     const double cx = double(u.y) * w.z - double(u.z) * w.y, cy = double(u.z) * w.x - double(u.x) * w.z,
                  cz = double(u.x) * w.y - double(u.y) * w.x;
     if (cx == 0.0 && cy == 0.0 && cz == 0.0) Rechazar(En(ruta, "dir2"), "must not be parallel to dir1");
-    e.objetos[e.numObj++] = CrearObjetoP(CrearPlano(p, d1, d2, n), m->second);
+    if (e.planos == MAX_PLANOS) Rechazar(ruta, "more than " + std::to_string(MAX_PLANOS) + " planes");
+    ++e.planos;
+    e.objetos.push_back(CrearObjetoP(CrearPlano(p, d1, d2, n), m->second));
+    ++e.numObj;
 }
 
 void LeerCamara(const json& v, EscenaFichero& e) {
@@ -370,7 +374,9 @@ void TomarEscena(EscenaFichero& e, int32_t ancho, int32_t alto) {
     e.luces[0].posicion = LuzPos;
     e.constantes = constantesLuz;
     e.numObj = numObj;
-    for (int32_t i = 0; i < numObj; ++i) e.objetos[i] = objetos[i];
+    e.objetos.assign(objetos, objetos + numObj);
+    e.planos = 0;
+    for (const Objeto& o : e.objetos) e.planos += o.tipo == TIPO_PLANO;
 }
 
 std::string huellaEscena;

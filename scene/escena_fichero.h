@@ -32,7 +32,8 @@ struct EscenaFichero {
     Luz luces[MAX_LUCES] = {Luz{Punto{0, 750, -2250}, LUZ_POR_DEFECTO.intensidad, LUZ_POR_DEFECTO.arista}};
     ConstantesLuz constantes = CONSTANTES_POR_DEFECTO;
     int32_t numObj = 0;
-    Objeto objetos[MAX_OBJETOS];
+    int32_t planos = 0;  // of those objects, at most MAX_PLANOS
+    std::vector<Objeto> objetos;  // numObj of them; on the heap, as a large table would not fit a stack
     // Triangles and meshes in their objects' order; a mesh's stays empty
     // until CargarMallas reads its file.
     std::vector<Malla> mallas;

@@ -4,11 +4,10 @@
 #include "scene/interseccion.h"
 #include "scene/interseccion_tabla.h"
 
-OrigenComun PrepararOrigen(Punto origen) {
+void PrepararOrigen(OrigenComun& o, Punto origen) {
     const TablaBusqueda& t = tablaBusqueda;
     // Only the table's objects are filled: zeroing the whole record for
     // every row would cost more than the terms.
-    OrigenComun o;
     o.origen = origen;
     o.n = t.n;
     for (int32_t i = 0; i < t.n; ++i) {
@@ -24,7 +23,6 @@ OrigenComun PrepararOrigen(Punto origen) {
             o.c[i] = o.ocx[i] * o.ocx[i] + o.ocy[i] * o.ocy[i] + o.ocz[i] * o.ocz[i] - b.radio2;
         }
     }
-    return o;
 }
 
 namespace {

@@ -246,6 +246,9 @@ void Lote(const OrigenComun& o, LoteRayos& l) {
 
 }  // namespace
 
-void IntersecLoteAvx2(LoteRayos& l) { Lote<false>(OrigenComun{}, l); }
+// Read by nothing but the type: rays of their own origins.
+const OrigenComun sinOrigenComun{};
+
+void IntersecLoteAvx2(LoteRayos& l) { Lote<false>(sinOrigenComun, l); }
 
 void IntersecLoteDesdeAvx2(const OrigenComun& o, LoteRayos& l) { Lote<true>(o, l); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
+#include <vector>
 
 #include "scene/arbol_esferas.h"
 #include "scene/interseccion.h"
@@ -26,49 +28,62 @@ double CuadradoMaximo() {
 }
 
 void PrepararObjetos() {
-    TablaBusqueda t{};  // spare plane lanes keep a zero normal: they never hit
-    t.n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
-    for (int32_t& o : t.objetoDeCarril) o = SIN_OBJETO;
-    for (double& r : t.esferas.radio2) r = -INFINITY;
+    // Built in place, as a table of many objects would not fit a stack; only
+    // what the searches read is cleared, so a small scene costs what it did.
+    TablaBusqueda& t = tablaBusqueda;
+    const int32_t total = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
     t.cuadradoMaximo = CuadradoMaximo();
     PrepararMallas();
-    int32_t planos = 0, esferas = 0;
-    int32_t todas = 0;
-    for (int32_t i = 0; i < t.n; ++i) todas += objetos[i].tipo == TIPO_ESFERA;
+    int32_t todas = 0, planos = 0;
+    for (int32_t i = 0; i < total; ++i) todas += objetos[i].tipo == TIPO_ESFERA, planos += objetos[i].tipo == TIPO_PLANO;
     const bool enArbol = todas > umbralArbolEsferas;
+    const int32_t esferas = enArbol ? 0 : todas;
+    t.planos.cuartetos = (planos + CARRIL - 1) / CARRIL;
+    t.esferas.cuartetos = (esferas + CARRIL - 1) / CARRIL;
+    // Spare plane lanes keep a zero normal and spare sphere lanes a radius
+    // squared of -inf: they never hit.
+    const int32_t carrilesPlanos = t.planos.cuartetos * CARRIL, carrilesEsferas = t.esferas.cuartetos * CARRIL;
+    std::fill_n(t.objetoDeCarril, carrilesPlanos + carrilesEsferas, SIN_OBJETO);
+    for (double* v : {t.planos.px, t.planos.py, t.planos.pz, t.planos.nx, t.planos.ny, t.planos.nz})
+        std::fill_n(v, carrilesPlanos, 0.0);
+    for (double* v : {t.esferas.cx, t.esferas.cy, t.esferas.cz}) std::fill_n(v, carrilesEsferas, 0.0);
+    std::fill_n(t.esferas.radio2, carrilesEsferas, -INFINITY);
+    // The linear search ends with the last object it holds: the spheres of
+    // the hierarchy after it cost it nothing.
+    t.n = 0;
+    for (int32_t i = 0; i < total; ++i)
+        if (objetos[i].tipo != TIPO_ESFERA || !enArbol) t.n = i + 1;
     std::vector<EsferaArbol> arbol;
-    for (int32_t i = 0; i < t.n; ++i) {
+    int32_t k = 0;
+    for (int32_t i = 0; i < total; ++i) {
         const Objeto& o = objetos[i];
-        ObjetoBusqueda& b = t.objetos[i];
+        ObjetoBusqueda b{};
         b.tipo = o.tipo;
         b.carril = -1;
         if (o.tipo == TIPO_PLANO) {
             b.punto = o.plano.punto;
             b.normal = NormalDePlano(o.plano.dir1, o.plano.dir2);
-            const int32_t k = planos++;
             b.carril = k;
             t.objetoDeCarril[k] = i;
             t.planos.px[k] = b.punto.x, t.planos.py[k] = b.punto.y, t.planos.pz[k] = b.punto.z;
             t.planos.nx[k] = b.normal.x, t.planos.ny[k] = b.normal.y, t.planos.nz[k] = b.normal.z;
+            ++k;
         } else if (o.tipo == TIPO_ESFERA) {
             b.punto = o.esfera.centro;
             b.radio2 = double(o.esfera.radio) * o.esfera.radio;
             if (enArbol) {
                 b.tipo = TIPO_ESFERA_EN_ARBOL;
                 arbol.push_back(EsferaArbol{b.punto, b.radio2, i});
-                continue;
             }
-            esferas++;
         }
+        if (i < t.n) t.objetos[i] = b;
     }
-    t.planos.cuartetos = (planos + CARRIL - 1) / CARRIL;
-    t.esferas.cuartetos = (esferas + CARRIL - 1) / CARRIL;
     // Sphere lanes follow the plane quartets.
-    int32_t k = 0;
+    k = 0;
     for (int32_t i = 0; i < t.n; ++i) {
         ObjetoBusqueda& b = t.objetos[i];
         if (b.tipo != TIPO_ESFERA) continue;
-        b.carril = t.planos.cuartetos * CARRIL + k;
+        b.carril = carrilesPlanos + k;
         t.objetoDeCarril[b.carril] = i;
         t.esferas.cx[k] = b.punto.x, t.esferas.cy[k] = b.punto.y, t.esferas.cz[k] = b.punto.z;
         t.esferas.radio2[k] = b.radio2;
@@ -76,13 +91,12 @@ void PrepararObjetos() {
     }
     ConstruirArbolEsferas(std::move(arbol));
     t.conArboles = HayMallas() || enArbol;
-    tablaBusqueda = t;
     EscenaEmite = false;
     auto emite = [](const Objeto& o) {
         const Punto e = o.material.emision;
         return e.x != 0.0f || e.y != 0.0f || e.z != 0.0f;
     };
-    for (int32_t i = 0; i < t.n; ++i) EscenaEmite = EscenaEmite || emite(objetos[i]);
+    for (int32_t i = 0; i < total; ++i) EscenaEmite = EscenaEmite || emite(objetos[i]);
     // A glowing triangle is found by the paths as a glowing sphere is.
     for (const Objeto& o : mallasEscena.objetos) EscenaEmite = EscenaEmite || emite(o);
     ElegirBusqueda(t.planos.cuartetos + t.esferas.cuartetos);

@@ -95,7 +95,9 @@ struct ObjetoBusqueda {
 };
 
 struct TablaBusqueda {
-    int32_t n;  // numObj within 0..MAX_OBJETOS
+    // The objects the linear search goes through: numObj within
+    // 0..MAX_OBJETOS, ending early where only spheres of the hierarchy follow.
+    int32_t n;
     ObjetoBusqueda objetos[MAX_OBJETOS];
     CuartetosPlanos planos;
     CuartetosEsferas esferas;
@@ -120,8 +122,8 @@ struct OrigenComun {
 };
 
 // From the prepared search table as it is now: make it again after
-// PrepararObjetos.
-OrigenComun PrepararOrigen(Punto origen);
+// PrepararObjetos. Written in place: the record is too large for a stack.
+void PrepararOrigen(OrigenComun& o, Punto origen);
 
 extern TablaBusqueda tablaBusqueda;
 

@@ -84,7 +84,8 @@ void EnCarrilesDesde(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impa
             continue;
         }
         const Punto origen = rayos[a].origen;
-        const OrigenComun o = PrepararOrigen(origen);
+        static OrigenComun o;  // too large for a stack
+        PrepararOrigen(o, origen);
         std::vector<Rayo> grupo;
         std::vector<int32_t> posiciones;
         for (int32_t k = a; k < n; ++k)
@@ -119,7 +120,8 @@ void DesdeOrigen(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos
     for (int32_t a = 0; a < n; ++a) {
         if (hecho[a]) continue;
         const Punto origen = rayos[a].origen;
-        const OrigenComun o = PrepararOrigen(origen);
+        static OrigenComun o;  // too large for a stack
+        PrepararOrigen(o, origen);
         int32_t posiciones[MAX_LOTE];
         lote.n = 0;
         for (int32_t k = a; k < n; ++k)
@@ -409,8 +411,9 @@ TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
     int fallidas = 0;
     for (int escena = 0; escena < 300; ++escena) {
         std::vector<Objeto> lista;
-        // Mostly around the fast search's three quartets, now and then a full table.
-        const int n = escena % 50 == 49 ? MAX_OBJETOS : g.Entero(1, 2 * OBJETOS_PROPIOS);
+        // Mostly around the fast search's three quartets, now and then as many
+        // objects as planes may be.
+        const int n = escena % 50 == 49 ? MAX_PLANOS : g.Entero(1, 2 * OBJETOS_PROPIOS);
         for (int i = 0; i < n; ++i) {
             const int clase = g.Entero(0, 9);
             if (clase < 5)

@@ -137,7 +137,8 @@ struct Oleada : EscenaPrueba {
     // batches of several rows (whole or not), in every width and build,
     // against the one-ray samples. Counts what differs.
     void Comparar(const char* caso, std::initializer_list<int> filas, uint32_t semilla = 3, int32_t pase = 2) {
-        PaseOleada p;
+        const auto pase_ = std::make_unique<PaseOleada>();  // too large for a stack
+        PaseOleada& p = *pase_;
         PrepararPaseOleada(p, semilla, pase, ANCHO);
         struct Tramo {
             int x0, ancho, n;  // sample k is pixel (x0 + k % ancho, y + k / ancho)
@@ -301,7 +302,8 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
         LucesPorDefecto();
         c.escena();
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
-        PaseOleada p;
+        const auto pase_ = std::make_unique<PaseOleada>();  // too large for a stack
+        PaseOleada& p = *pase_;
         PrepararPaseOleada(p, 9, c.pase, ANCHO, Muestreo::sobol);
         for (int y : {220, 300, 390}) {
             Punto referencia[LOTE];
@@ -332,7 +334,8 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
         }
         // Another pass draws other samples (of the lit ones: a sample in
         // full shadow is black in every pass).
-        PaseOleada otro;
+        const auto otro_ = std::make_unique<PaseOleada>();
+        PaseOleada& otro = *otro_;
         PrepararPaseOleada(otro, 9, c.pase + 1, ANCHO, Muestreo::sobol);
         int claras = 0, iguales = 0;
         for (int y : {150, 420})

@@ -124,7 +124,8 @@ TEST(Sobol, LosSorteosAdelantadosSonLosDeCadaPunto) {
     for (uint32_t punto : {0u, 12345u, 70000u})
         for (const auto& r : tramos)
             for (const auto& g : grupos) {
-                PaseOleada p{};
+                const auto pase_ = std::make_unique<PaseOleada>();  // too large for a stack
+                PaseOleada& p = *pase_;
                 p.punto = punto;
                 const int fallos[] = {FallosDeTabla<1>(*t, p, r.a, r.b, g.grupo, g.dims),
                                       FallosDeTabla<2>(*t, p, r.a, r.b, g.grupo, g.dims),
