@@ -52,12 +52,19 @@ void Rayos(benchmark::State& estado, bool arbol, bool primarios) {
 }
 
 void Umbrales(benchmark::internal::Benchmark* b) {
-    for (int n : {8, 16, 32, 64, 128, 256}) b->Arg(n);
+    for (int n : {8, 16, 32, 64, 128, 256, 4096}) b->Arg(n);
+}
+
+// The largest scene too: tested in turn, its spheres would take a
+// millisecond a ray.
+void ConElMayor(benchmark::internal::Benchmark* b) {
+    Umbrales(b);
+    b->Arg(MAX_OBJETOS);
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Rayos, arbol_primarios, true, true)->Name("BM_Esferas/arbol/primarios")->Apply(Umbrales);
+BENCHMARK_CAPTURE(Rayos, arbol_primarios, true, true)->Name("BM_Esferas/arbol/primarios")->Apply(ConElMayor);
 BENCHMARK_CAPTURE(Rayos, llana_primarios, false, true)->Name("BM_Esferas/llana/primarios")->Apply(Umbrales);
-BENCHMARK_CAPTURE(Rayos, arbol_caminos, true, false)->Name("BM_Esferas/arbol/caminos")->Apply(Umbrales);
+BENCHMARK_CAPTURE(Rayos, arbol_caminos, true, false)->Name("BM_Esferas/arbol/caminos")->Apply(ConElMayor);
 BENCHMARK_CAPTURE(Rayos, llana_caminos, false, false)->Name("BM_Esferas/llana/caminos")->Apply(Umbrales);

@@ -180,11 +180,13 @@ void Ayudar(uint64_t vista, Taller* taller) {
             if (salir) return;
         }
         vista = generacion.load(std::memory_order_acquire);
-        const Pase p = pase;
-        TrazarTeselas(p, *taller);
+        // Read in place, as it is too large for a helper's stack; the count
+        // is taken first, as the next pass may rewrite pase once this one ends.
+        const int32_t esperados = pase.ayudantes;
+        TrazarTeselas(pase, *taller);
         // The last helper takes the lock, so a render thread gone to sleep
         // after its check of the count cannot miss the wake.
-        if (acabados.fetch_add(1, std::memory_order_acq_rel) + 1 == p.ayudantes) {
+        if (acabados.fetch_add(1, std::memory_order_acq_rel) + 1 == esperados) {
             { std::lock_guard<std::mutex> l(candado); }
             acabar.notify_one();
         }

@@ -48,11 +48,11 @@ void PrepararObjetos() {
         std::fill_n(v, carrilesPlanos, 0.0);
     for (double* v : {t.esferas.cx, t.esferas.cy, t.esferas.cz}) std::fill_n(v, carrilesEsferas, 0.0);
     std::fill_n(t.esferas.radio2, carrilesEsferas, -INFINITY);
-    // The linear search ends with the last object it holds: the spheres of
+    // The linear search ends with the last object it tests: the spheres of
     // the hierarchy after it cost it nothing.
     t.n = 0;
     for (int32_t i = 0; i < total; ++i)
-        if (objetos[i].tipo != TIPO_ESFERA || !enArbol) t.n = i + 1;
+        if (objetos[i].tipo == TIPO_PLANO || (objetos[i].tipo == TIPO_ESFERA && !enArbol)) t.n = i + 1;
     std::vector<EsferaArbol> arbol;
     int32_t k = 0;
     for (int32_t i = 0; i < total; ++i) {

@@ -96,7 +96,7 @@ struct ObjetoBusqueda {
 
 struct TablaBusqueda {
     // The objects the linear search goes through: numObj within
-    // 0..MAX_OBJETOS, ending early where only spheres of the hierarchy follow.
+    // 0..MAX_OBJETOS, ending at the last plane or sphere it tests.
     int32_t n;
     ObjetoBusqueda objetos[MAX_OBJETOS];
     CuartetosPlanos planos;

@@ -16,11 +16,14 @@ struct NormalGuardada {
 };
 
 // Zero bits are the key of (0, 0, 0), whose normalisation is (0, 0, 0) of
-// length 0: an untouched entry is already right.
-inline thread_local NormalGuardada normalesGuardadas[MAX_OBJETOS];
+// length 0: an untouched entry is already right. Planes whose indices share
+// an entry take turns in it: kept small, as every thread holds the table.
+constexpr int32_t NORMALES_GUARDADAS = MAX_PLANOS;
+static_assert((NORMALES_GUARDADAS & (NORMALES_GUARDADAS - 1)) == 0);
+inline thread_local NormalGuardada normalesGuardadas[NORMALES_GUARDADAS];
 
 inline const NormalGuardada& UnidadDelPlano(int32_t indice, Punto normal) {
-    NormalGuardada& g = normalesGuardadas[indice];
+    NormalGuardada& g = normalesGuardadas[indice & (NORMALES_GUARDADAS - 1)];
     const uint32_t x = std::bit_cast<uint32_t>(normal.x), y = std::bit_cast<uint32_t>(normal.y),
                    z = std::bit_cast<uint32_t>(normal.z);
     if (g.clave[0] != x || g.clave[1] != y || g.clave[2] != z) [[unlikely]] {

@@ -253,12 +253,28 @@ TEST(EscenaFichero, LasCamarasYLasLucesMalas) {
     for (const auto& c : casos) EXPECT_EQ(Rechazo(c.texto), c.mensaje) << c.texto;
 }
 
+// Each bound is read in full and refused one object past it, at that object.
 TEST(EscenaFichero, DemasiadosObjetosSeRechazan) {
-    std::string lista;
-    for (int i = 0; i <= MAX_OBJETOS; ++i) lista += std::string(i == 0 ? "" : ",") + ESFERA;
-    const std::string texto = R"({"camera": {"eye": [0, 0, 1], "corner": [0, 0, 0]}, "lights": [{"position": [0, 0, 0]}],
-      "materials": {"gris": {"color": [1, 1, 1]}}, "objects": [)" + lista + "]}";
-    EXPECT_EQ(Rechazo(texto), "s.json: objects: more than " + std::to_string(MAX_OBJETOS) + " spheres and planes");
+    const std::string plano =
+        R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 1], "material": "gris"})";
+    const struct {
+        std::string objeto;
+        int limite;
+        std::string mensaje;
+    } casos[] = {
+        {ESFERA, MAX_OBJETOS, "objects: more than " + std::to_string(MAX_OBJETOS) + " spheres and planes"},
+        {plano, MAX_PLANOS, "objects[" + std::to_string(MAX_PLANOS) + "]: more than " + std::to_string(MAX_PLANOS) + " planes"},
+    };
+    for (const auto& c : casos) {
+        std::string lista;
+        for (int i = 0; i < c.limite; ++i) lista += std::string(i == 0 ? "" : ",") + c.objeto;
+        const auto texto = [&](const std::string& cuerpo) {
+            return R"({"camera": {"eye": [0, 0, 1], "corner": [0, 0, 0]}, "lights": [{"position": [0, 0, 0]}],
+      "materials": {"gris": {"color": [1, 1, 1]}}, "objects": [)" + cuerpo + "]}";
+        };
+        EXPECT_EQ(LeerBien(texto(lista)).numObj, c.limite);
+        EXPECT_EQ(Rechazo(texto(lista + "," + c.objeto)), "s.json: " + c.mensaje);
+    }
 }
 
 // A look_at camera moves the scene into the renderer's frame: what is looked

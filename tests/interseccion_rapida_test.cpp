@@ -378,6 +378,9 @@ TEST_F(BusquedaRapida, EscenasRarasComoLaBusquedaLlana) {
           Bola({0, 999999, 0}, 0.0625f), Plano_({999998, 0, 0}, {0, 1, 0}, {0, 0, 1})},
          6},
     };
+    // Past the listed objects, objects of another kind: a count past the
+    // table reaches them and no further.
+    std::fill(objetos, objetos + MAX_OBJETOS, Otro(7));
     uint32_t semilla = 100;
     for (const auto& e : escenas) {
         Poner(e.objetos, e.n);
@@ -475,6 +478,49 @@ TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
         }
         EXPECT_EQ(fallos, 0) << nombre;
     }
+}
+
+// Thousands of spheres with two planes among them: the table's search ends
+// at the last plane and the hierarchy holds the spheres, against the whole
+// table searched plainly, on rays from afar and from the surfaces.
+TEST_F(BusquedaRapida, MilesDeEsferasComoLaTablaLlana) {
+    Azar g(4096);
+    std::vector<Objeto> lista;
+    for (int i = 0; i < 4096; ++i)
+        lista.push_back(i == 5 || i == 2000 ? Plano_(g.Redondo3(10), g.Redondo3(2), g.Redondo3(2))
+                                            : Bola(g.EnCaja(3000, 3000), g.Uniforme(1.0f, 80.0f)));
+    std::vector<Rayo> rayos;
+    for (int k = 0; k < 6000; ++k) {
+        const int32_t i = g.Entero(0, 4095);
+        const Esfera& e = lista[i].esfera;
+        const Punto superficie = SumaVectores(e.centro, VectorPorEscalar(g.Direccion(), Punto{e.radio, e.radio, e.radio}));
+        rayos.push_back({superficie, g.EnCaja(3000, 3000), k % 3 == 0 ? -1 : i});
+        rayos.push_back({g.EnCaja(6000, 6000), g.EnCaja(3000, 3000), -1});
+    }
+    const auto buscar = [&](int32_t umbral) {
+        umbralArbolEsferas = umbral;
+        Poner(lista, int32_t(lista.size()));
+        std::vector<std::pair<int32_t, Punto>> r;
+        for (const Rayo& y : rayos) {
+            Punto h{};
+            const int32_t i = Intersec(h, y.origen, y.objetivo, y.excluido);
+            r.push_back({i, i >= 0 ? h : Punto{}});
+        }
+        return r;
+    };
+    const int32_t umbral = umbralArbolEsferas;
+    const auto arbol = buscar(umbral);
+    EXPECT_TRUE(tablaBusqueda.conArboles);
+    EXPECT_EQ(tablaBusqueda.n, 2001);
+    const auto llana = buscar(MAX_OBJETOS);
+    umbralArbolEsferas = umbral;
+    int fallos = 0, choques = 0;
+    for (size_t k = 0; k < rayos.size(); ++k) {
+        fallos += arbol[k].first != llana[k].first || !MismosBits(arbol[k].second, llana[k].second);
+        choques += llana[k].first > 5 && llana[k].first != 2000;
+    }
+    EXPECT_EQ(fallos, 0);
+    EXPECT_GT(choques, int(rayos.size()) / 10);
 }
 
 // The squared distance the fast search checks the limit against: the first
