@@ -1,5 +1,7 @@
 #include "scene/interseccion_mallas.h"
 
+#include <cmath>
+
 #include "scene/arbol_esferas.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_tabla.h"
@@ -20,6 +22,11 @@ ChoqueMalla MallaMasCerca(Punto origen, Punto d, float mejor, int32_t excluido) 
 }
 
 int32_t ArbolesMasCerca(Punto& impacto, Punto origen, Punto d, int32_t indice, int32_t excluido) {
+    // A not-a-number ray enters every box, yet no hit of it can pass the
+    // distance test: the packets' unused lanes would walk whole trees.
+    if (std::isnan(origen.x) || std::isnan(origen.y) || std::isnan(origen.z) || std::isnan(d.x) ||
+        std::isnan(d.y) || std::isnan(d.z)) [[unlikely]]
+        return indice;
     float mejor = indice >= 0 ? DistanciaVectores(origen, impacto) : DISTANCIA_MAXIMA;
     if (!arbolEsferas.esferas.empty()) {
         const ChoqueEsfera e = EsferaMasCerca(origen, d, mejor, indice, excluido);
