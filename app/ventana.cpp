@@ -11,7 +11,7 @@ namespace {
 
 Encaje encaje;  // of the preview window, set when it is made
 
-// The margins of the described window around its picture.
+// The margins of the window around its picture.
 constexpr int32_t MARGEN_ANCHO = ANCHO_VENTANA - 800, MARGEN_ALTO = ALTO_VENTANA - 600;
 
 }  // namespace

@@ -7,7 +7,7 @@
 // guessed from the draw counts of the row below), their trees level by
 // level, then the shadow rays and path segments of every shaded point, and
 // the light tests, each stage's searches in one batch; then the colours in
-// the described order. Where a guess was wrong the window ends before the
+// the one-pixel order. Where a guess was wrong the window ends before the
 // first pixel it misled; a path that ends early (its ray meets nothing with
 // depth left) has its pixel done the plain way. Either way no bit changes.
 #pragma once

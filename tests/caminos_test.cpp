@@ -16,7 +16,7 @@ namespace {
 constexpr Punto kNegro{0, 0, 0};
 const Material kGris = Mate({0.8f, 0.8f, 0.8f});
 
-// The path as a plain recursion, step by step as described: the reference the
+// The path as a plain recursion, step by step: the reference the
 // iterative chain must match bit for bit.
 Punto CaminoReferencia(Punto P, Punto N, int32_t obj, int32_t depth) {
     const double u = AleatorioUnidad();

@@ -120,7 +120,7 @@ TEST_F(Luces, CadaConstanteCambiaElColorComoDice) {
         Punto esperado;  // Lleno's terms, or the ambient alone in the dark
         bool oscuro;
     } casos[] = {
-        {"the described constants", 0, 1, 0, 1e-7f, 1, 0, {0, 100, 0}, {}, false},
+        {"the default constants", 0, 1, 0, 1e-7f, 1, 0, {0, 100, 0}, {}, false},
         {"an ambient term", 0.25f, 1, 0, 1e-7f, 1, 0, {0, 100, 0}, {}, false},
         {"an ambient term in the dark is a x color1", 0.25f, 1, 0, 1e-7f, 1, 0, {-200, 50, 0}, {}, true},
         {"no ambient term in the dark is black", 0, 1, 0, 1e-7f, 1, 0, {-200, 50, 0}, {}, true},
@@ -169,7 +169,7 @@ TEST_F(Luces, LaAristaDelCuboHaceLaSombra) {
 }
 
 // The refraction index bends the refracted ray: index 1 does not bend it,
-// 1.33 is the described bend.
+// 1.33 is the default bend.
 TEST_F(Luces, ElIndiceDeRefraccionDoblaElRayo) {
     Foco = {0, 0, 0};
     const struct {

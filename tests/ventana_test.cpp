@@ -116,7 +116,7 @@ TEST_F(VentanaPrevia, ConPasoPintaCadaSegundoPixel) {
         }
 }
 
-// The window's client area: the described one for 800 x 600 on any screen,
+// The window's client area: 810 x 640 for 800 x 600 on any screen,
 // the picture and its margins otherwise, the least step that fits a large
 // picture into the screen.
 TEST(Encaje, ElPasoMenorQueCabeEnLaPantalla) {
@@ -125,7 +125,7 @@ TEST(Encaje, ElPasoMenorQueCabeEnLaPantalla) {
         Encaje esperado;
     } casos[] = {
         {800, 600, 1920, 1080, {1, 810, 640}},
-        {800, 600, 640, 480, {1, 810, 640}},   // the described window, whatever the screen
+        {800, 600, 640, 480, {1, 810, 640}},   // the usual window, whatever the screen
         {16, 16, 1024, 768, {1, 26, 56}},
         {801, 333, 1024, 768, {1, 811, 373}},
         {1920, 1080, 1024, 768, {2, 970, 580}},

@@ -15,7 +15,7 @@
 namespace literal {
 
 // One pass into the film's sums, drawing from the program's generator in the
-// described order. Prints nothing and leaves TOTAL alone.
+// one-pixel-at-a-time order. Prints nothing and leaves TOTAL alone.
 void RayTracing(Pelicula& p);
 
 Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen);
