@@ -23,7 +23,7 @@
 #include "scene/interseccion_carriles.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
-#include "shading/sombreado_carriles.h"
+#include "shading/formulas.h"
 #include "shading/tramo.h"
 
 inline namespace ZORV_ISA {
@@ -35,8 +35,7 @@ constexpr int W = static_cast<int>(V::size());
 
 template <class V>
 [[gnu::always_inline]] inline V Cargar(const float* p) {
-    using F = simd::rebind_simd_t<float, V>;
-    return simd::static_simd_cast<V>(F(p, simd::element_aligned));
+    return Carril<V>::Cargar(p);
 }
 
 template <class V>
@@ -47,14 +46,12 @@ template <class V>
 // The first n lanes (of float values) into p.
 template <class V>
 [[gnu::always_inline]] inline void Guardar(const V& v, float* p, int n) {
-    using F = simd::rebind_simd_t<float, V>;
-    const F f = simd::static_simd_cast<F>(v);
     if (n == W<V>) {
-        f.copy_to(p, simd::element_aligned);
+        Carril<V>::Guardar(v, p);
         return;
     }
     alignas(64) float t[W<V>];
-    f.copy_to(t, simd::element_aligned);
+    Carril<V>::Guardar(v, t);
     for (int l = 0; l < n; ++l) p[l] = t[l];
 }
 
@@ -283,8 +280,7 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
         // A draw's value is its integer over 32767, as AleatorioUnidad takes it.
         const V U = V(r0, simd::element_aligned) / 32767.0, Vv = V(r1, simd::element_aligned) / 32767.0;
         const V X(x, simd::element_aligned), Y(yv, simd::element_aligned);
-        const PuntoC<V> T{AFloat(((U - 0.5) + X) + double(p.esquina.x)), AFloat(((Vv - 0.5) + Y) + double(p.esquina.y)),
-                          V(double(p.esquina.z))};
+        const PuntoC<V> T = ObjetivoPrimarioC(U, Vv, X, Y, p.esquina);
         const ChoquesEnCarriles<V> c = BuscarDesde(p.desdeFoco, T);
         int32_t indice[W<V>];
         Indices(c.indice, indice);
@@ -299,15 +295,13 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
     }
 }
 
-// A shadow sample's position in the cube of edge a (half edge mitad) around
+// A shadow sample in light l's cube (edge a, half edge mitad) around
 // centro, from its three draws (integers 0 to 32767).
 template <class V>
-[[gnu::always_inline]] inline PuntoC<V> MuestraDeLuzC(Punto centro, const V& a, const V& mitad,
-                                                       const double* const (&d)[3]) {
-    const auto cubo = [&](int j, float c) {
-        return AFloat(((V(d[j], simd::element_aligned) / 32767.0) * a - mitad) + double(c));
-    };
-    return PuntoC<V>{cubo(0, centro.x), cubo(1, centro.y), cubo(2, centro.z)};
+[[gnu::always_inline]] inline PuntoC<V> MuestraDeLuzDe(Punto centro, const V& a, const V& mitad,
+                                                        const double* const (&d)[3]) {
+    const auto r = [&](int j) { return V(d[j], simd::element_aligned) / 32767.0; };
+    return MuestraDeLuzC(Difundir<V>(centro), a, mitad, r(0), r(1), r(2));
 }
 
 // The shadow fraction of light luz > 0 at the m points from i (at P, on
@@ -334,10 +328,10 @@ V SombraDeOtraLuz(Taller& t, const PaseOleada& p, int32_t i, int m, const PuntoC
             for (int l = 0; l < W<V>; ++l)
                 for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(estado[l]) : 0;  // x, y, z
         }
-        const PuntoC<V> S = MuestraDeLuzC<V>(p.luces[luz].posicion, arista, mitad, d);
+        const PuntoC<V> S = MuestraDeLuzDe<V>(p.luces[luz].posicion, arista, mitad, d);
         simd::where(Buscar(S, P, V(-1.0)).indice == objeto, vistas) += 1.0;
     }
-    return p.nsom < 1 ? V(0.0) : AFloat(vistas / double(p.nsom));
+    return FraccionVistaC(vistas, p.nsom);
 }
 
 // The further lights' shadow fractions of points a .. b - 1, apart from
@@ -394,32 +388,16 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 for (int l = 0; l < W<V>; ++l)
                     for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(N.estado[i + l]) : 0;  // x, y, z
             }
-            const PuntoC<V> S = MuestraDeLuzC<V>(p.luz, arista, mitad, d);
+            const PuntoC<V> S = MuestraDeLuzDe<V>(p.luz, arista, mitad, d);
             // Only the index counts: the far side of a sphere is seen through its lit side.
             simd::where(Buscar(S, P, V(-1.0)).indice == objeto, vistas) += 1.0;
         }
         // Fewer than one sample: unlit, nothing drawn.
-        const V sombra = p.nsom < 1 ? V(0.0) : AFloat(vistas / double(p.nsom));
+        const V sombra = FraccionVistaC(vistas, p.nsom);
         Guardar(sombra, N.sombra + i, m);
     }
     if (p.numLuces > 1) [[unlikely]]
         OtrasSombras<V>(t, p, a, b);
-}
-
-// The colour of a path whose own terms are propios[0 .. n - 1], summed from
-// the deepest back; an escaping last ray leaves its parent's sub-path black.
-// Then the average of one path, as recupath takes it.
-inline Punto ColorDelCamino(const Punto* propios, int32_t n, bool escapa) {
-    Punto color{0.0f, 0.0f, 0.0f};
-    int32_t k = n;
-    if (!escapa && k > 0) color = propios[--k];
-    while (k > 0) {
-        --k;
-        const Punto suma{0.0f + color.x, 0.0f + color.y, 0.0f + color.z};
-        color = Punto{suma.x * 1.0f + propios[k].x, suma.y * 1.0f + propios[k].y, suma.z * 1.0f + propios[k].z};
-    }
-    const Punto suma{0.0f + color.x, 0.0f + color.y, 0.0f + color.z};
-    return Punto{suma.x * 1.0f, suma.y * 1.0f, suma.z * 1.0f};
 }
 
 // What the further lights add to the own terms propio of path segments from
@@ -432,9 +410,7 @@ template <class V>
         const PuntoC<V> otra = Difundir<V>(p.luces[q].posicion);
         const V Fq = FactorDesdeC(otra, P, H, n, mn, PrepararAtenuacionC<V>(p.luces[q].intensidad));
         const auto litQ = Buscar(otra, H, V(-1.0)).indice == indice;
-        Elegir(litQ, propio,
-               PuntoC<V>{AFloat(propio.x + AFloat(K.x * Fq)), AFloat(propio.y + AFloat(K.y * Fq)),
-                         AFloat(propio.z + AFloat(K.z * Fq))});
+        Elegir(litQ, propio, SumaC(propio, PorFactorC(K, Fq)));
     }
 }
 
@@ -482,7 +458,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     for (int l = 0; l < W<V>; ++l) px[l] = py[l] = pz[l] = nx[l] = ny[l] = nz[l] = 0.0f, obj[l] = -1;
     int32_t siguiente = a;
     const auto terminar = [&](int l, bool escapa) {
-        const Punto I = ColorDelCamino(t.propios[l], cuenta[l], escapa);
+        const Punto I = CaminoMedio(t.propios[l], cuenta[l], escapa);
         const int32_t k = nodo[l];
         N.ix[k] = I.x, N.iy[k] = I.y, N.iz[k] = I.z;
         activo[l] = false;
@@ -539,7 +515,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         const auto lit = BuscarDesde<V>(p.desdeLuz, H).indice == c.indice;
         const PuntoC<V> K = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color2; });
         PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
-        Elegir(lit, propio, PuntoC<V>{AFloat(K.x * F), AFloat(K.y * F), AFloat(K.z * F)});
+        Elegir(lit, propio, PorFactorC(K, F));
         if (p.numLuces > 1) [[unlikely]]
             SumarOtrasLuces<V>(p, P, H, n, mn, K, c.indice, propio);
         alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>], ex[W<V>], ey[W<V>], ez[W<V>];
@@ -583,9 +559,10 @@ template <class V>
                                          SumasDeLuzC<V>& suma) {
     for (int32_t q = 1; q < p.numLuces; ++q) {
         const RumboC<V> r = RumboDeC(Difundir<V>(p.luces[q].posicion), P);
-        const V fq = AFloat(Cargar<V>(N.sombraOtras[q - 1] + i) *
-                            AtenuacionLuzC(r.distancia, PrepararAtenuacionC<V>(p.luces[q].intensidad)));
-        SumarNivelesC(suma, r.u, n, mn, e, umbral, fq);
+        const V fq = FactorDeLuzC(Cargar<V>(N.sombraOtras[q - 1] + i), r.distancia,
+                                  PrepararAtenuacionC<V>(p.luces[q].intensidad));
+        const CosenosC<V> c = CosenosDeLuzC(r.u, n, mn);
+        SumarNivelesC(suma, c.difuso, c.brillo, e, umbral, fq);
     }
 }
 
@@ -614,18 +591,19 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
         const PuntoC<V> n = Cargar<V>(N.nx + i, N.ny + i, N.nz + i);
         const V mn = Cargar<V>(N.mn + i);
         const RumboC<V> rumbo = RumboDeC(luz, P);
-        const V f = AFloat(Cargar<V>(N.sombra + i) * AtenuacionLuzC(rumbo.distancia, atenuacion));
+        const V f = FactorDeLuzC(Cargar<V>(N.sombra + i), rumbo.distancia, atenuacion);
         const EntradasC<V> ent = Entradas<V>(p, obj);
         const V e = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.brillo; });
         const V umbral = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.sinBrillo; });
-        SumasDeLuzC<V> suma = SumasDeNivelesC(rumbo.u, n, mn, e, umbral, f);
+        const CosenosC<V> cosenos = CosenosDeLuzC(rumbo.u, n, mn);
+        SumasDeLuzC<V> suma = SumasDeNivelesC(cosenos.difuso, cosenos.brillo, e, umbral, f);
         if (p.numLuces > 1) [[unlikely]]
             SumarOtrosNiveles<V>(p, N, i, P, n, mn, e, umbral, suma);
         const PuntoC<V> C = IluminacionDeSumasC(RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color1; }),
                                                 suma, p.ambiente, Cargar<V>(N.ix + i, N.iy + i, N.iz + i));
         if constexpr (emite) {
             const PuntoC<V> E = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.emision; });
-            Guardar(PuntoC<V>{AFloat(C.x + E.x), AFloat(C.y + E.y), AFloat(C.z + E.z)}, N.cx + i, N.cy + i, N.cz + i, m);
+            Guardar(SumaC(C, E), N.cx + i, N.cy + i, N.cz + i, m);
         } else {
             Guardar(C, N.cx + i, N.cy + i, N.cz + i, m);
         }

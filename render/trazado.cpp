@@ -19,6 +19,7 @@
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
+#include "shading/formulas.h"
 #include "shading/sombrear.h"
 
 AvisosRender avisos;
@@ -38,8 +39,7 @@ void PedirParada() {
 bool MuestraDePixel(int x, int y, Punto& color, Rasgo* rasgo) {
     const double u = AleatorioUnidad();
     const double v = AleatorioUnidad();
-    const Punto objetivo{static_cast<float>(((u - 0.5) + x) + Esquina.x),
-                         static_cast<float>(((v - 0.5) + y) + Esquina.y), Esquina.z};
+    const Punto objetivo = APunto(ObjetivoPrimarioC(u, v, double(x), double(y), Esquina));
     Punto impacto{};
     const int32_t indice = Intersec(impacto, Foco, objetivo, -1);
     if (indice < 0) return false;

@@ -154,8 +154,7 @@ int32_t Arboles(Estado& e, int x, int y, int32_t n, const OrigenComun& foco, con
     for (int32_t k = 0; k < n; ++k) {
         const double u = c.Valor(e.pixeles[k].inicio), v = c.Valor(e.pixeles[k].inicio + 1);
         l.Poner(Foco,
-                Punto{static_cast<float>(((u - 0.5) + (x + k)) + Esquina.x),
-                      static_cast<float>(((v - 0.5) + y) + Esquina.y), Esquina.z},
+                APunto(ObjetivoPrimarioC(u, v, double(x + k), double(y), Esquina)),
                 -1);
     }
     IntersecLoteDesde(foco, l);
@@ -300,15 +299,7 @@ void ColorDe(Estado& e, int32_t i, int32_t k0, const Ajuste& a) {
     const PuntosDeLuz& q = e.luces;
     Punto I = NEGRO;
     if (a.tramos > 0) {
-        // The chain summed from its deepest segment back, then averaged over
-        // the one path.
-        Punto camino = NEGRO;
-        int32_t k = d.hechos;
-        if (!d.escapa) camino = d.propio[--k];
-        while (k > 0) camino = Continuar(SumaVectores(NEGRO, camino), 1.0f, d.propio[--k]);
-        const float inv = static_cast<float>(1.0 / VECES);
-        const Punto suma = SumaVectores(NEGRO, camino);
-        I = Punto{suma.x * inv, suma.y * inv, suma.z * inv};
+        I = CaminoMedio(d.propio, d.hechos, d.escapa);
     }
     Punto C = IluminacionDeNiveles(m.color1, q.difuso[k0], q.brillo[k0], constantesLuz.ambiente, m.brillo, q.f[k0], I);
     if constexpr (EMITE) C = SumaVectores(C, m.emision);

@@ -106,14 +106,14 @@ struct Cuarteto {
 }
 
 template <int N>
-double Carril(__m256d v, int i) {
+double ElCarril(__m256d v, int i) {
     alignas(32) double a[N];
     _mm256_store_pd(a, v);
     return a[i];
 }
 
 template <int N>
-float Carril(__m128 v, int i) {
+float ElCarril(__m128 v, int i) {
     alignas(16) float a[N];
     _mm_store_ps(a, v);
     return a[i];
@@ -177,7 +177,7 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
             const int l = __builtin_ctz(mascara);
             mascara &= mascara - 1;
             const int32_t i = t.objetoDeCarril[k * CARRIL + l];
-            const float distancia = static_cast<float>(std::sqrt(Carril<CARRIL>(g[k].cuadrado, l)));
+            const float distancia = static_cast<float>(std::sqrt(ElCarril<CARRIL>(g[k].cuadrado, l)));
             if (distancia < mejor || (distancia == mejor && i < resultado)) {
                 mejor = distancia;
                 resultado = i;
@@ -188,6 +188,6 @@ int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t exclu
     if (resultado < 0) return -1;
     const Cuarteto& h = g[carril / CARRIL];
     const int l = carril % CARRIL;
-    impacto = Punto{Carril<CARRIL>(h.x, l), Carril<CARRIL>(h.y, l), Carril<CARRIL>(h.z, l)};
+    impacto = Punto{ElCarril<CARRIL>(h.x, l), ElCarril<CARRIL>(h.y, l), ElCarril<CARRIL>(h.z, l)};
     return resultado;
 }

@@ -12,13 +12,12 @@
 #include <type_traits>
 
 #include "platform/cpu.h"
+#include "scene/carril_simd.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"
 
 inline namespace ZORV_ISA {
-
-namespace simd = std::experimental;
 
 // The rays as Intersec takes them: origin, target (float values) and the
 // excluded object index (-1 excludes nothing), each in its lane.
@@ -36,13 +35,6 @@ struct ChoquesEnCarriles {
     V indice;
     V hx, hy, hz;
 };
-
-// Rounds every lane to float, as the scalar code narrows a double it stores.
-template <class V>
-[[gnu::always_inline]] inline V AFloat(V v) {
-    using F = simd::rebind_simd_t<float, V>;
-    return simd::static_simd_cast<V>(simd::static_simd_cast<F>(v));
-}
 
 namespace carriles {
 

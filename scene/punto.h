@@ -3,41 +3,46 @@
 
 #include <cmath>
 
+#include "scene/carril.h"
+
 struct Punto {
     float x, y, z;
 };
 
 inline Punto CrearPunto(float x, float y, float z) { return Punto{x, y, z}; }
 
-inline Punto SumaVectores(Punto a, Punto b) { return Punto{a.x + b.x, a.y + b.y, a.z + b.z}; }
+// The lanes of a point (scene/carril.h); a double lane is this one point.
+template <class V>
+[[gnu::always_inline]] inline PuntoC<V> Difundir(Punto p) {
+    return PuntoC<V>{V(double(p.x)), V(double(p.y)), V(double(p.z))};
+}
 
-inline Punto RestaVectores(Punto a, Punto b) { return Punto{a.x - b.x, a.y - b.y, a.z - b.z}; }
+[[gnu::always_inline]] inline PuntoC<double> Uno(Punto p) { return Difundir<double>(p); }
+
+// Exact: a lane holds float values.
+[[gnu::always_inline]] inline Punto APunto(const PuntoC<double>& p) {
+    return Punto{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+}
+
+// The toolkit's one-ray form: scene/carril.h writes each formula once.
+inline Punto SumaVectores(Punto a, Punto b) { return APunto(SumaC(Uno(a), Uno(b))); }
+
+inline Punto RestaVectores(Punto a, Punto b) { return APunto(RestaC(Uno(a), Uno(b))); }
 
 // Component-wise product, whatever the name says.
 inline Punto VectorPorEscalar(Punto a, Punto b) { return Punto{a.x * b.x, a.y * b.y, a.z * b.z}; }
 
-// Every length is narrowed to float before it is used or compared with zero.
-inline float LongitudDe(double x, double y, double z) {
-    return static_cast<float>(std::sqrt(x * x + y * y + z * z));
-}
+inline float LongitudDe(double x, double y, double z) { return static_cast<float>(LongitudC(x, y, z)); }
 
 inline float ModuloVector(Punto v) { return LongitudDe(v.x, v.y, v.z); }
 
-inline float DistanciaVectores(Punto a, Punto b) {
-    return LongitudDe(double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z);
-}
+inline float DistanciaVectores(Punto a, Punto b) { return static_cast<float>(DistanciaC(Uno(a), Uno(b))); }
 
-inline Punto DividirPorLongitud(double x, double y, double z) {
-    const float L = LongitudDe(x, y, z);
-    if (L == 0.0f) return Punto{0.0f, 0.0f, 0.0f};
-    return Punto{static_cast<float>(x / L), static_cast<float>(y / L), static_cast<float>(z / L)};
-}
+inline Punto DividirPorLongitud(double x, double y, double z) { return APunto(DividirPorLongitudC(x, y, z)); }
 
 inline Punto NormalizarVector(Punto v) { return DividirPorLongitud(v.x, v.y, v.z); }
 
-inline Punto VectorDirector(Punto a, Punto b) {
-    return DividirPorLongitud(double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z);
-}
+inline Punto VectorDirector(Punto a, Punto b) { return APunto(VectorDirectorC(Uno(a), Uno(b))); }
 
 // VectorDirector(a, b) with DistanciaVectores(a, b), which is also the
 // distance from b to a, for the price of one root.
@@ -47,29 +52,21 @@ struct Rumbo {
 };
 
 inline Rumbo RumboDe(Punto a, Punto b) {
-    const double x = double(b.x) - a.x, y = double(b.y) - a.y, z = double(b.z) - a.z;
-    const float L = LongitudDe(x, y, z);
-    if (L == 0.0f) return Rumbo{Punto{0.0f, 0.0f, 0.0f}, 0.0f};
-    return Rumbo{Punto{static_cast<float>(x / L), static_cast<float>(y / L), static_cast<float>(z / L)}, L};
+    const RumboC<double> r = RumboDeC(Uno(a), Uno(b));
+    return Rumbo{APunto(r.u), static_cast<float>(r.distancia)};
 }
 
 // Dot(a, b) for an a whose length la is known already; the cosine is
 // symmetric, so a can be either argument of Dot.
 inline float DotConModulo(Punto a, float la, Punto b) {
-    const float lb = ModuloVector(b);
-    if (la == 0.0f || lb == 0.0f) return 0.0f;
-    const double p = double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
-    return static_cast<float>(p / (double(la) * double(lb)));
+    return static_cast<float>(DotConModuloC(Uno(a), double(la), Uno(b)));
 }
 
-// The cosine of the angle, not the plain dot product. A zero-length vector
-// has no angle: its cosine is taken as 0, so it lights nothing and never
-// turns into a not-a-number further on.
+// The cosine of the angle, not the plain dot product (DotConModuloC).
 inline float Dot(Punto a, Punto b) { return DotConModulo(a, ModuloVector(a), b); }
 
 inline float IluConModulo(Punto a, float la, Punto b) {
-    const float c = DotConModulo(a, la, b);
-    return c < 0.0f ? -c : 0.0f;
+    return static_cast<float>(IluConModuloC(Uno(a), double(la), Uno(b)));
 }
 
 inline float Ilu(Punto a, Punto b) { return IluConModulo(a, ModuloVector(a), b); }

@@ -75,16 +75,7 @@ Punto CaminoLineal(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
         N = t.normal;
         objeto = t.indice;
     }
-    // An escaping ray makes its parent's sub-path black; otherwise the last
-    // segment has no sub-path and returns its own term alone.
-    Punto color = NEGRO;
-    int32_t k = n;
-    if (!escapa) color = propios[--k];
-    while (k > 0) {
-        --k;
-        color = Continuar(SumaVectores(NEGRO, color), 1.0f, propios[k]);
-    }
-    return color;
+    return ColorDelCamino(propios, n, escapa);
 }
 
 // Any other VECES: plain recursion, at most PROFUNDIDAD_MAXIMA deep. With
@@ -107,10 +98,9 @@ Punto recupath(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
     // No paths to average: black and nothing drawn. With VECES 0 the average
     // would otherwise be 0 × (1/0), not a number.
     if (VECES <= 0) return NEGRO;
-    const float inv = static_cast<float>(1.0 / VECES);
     Punto suma = NEGRO;
     for (int32_t k = 0; k < VECES; ++k) suma = SumaVectores(suma, path(P, N, objeto, profundidad));
-    return Punto{suma.x * inv, suma.y * inv, suma.z * inv};
+    return MediaDeCaminos(suma);
 }
 
 Punto path(Punto P, Punto N, int32_t objeto, int32_t profundidad) {

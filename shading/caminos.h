@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "scene/ajustes.h"
 #include "scene/punto.h"
 #include "shading/luz.h"
 
@@ -13,19 +14,41 @@
 // iteration, so no depth can exhaust the stack.
 constexpr int32_t PROFUNDIDAD_MAXIMA = 10000;
 
-// Direction of a segment leaving a point with unit normal N: the tip of N
-// moved by the jitter (u, v, w) - 0.5, each in [-0.5, 0.5], normalised. For a
-// unit N it stays within 60 degrees of N and is never zero.
+// Direction of a segment leaving a point with unit normal N (DireccionCaminoC).
 inline Punto DireccionCamino(Punto N, double u, double v, double w) {
-    return NormalizarVector(Punto{static_cast<float>(N.x + (u - 0.5)), static_cast<float>(N.y + (v - 0.5)),
-                                  static_cast<float>(N.z + (w - 0.5))});
+    return APunto(DireccionCaminoC(Uno(N), u, v, w));
 }
 
-// What a lit hit sends back to the start per unit of its colour: light
-// distance d1, light cosine c1, view cosine c2, distance d2 back to the start,
-// and the light's intensity.
+// What a lit hit sends back to the start per unit of its colour
+// (FactorCaminoC), with the light's intensity.
 inline float FactorCamino(float d1, float c1, float c2, float d2, double intensidad = 1.0) {
-    return static_cast<float>(double(AtenuacionLuz(d1, intensidad)) * c1 * c2 * AtenuacionLuz(d2));
+    return static_cast<float>(FactorCaminoC(double(d1), double(c1), double(c2), double(d2),
+                                            PrepararAtenuacionC<double>(intensidad)));
+}
+
+// The colour of a linear path whose own terms are propios[0 .. n - 1],
+// summed from the deepest segment back as the recursion would add it; an
+// escaping last ray leaves its parent's sub-path black.
+inline Punto ColorDelCamino(const Punto* propios, int32_t n, bool escapa) {
+    Punto color{0.0f, 0.0f, 0.0f};
+    int32_t k = n;
+    if (!escapa && k > 0) color = propios[--k];
+    while (k > 0) {
+        --k;
+        color = APunto(ContinuarC(SumaC(PuntoC<double>{0.0, 0.0, 0.0}, Uno(color)), 1.0, Uno(propios[k])));
+    }
+    return color;
+}
+
+// The mean of VECES paths whose colours sum to suma.
+inline Punto MediaDeCaminos(Punto suma) {
+    const float inv = static_cast<float>(1.0 / VECES);
+    return APunto(PorFactorC(Uno(suma), double(inv)));
+}
+
+// The one path of the linear chain, as recupath averages it.
+inline Punto CaminoMedio(const Punto* propios, int32_t n, bool escapa) {
+    return MediaDeCaminos(SumaVectores(Punto{0.0f, 0.0f, 0.0f}, ColorDelCamino(propios, n, escapa)));
 }
 
 // The average of VECES paths from P (unit normal N, on object objeto);

@@ -4,18 +4,14 @@
 #include <cmath>
 
 #include "scene/escena.h"
+#include "shading/formulas.h"
 
 Punto Reflexion(Punto P, Punto N, Punto O) { return ReflexionConModulo(P, N, ModuloVector(N), O); }
 
 Punto ReflexionConModulo(Punto P, Punto N, float mN, Punto O) {
-    // P equal to O leaves no arriving direction: v is zero, so are its cosine
-    // and R, and the target is P itself. A ray without direction meets no
-    // plane (nor any sphere not containing P), so the mirror adds black.
-    const Punto v = VectorDirector(P, O);
-    const double c2 = 2.0 * DotConModulo(N, mN, v);  // Dot(v, N)
-    const Punto R{static_cast<float>(c2 * N.x - v.x), static_cast<float>(c2 * N.y - v.y),
-                  static_cast<float>(c2 * N.z - v.z)};
-    return SumaVectores(P, NormalizarVector(R));
+    // A ray without direction (P at O) meets no plane (nor any sphere not
+    // containing P), so the mirror adds black.
+    return APunto(ReflexionC(Uno(P), Uno(N), double(mN), Uno(O)));
 }
 
 Punto Refraccion(Punto P, Punto N, double indice) {

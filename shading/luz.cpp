@@ -6,8 +6,7 @@
 #include "shading/rayos.h"
 
 float sombras(Punto P, int32_t i, int32_t l) {
-    // Fewer than one sample: nothing is drawn or traced, and the point counts
-    // as unlit (0) rather than 0 / 0.
+    // Fewer than one sample: nothing is drawn or traced.
     if (NSOM < 1) return 0.0f;
     int32_t vistas = 0;
     for (int32_t k = 0; k < NSOM; ++k) {
@@ -19,5 +18,5 @@ float sombras(Punto P, int32_t i, int32_t l) {
         // Only the index counts: the far side of a sphere is "seen" through its lit side.
         if (TrazarRayo(impacto, S, P, -1) == i) ++vistas;
     }
-    return static_cast<float>(double(vistas) / NSOM);
+    return static_cast<float>(FraccionVistaC(double(vistas), NSOM));
 }

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "scene/carril.h"
+#include "scene/escena.h"
+#include "shading/formulas.h"
+
 constexpr int32_t MAX_PUNTOS_LUZ = 256;
 
 struct PuntosDeLuz {
@@ -20,6 +24,34 @@ struct PuntosDeLuz {
 };
 
 void NivelesDeLuz(PuntosDeLuz& p);
+
+inline namespace ZORV_ISA {
+
+// The formulas' one body, a lane per point.
+template <class V>
+void NivelesDeLuzC(PuntosDeLuz& p) {
+    constexpr int W = Carril<V>::ancho;
+    // Spare lanes repeat the first point; their results are not read.
+    for (int32_t k = p.n; k % W != 0; ++k) {
+        p.px[k] = p.px[0], p.py[k] = p.py[0], p.pz[k] = p.pz[0];
+        p.nx[k] = p.nx[0], p.ny[k] = p.ny[0], p.nz[k] = p.nz[0], p.mN[k] = p.mN[0];
+        p.sombra[k] = p.sombra[0];
+    }
+    const PuntoC<V> luz = Difundir<V>(LuzPos);
+    const AtenuacionC<V> a = PrepararAtenuacionC<V>(luces[0].intensidad);
+    for (int32_t k = 0; k < p.n; k += W) {
+        const auto cargar = [&](const float* x) { return Carril<V>::Cargar(x + k); };
+        const PuntoC<V> P{cargar(p.px), cargar(p.py), cargar(p.pz)};
+        const PuntoC<V> N{cargar(p.nx), cargar(p.ny), cargar(p.nz)};
+        const RumboC<V> r = RumboDeC(luz, P);
+        Carril<V>::Guardar(FactorDeLuzC(cargar(p.sombra), r.distancia, a), p.f + k);
+        const CosenosC<V> c = CosenosDeLuzC(r.u, N, cargar(p.mN));
+        Carril<V>::Guardar(c.difuso, p.difuso + k);
+        Carril<V>::Guardar(c.brillo, p.brillo + k);
+    }
+}
+
+}  // inline namespace ZORV_ISA
 
 // The builds of it; NivelesDeLuz picks one at start-up.
 void NivelesDeLuzBase(PuntosDeLuz& p);

@@ -7,6 +7,7 @@
 #include "scene/escena.h"
 #include "scene/mallas.h"
 #include "scene/punto.h"
+#include "shading/formulas.h"
 #include "shading/normales.h"
 
 constexpr int32_t NIVEL_MAXIMO = 4;
@@ -17,13 +18,8 @@ constexpr double PESO_MINIMO = 0.01;  // compared in double: the float nearest 0
 // before any draw.
 inline bool SombreaAlgo(int32_t nivel, float peso) { return !(nivel >= NIVEL_MAXIMO || double(peso) < PESO_MINIMO); }
 
-// C moved towards R, the colour of a secondary ray, by its weight k.
-inline Punto Mezclar(Punto C, Punto R, float k) {
-    const double resto = 1.0 - k;
-    return Punto{static_cast<float>(resto * C.x + double(k) * R.x),
-                 static_cast<float>(resto * C.y + double(k) * R.y),
-                 static_cast<float>(resto * C.z + double(k) * R.z)};
-}
+// C moved towards R, the colour of a secondary ray, by its weight k (MezclarC).
+inline Punto Mezclar(Punto C, Punto R, float k) { return APunto(MezclarC(Uno(C), Uno(R), double(k))); }
 
 struct Normal {
     Punto unidad;
@@ -61,5 +57,5 @@ inline Normal NormalEn(const Objeto& o, int32_t objeto, Punto impacto) {
     return n;
 }
 
-inline float Finito(float v) { return std::isfinite(v) ? v : 0.0f; }
+inline float Finito(float v) { return static_cast<float>(FinitoC(double(v))); }
 

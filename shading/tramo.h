@@ -37,33 +37,19 @@ inline NormalTramo NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
 }
 
 // The light of light l that the hit H (normal n), lit by it, sends back
-// towards P, per unit of colour.
+// towards P, per unit of colour (FactorDesdeC).
 inline float FactorDesde(Punto P, Punto H, NormalTramo n, int32_t l = 0) {
-    const Rumbo luz = RumboDe(PosicionDeLuz(l), H);
-    const double intensidad = luces[l].intensidad;
-    const float c1 = IluConModulo(n.unidad, n.modulo, luz.u);
-    // A hit facing away from the light sends nothing: F is 0 (or the light
-    // distance's not-a-number) whatever the view term, so its root and
-    // divisions are skipped. A not-a-number P would make that term one too.
-    if (c1 == 0.0f && !std::isnan(P.x) && !std::isnan(P.y) && !std::isnan(P.z))
-        return FactorCamino(luz.distancia, 0.0f, 0.0f, 0.0f, intensidad);
-    const Rumbo vista = RumboDe(P, H);
-    const float c2 = IluConModulo(n.unidad, n.modulo, vista.u);
-    return FactorCamino(luz.distancia, c1, c2, vista.distancia, intensidad);
+    return static_cast<float>(FactorDesdeC(Uno(PosicionDeLuz(l)), Uno(P), Uno(H), Uno(n.unidad), double(n.modulo),
+                                           PrepararAtenuacionC<double>(luces[l].intensidad)));
 }
 
-// The glow E of the hit H (normal n) that reaches P: E with the cosine
-// towards P and the attenuation of the way back, as a lit hit sends its light.
+// The glow E of the hit H (normal n) that reaches P (ResplandorDesdeC).
 inline Punto ResplandorDesde(Punto P, Punto H, NormalTramo n, Punto E) {
-    const Rumbo vista = RumboDe(P, H);
-    const float c2 = IluConModulo(n.unidad, n.modulo, vista.u);
-    const float g = static_cast<float>(double(c2) * AtenuacionLuz(vista.distancia));
-    return Punto{E.x * g, E.y * g, E.z * g};
+    return APunto(ResplandorDesdeC(Uno(P), Uno(H), Uno(n.unidad), double(n.modulo), Uno(E),
+                                   PrepararAtenuacionC<double>(1.0)));
 }
 
-// A parent's colour: the sum of its sub-paths times 1/VECES, added unchanged
-// to its own term (no colour, cosine or attenuation of the parent).
+// A parent's colour (ContinuarC).
 inline Punto Continuar(Punto suma, float inv, Punto propio) {
-    return Punto{suma.x * inv + propio.x, suma.y * inv + propio.y, suma.z * inv + propio.z};
+    return APunto(ContinuarC(Uno(suma), double(inv), Uno(propio)));
 }
-

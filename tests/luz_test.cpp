@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "escena_prueba.h"
+#include "luz_prueba.h"
 #include "shading/luz.h"
 #include "shading/niveles_lote.h"
 #include "shading/rayos.h"
 
 using namespace prueba_sombreado;
+using namespace prueba_luz;
 
 namespace {
 
@@ -142,24 +144,24 @@ TEST(NivelesDeLuz, ColorLocal) {
     }
 }
 
-// The levels for a normal of known length are the levels, to the bit: with
-// the highlight facing away (0 to the power e), for exponents 0 (1, not 0)
-// and negative (infinite), and for a normal that is not quite unit.
-TEST(NivelesDeLuz, ConModuloDeLaNormalSonLosMismos) {
+// The levels for a normal of known length are the plain ones, to the bit:
+// with the highlight facing away (0 to the power e), for exponents 0 (1,
+// not 0) and negative (infinite), and for a normal that is not quite unit.
+TEST(NivelesDeLuz, ConModuloDeLaNormalSonLosDeSiempre) {
     const Punto normales[] = {{0, 1, 0}, {0, -1, 0}, {0.6f, 0.8f, 0}, {0.577f, 0.577f, 0.578f}, {0, 0, 0}, {0, 0, 1}};
     const Punto direcciones[] = {{0, -1, 0}, {0, 1, 0}, {0.3f, -0.9f, 0.1f}, {0, 0, 1}, {0, 0, -1}, {0, 0, 0}};
     const float exponentes[] = {128, 64, 1, 0.5f, 0, -2};
-    auto bits = [](float v) {
-        uint32_t b;
-        std::memcpy(&b, &v, sizeof b);
-        return b;
-    };
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    // The light at L = P - u, so that VectorDirector(L, P) is u itself.
+    const Punto P{0, 0, 0};
     for (const Punto& N : normales)
         for (const Punto& u : direcciones) {
             const float mN = ModuloVector(N);
-            EXPECT_EQ(bits(NivelDifuso(u, N, mN)), bits(NivelDifuso(u, N))) << N.x << " " << u.x;
+            const Punto L{-u.x, -u.y, -u.z};
+            const Punto v = VectorDirector(L, P);
+            EXPECT_EQ(bits(NivelDifuso(v, N, mN)), bits(IluDifusa(P, L, N))) << N.x << " " << u.x;
             for (float e : exponentes)
-                EXPECT_EQ(bits(NivelEspecular(u, N, mN, e)), bits(NivelEspecular(u, N, e)))
+                EXPECT_EQ(bits(NivelEspecular(v, N, mN, e)), bits(IluEspecular(P, L, N, e)))
                     << N.x << " " << N.y << " " << u.x << " " << u.y << " e " << e;
         }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "escena_prueba.h"
+#include "luz_prueba.h"
 #include "platform/aleatorio.h"
 #include "pelicula_prueba.h"
 #include "platform/cpu.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using namespace prueba_sombreado;
+using namespace prueba_luz;
 
 constexpr Punto kNegro{0.0f, 0.0f, 0.0f};
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "escena_prueba.h"
+#include "luz_prueba.h"
 #include "scene/interseccion.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
@@ -12,6 +13,7 @@
 #include "shading/sombrear.h"
 
 using namespace prueba_sombreado;
+using namespace prueba_luz;
 
 namespace {
 

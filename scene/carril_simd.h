@@ -1,0 +1,50 @@
+// The lane type of several rays: a SIMD vector of doubles of any width, one
+// ray per lane (scene/carril.h has the one-ray type and the toolkit).
+// Its instances live in the instruction set's namespace (platform/cpu.h).
+#pragma once
+
+#include <experimental/simd>
+
+#include "scene/carril.h"
+#include "scene/punto.h"
+
+inline namespace ZORV_ISA {
+
+namespace simd = std::experimental;
+
+template <class Abi>
+struct Carril<simd::simd<double, Abi>> {
+    using V = simd::simd<double, Abi>;
+    using Mascara = typename V::mask_type;
+    static constexpr int ancho = static_cast<int>(V::size());
+    [[gnu::always_inline]] static V AFloat(V v) {
+        using F = simd::rebind_simd_t<float, V>;
+        return simd::static_simd_cast<V>(simd::static_simd_cast<F>(v));
+    }
+    [[gnu::always_inline]] static V Raiz(V v) { return simd::sqrt(v); }
+    [[gnu::always_inline]] static V Si(Mascara m, V si, V no) {
+        simd::where(m, no) = si;
+        return no;
+    }
+    [[gnu::always_inline]] static bool Todos(Mascara m) { return simd::all_of(m); }
+    [[gnu::always_inline]] static Mascara Finito(V v) { return simd::isfinite(v); }
+    [[gnu::always_inline]] static V Cargar(const float* p) {
+        using F = simd::rebind_simd_t<float, V>;
+        return simd::static_simd_cast<V>(F(p, simd::element_aligned));
+    }
+    [[gnu::always_inline]] static void Guardar(V v, float* p) {
+        using F = simd::rebind_simd_t<float, V>;
+        simd::static_simd_cast<F>(v).copy_to(p, simd::element_aligned);
+    }
+    template <class F>
+    [[gnu::always_inline]] static V CadaCarril(F f, V a, V b, V c) {
+        alignas(64) double as[ancho], bs[ancho], cs[ancho], rs[ancho];
+        a.copy_to(as, simd::element_aligned);
+        b.copy_to(bs, simd::element_aligned);
+        c.copy_to(cs, simd::element_aligned);
+        for (int l = 0; l < ancho; ++l) rs[l] = f(as[l], bs[l], cs[l]);
+        return V(rs, simd::element_aligned);
+    }
+};
+
+}  // inline namespace ZORV_ISA
