@@ -458,7 +458,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     for (int l = 0; l < W<V>; ++l) px[l] = py[l] = pz[l] = nx[l] = ny[l] = nz[l] = 0.0f, obj[l] = -1;
     int32_t siguiente = a;
     const auto terminar = [&](int l, bool escapa) {
-        const Punto I = CaminoMedio(t.propios[l], cuenta[l], escapa);
+        const Punto I = CaminoMedio(t.propios[l], cuenta[l], escapa, 1.0f);  // a packet's paths are single
         const int32_t k = nodo[l];
         N.ix[k] = I.x, N.iy[k] = I.y, N.iz[k] = I.z;
         activo[l] = false;

@@ -299,7 +299,7 @@ void ColorDe(Estado& e, int32_t i, int32_t k0, const Ajuste& a) {
     const PuntosDeLuz& q = e.luces;
     Punto I = NEGRO;
     if (a.tramos > 0) {
-        I = CaminoMedio(d.propio, d.hechos, d.escapa);
+        I = CaminoMedio(d.propio, d.hechos, d.escapa, 1.0f);  // paths here are single (VECES = 1)
     }
     Punto C = IluminacionDeNiveles(m.color1, q.difuso[k0], q.brillo[k0], constantesLuz.ambiente, m.brillo, q.f[k0], I);
     if constexpr (EMITE) C = SumaVectores(C, m.emision);

@@ -24,15 +24,19 @@ struct Carril<double> {
     static constexpr int ancho = 1;
     [[gnu::always_inline]] static double AFloat(double v) { return static_cast<float>(v); }
     [[gnu::always_inline]] static double Raiz(double v) { return std::sqrt(v); }
-    [[gnu::always_inline]] static double Si(bool m, double si, double no) { return m ? si : no; }
+    // d = v where m.
+    [[gnu::always_inline]] static void Donde(bool m, double& d, double v) {
+        if (m) d = v;
+    }
     [[gnu::always_inline]] static bool Todos(bool m) { return m; }
     [[gnu::always_inline]] static bool Finito(double v) { return std::isfinite(v); }
     [[gnu::always_inline]] static double Cargar(const float* p) { return *p; }
     [[gnu::always_inline]] static void Guardar(double v, float* p) { *p = static_cast<float>(v); }
-    // f of each lane's values, for the steps that go one ray at a time.
+    // f of each lane's values but 0 where cero, for the steps that go one
+    // ray at a time.
     template <class F>
-    [[gnu::always_inline]] static double CadaCarril(F f, double a, double b, double c) {
-        return f(a, b, c);
+    [[gnu::always_inline]] static double CadaCarril(F f, bool cero, double a, double b) {
+        return cero ? 0.0 : f(a, b);
     }
 };
 
@@ -75,8 +79,11 @@ template <class V>
 [[gnu::always_inline]] inline PuntoC<V> DividirPorLongitudC(V x, V y, V z) {
     const V L = LongitudC(x, y, z);
     const auto hay = L != 0.0;
-    return PuntoC<V>{Carril<V>::Si(hay, AFloat(x / L), V(0.0)), Carril<V>::Si(hay, AFloat(y / L), V(0.0)),
-                     Carril<V>::Si(hay, AFloat(z / L), V(0.0))};
+    PuntoC<V> r{V(0.0), V(0.0), V(0.0)};
+    Carril<V>::Donde(hay, r.x, AFloat(x / L));
+    Carril<V>::Donde(hay, r.y, AFloat(y / L));
+    Carril<V>::Donde(hay, r.z, AFloat(z / L));
+    return r;
 }
 
 template <class V>
@@ -107,9 +114,12 @@ template <class V>
     const V x = b.x - a.x, y = b.y - a.y, z = b.z - a.z;
     const V L = LongitudC(x, y, z);
     const auto hay = L != 0.0;
-    return RumboC<V>{{Carril<V>::Si(hay, AFloat(x / L), V(0.0)), Carril<V>::Si(hay, AFloat(y / L), V(0.0)),
-                      Carril<V>::Si(hay, AFloat(z / L), V(0.0))},
-                     Carril<V>::Si(hay, L, V(0.0))};
+    RumboC<V> r{{V(0.0), V(0.0), V(0.0)}, V(0.0)};
+    Carril<V>::Donde(hay, r.u.x, AFloat(x / L));
+    Carril<V>::Donde(hay, r.u.y, AFloat(y / L));
+    Carril<V>::Donde(hay, r.u.z, AFloat(z / L));
+    Carril<V>::Donde(hay, r.distancia, L);
+    return r;
 }
 
 // The cosine of the angle between a (of known length la) and b, not the
@@ -119,7 +129,9 @@ template <class V>
 [[gnu::always_inline]] inline V DotConModuloC(const PuntoC<V>& a, V la, const PuntoC<V>& b) {
     const V lb = ModuloC(b);
     const V p = a.x * b.x + a.y * b.y + a.z * b.z;
-    return Carril<V>::Si(la == 0.0 || lb == 0.0, V(0.0), AFloat(p / (la * lb)));
+    V c = AFloat(p / (la * lb));
+    Carril<V>::Donde(la == 0.0 || lb == 0.0, c, V(0.0));
+    return c;
 }
 
 // Minus the cosine where it is negative, else 0: the light a surface of
@@ -127,7 +139,9 @@ template <class V>
 template <class V>
 [[gnu::always_inline]] inline V IluConModuloC(const PuntoC<V>& a, V la, const PuntoC<V>& b) {
     const V c = DotConModuloC(a, la, b);
-    return Carril<V>::Si(c < 0.0, -c, V(0.0));
+    V r = 0.0;
+    Carril<V>::Donde(c < 0.0, r, -c);
+    return r;
 }
 
 // A colour times a float factor, channel by channel.

@@ -21,28 +21,24 @@ struct Carril<simd::simd<double, Abi>> {
         using F = simd::rebind_simd_t<float, V>;
         return simd::static_simd_cast<V>(simd::static_simd_cast<F>(v));
     }
-    [[gnu::always_inline]] static V Raiz(V v) { return simd::sqrt(v); }
-    [[gnu::always_inline]] static V Si(Mascara m, V si, V no) {
-        simd::where(m, no) = si;
-        return no;
-    }
-    [[gnu::always_inline]] static bool Todos(Mascara m) { return simd::all_of(m); }
-    [[gnu::always_inline]] static Mascara Finito(V v) { return simd::isfinite(v); }
+    [[gnu::always_inline]] static V Raiz(const V& v) { return simd::sqrt(v); }
+    [[gnu::always_inline]] static void Donde(const Mascara& m, V& d, const V& v) { simd::where(m, d) = v; }
+    [[gnu::always_inline]] static bool Todos(const Mascara& m) { return simd::all_of(m); }
+    [[gnu::always_inline]] static Mascara Finito(const V& v) { return simd::isfinite(v); }
     [[gnu::always_inline]] static V Cargar(const float* p) {
         using F = simd::rebind_simd_t<float, V>;
         return simd::static_simd_cast<V>(F(p, simd::element_aligned));
     }
-    [[gnu::always_inline]] static void Guardar(V v, float* p) {
+    [[gnu::always_inline]] static void Guardar(const V& v, float* p) {
         using F = simd::rebind_simd_t<float, V>;
         simd::static_simd_cast<F>(v).copy_to(p, simd::element_aligned);
     }
     template <class F>
-    [[gnu::always_inline]] static V CadaCarril(F f, V a, V b, V c) {
-        alignas(64) double as[ancho], bs[ancho], cs[ancho], rs[ancho];
+    [[gnu::always_inline]] static V CadaCarril(F f, const Mascara& cero, const V& a, const V& b) {
+        alignas(64) double as[ancho], bs[ancho], rs[ancho];
         a.copy_to(as, simd::element_aligned);
         b.copy_to(bs, simd::element_aligned);
-        c.copy_to(cs, simd::element_aligned);
-        for (int l = 0; l < ancho; ++l) rs[l] = f(as[l], bs[l], cs[l]);
+        for (int l = 0; l < ancho; ++l) rs[l] = cero[l] ? 0.0 : f(as[l], bs[l]);
         return V(rs, simd::element_aligned);
     }
 };

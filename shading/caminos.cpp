@@ -98,9 +98,10 @@ Punto recupath(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
     // No paths to average: black and nothing drawn. With VECES 0 the average
     // would otherwise be 0 × (1/0), not a number.
     if (VECES <= 0) return NEGRO;
+    const float inv = static_cast<float>(1.0 / VECES);
     Punto suma = NEGRO;
     for (int32_t k = 0; k < VECES; ++k) suma = SumaVectores(suma, path(P, N, objeto, profundidad));
-    return MediaDeCaminos(suma);
+    return MediaDeCaminos(suma, inv);
 }
 
 Punto path(Punto P, Punto N, int32_t objeto, int32_t profundidad) {

@@ -40,15 +40,12 @@ inline Punto ColorDelCamino(const Punto* propios, int32_t n, bool escapa) {
     return color;
 }
 
-// The mean of VECES paths whose colours sum to suma.
-inline Punto MediaDeCaminos(Punto suma) {
-    const float inv = static_cast<float>(1.0 / VECES);
-    return APunto(PorFactorC(Uno(suma), double(inv)));
-}
+// The mean of paths whose colours sum to suma, inv being 1 / VECES as a float.
+inline Punto MediaDeCaminos(Punto suma, float inv) { return APunto(PorFactorC(Uno(suma), double(inv))); }
 
 // The one path of the linear chain, as recupath averages it.
-inline Punto CaminoMedio(const Punto* propios, int32_t n, bool escapa) {
-    return MediaDeCaminos(SumaVectores(Punto{0.0f, 0.0f, 0.0f}, ColorDelCamino(propios, n, escapa)));
+inline Punto CaminoMedio(const Punto* propios, int32_t n, bool escapa, float inv) {
+    return MediaDeCaminos(SumaVectores(Punto{0.0f, 0.0f, 0.0f}, ColorDelCamino(propios, n, escapa)), inv);
 }
 
 // The average of VECES paths from P (unit normal N, on object objeto);

@@ -16,8 +16,10 @@
 // Below this cosine c^e rounds to a float 0. For e > 0, t = 2^(-151 / e)
 // shrunk by 2^-20 gives c^e < 2^-151 for every c < t, well past the error of
 // exp2 and of pow (under an ulp each), and the float nearest any value up to
-// 2^-150 is 0. One exponent is kept per thread: a scene has two or three.
+// 2^-150 is 0. No e <= 0 needs one. One exponent is kept per thread: a
+// scene has two or three.
 inline double CosenoSinBrillo(float e) {
+    if (!(e > 0.0f)) return 0.0;
     struct Umbral {
         float e;
         double t;
@@ -55,10 +57,9 @@ inline bool PotenciaPorProductos(double c, float e, float& r) {
 }
 
 // c (0 to 1, never a not-a-number) to the power e (a float), as pow gives it
-// in float, without the call where the result is 0 anyway (c below umbral,
-// CosenoSinBrillo(e)) or certain without it. One ray at a time.
-inline double PotenciaDeUnBrillo(double c, double e, double umbral) {
-    if (e > 0.0 && (c == 0.0 || c < umbral)) return 0.0;
+// in float, where the result is not 0 for sure (PotenciaDeBrilloC): without
+// the call where repeated squaring is certain of it. One ray at a time.
+inline double PotenciaSinCero(double c, double e) {
     float r;
     if (c > 0.0 && PotenciaPorProductos(c, static_cast<float>(e), r)) return r;
     return static_cast<float>(std::pow(c, e));
@@ -66,10 +67,13 @@ inline double PotenciaDeUnBrillo(double c, double e, double umbral) {
 
 inline namespace ZORV_ISA {
 
+// c^e for the highlight: 0 where c is below umbral (CosenoSinBrillo(e)),
+// the float being 0 anyway, else PotenciaSinCero.
 template <class V>
-[[gnu::always_inline]] inline V PotenciaDeBrilloC(V c, V e, V umbral) {
-    if (Carril<V>::Todos(e > 0.0 && (c == 0.0 || c < umbral))) return V(0.0);
-    return Carril<V>::CadaCarril(PotenciaDeUnBrillo, c, e, umbral);
+inline V PotenciaDeBrilloC(V c, V e, V umbral) {
+    const auto cero = e > 0.0 && (c == 0.0 || c < umbral);
+    if (Carril<V>::Todos(cero)) return V(0.0);
+    return Carril<V>::CadaCarril(PotenciaSinCero, cero, c, e);
 }
 
 // Distance attenuation of a light, intensity / (k0 + k1 d + k2 d²) with the
@@ -208,19 +212,21 @@ template <class V>
 // mn), lit by it, sends back towards P, per unit of its colour. A hit facing
 // away from the light sends nothing: the factor is 0 (or the light
 // distance's not-a-number) whatever the view term, so that term's root and
-// divisions are skipped where every lane can; a not-a-number P would make
-// that term one too.
+// divisions are skipped for one ray (lanes blend); a not-a-number P would
+// make that term one too.
 template <class V>
 [[gnu::always_inline]] inline V FactorDesdeC(const PuntoC<V>& luzPos, const PuntoC<V>& P, const PuntoC<V>& H,
                                              const PuntoC<V>& n, V mn, const AtenuacionC<V>& a) {
     const RumboC<V> luz = RumboDeC(luzPos, H);
     const V c1 = IluConModuloC(n, mn, luz.u);
     const auto sinVista = c1 == 0.0 && P.x == P.x && P.y == P.y && P.z == P.z;
-    const V sinLuz = FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a);
-    if (Carril<V>::Todos(sinVista)) return sinLuz;
+    if constexpr (Carril<V>::ancho == 1)
+        if (Carril<V>::Todos(sinVista)) return FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a);
     const RumboC<V> vista = RumboDeC(P, H);
     const V c2 = IluConModuloC(n, mn, vista.u);
-    return Carril<V>::Si(sinVista, sinLuz, FactorCaminoC(luz.distancia, c1, c2, vista.distancia, a));
+    V F = FactorCaminoC(luz.distancia, c1, c2, vista.distancia, a);
+    if constexpr (Carril<V>::ancho > 1) Carril<V>::Donde(sinVista, F, FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a));
+    return F;
 }
 
 // The glow E of the hit H (normal n of length mn) that reaches P: E with the
@@ -250,7 +256,8 @@ template <class V>
 // A channel that is not finite becomes 0.
 template <class V>
 [[gnu::always_inline]] inline V FinitoC(V v) {
-    return Carril<V>::Si(Carril<V>::Finito(v), v, V(0.0));
+    Carril<V>::Donde(!Carril<V>::Finito(v), v, V(0.0));
+    return v;
 }
 
 // A primary ray's target: pixel (x, y) of the screen whose corner is
