@@ -146,7 +146,7 @@ template <class V>
 
 // A colour times a float factor, channel by channel.
 template <class V>
-[[gnu::always_inline]] inline PuntoC<V> PorFactorC(const PuntoC<V>& c, V f) {
+[[gnu::always_inline]] inline PuntoC<V> PorFactorC(const PuntoC<V>& c, const V& f) {
     return PuntoC<V>{AFloat(c.x * f), AFloat(c.y * f), AFloat(c.z * f)};
 }
 

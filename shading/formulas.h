@@ -110,21 +110,22 @@ template <class V>
 
 // A light's factor at distance d with the shadow fraction s.
 template <class V>
-[[gnu::always_inline]] inline V FactorDeLuzC(V s, V d, const AtenuacionC<V>& a) {
+[[gnu::always_inline]] inline V FactorDeLuzC(const V& s, const V& d, const AtenuacionC<V>& a) {
     return AFloat(s * AtenuacionLuzC(d, a));
 }
 
 // The fraction of n shadow samples that saw the light; fewer than one
 // sample counts as unlit (0) rather than 0 / 0.
 template <class V>
-[[gnu::always_inline]] inline V FraccionVistaC(V vistas, int32_t n) {
+[[gnu::always_inline]] inline V FraccionVistaC(const V& vistas, int32_t n) {
     return n < 1 ? V(0.0) : AFloat(vistas / double(n));
 }
 
 // A shadow sample in the cube of edge a (half edge mitad = a / 2) around c,
 // from one draw r in [0, 1] per axis, x, y, z.
 template <class V>
-[[gnu::always_inline]] inline PuntoC<V> MuestraDeLuzC(const PuntoC<V>& c, V a, V mitad, V r1, V r2, V r3) {
+[[gnu::always_inline]] inline PuntoC<V> MuestraDeLuzC(const PuntoC<V>& c, const V& a, const V& mitad, const V& r1,
+                                                       const V& r2, const V& r3) {
     return PuntoC<V>{AFloat((r1 * a - mitad) + c.x), AFloat((r2 * a - mitad) + c.y), AFloat((r3 * a - mitad) + c.z)};
 }
 
@@ -147,7 +148,7 @@ struct CosenosC {
 };
 
 template <class V>
-[[gnu::always_inline]] inline CosenosC<V> CosenosDeLuzC(const PuntoC<V>& u, const PuntoC<V>& N, V mN) {
+[[gnu::always_inline]] inline CosenosC<V> CosenosDeLuzC(const PuntoC<V>& u, const PuntoC<V>& N, const V& mN) {
     return CosenosC<V>{IluConModuloC(N, mN, u), IluConModuloC(N, mN, MedioDeBrilloC(u))};
 }
 
@@ -161,12 +162,14 @@ struct SumasDeLuzC {
 };
 
 template <class V>
-[[gnu::always_inline]] inline SumasDeLuzC<V> SumasDeNivelesC(V difuso, V cosenoBrillo, V e, V umbral, V f) {
+[[gnu::always_inline]] inline SumasDeLuzC<V> SumasDeNivelesC(const V& difuso, const V& cosenoBrillo, const V& e,
+                                                             const V& umbral, const V& f) {
     return SumasDeLuzC<V>{difuso * f, AFloat(PotenciaDeBrilloC(cosenoBrillo, e, umbral) * f)};
 }
 
 template <class V>
-[[gnu::always_inline]] inline void SumarNivelesC(SumasDeLuzC<V>& s, V difuso, V cosenoBrillo, V e, V umbral, V f) {
+[[gnu::always_inline]] inline void SumarNivelesC(SumasDeLuzC<V>& s, const V& difuso, const V& cosenoBrillo,
+                                                 const V& e, const V& umbral, const V& f) {
     const SumasDeLuzC<V> l = SumasDeNivelesC(difuso, cosenoBrillo, e, umbral, f);
     s.difusa = s.difusa + l.difusa;
     s.brillo = AFloat(s.brillo + l.brillo);
@@ -219,13 +222,14 @@ template <class V>
                                              const PuntoC<V>& n, V mn, const AtenuacionC<V>& a) {
     const RumboC<V> luz = RumboDeC(luzPos, H);
     const V c1 = IluConModuloC(n, mn, luz.u);
-    const auto sinVista = c1 == 0.0 && P.x == P.x && P.y == P.y && P.z == P.z;
+    const auto sinVista = [&] { return c1 == 0.0 && P.x == P.x && P.y == P.y && P.z == P.z; };
     if constexpr (Carril<V>::ancho == 1)
-        if (Carril<V>::Todos(sinVista)) return FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a);
+        if (Carril<V>::Todos(sinVista())) return FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a);
     const RumboC<V> vista = RumboDeC(P, H);
     const V c2 = IluConModuloC(n, mn, vista.u);
     V F = FactorCaminoC(luz.distancia, c1, c2, vista.distancia, a);
-    if constexpr (Carril<V>::ancho > 1) Carril<V>::Donde(sinVista, F, FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a));
+    if constexpr (Carril<V>::ancho > 1)
+        Carril<V>::Donde(sinVista(), F, FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a));
     return F;
 }
 
@@ -242,7 +246,7 @@ template <class V>
 // A parent's colour: the sum of its sub-paths times inv, added unchanged to
 // its own term (no colour, cosine or attenuation of the parent).
 template <class V>
-[[gnu::always_inline]] inline PuntoC<V> ContinuarC(const PuntoC<V>& suma, V inv, const PuntoC<V>& propio) {
+[[gnu::always_inline]] inline PuntoC<V> ContinuarC(const PuntoC<V>& suma, const V& inv, const PuntoC<V>& propio) {
     return SumaC(PorFactorC(suma, inv), propio);
 }
 
@@ -263,7 +267,7 @@ template <class V>
 // A primary ray's target: pixel (x, y) of the screen whose corner is
 // esquina, moved by the jitter (u, v) - 0.5.
 template <class V>
-[[gnu::always_inline]] inline PuntoC<V> ObjetivoPrimarioC(V u, V v, V x, V y, Punto esquina) {
+[[gnu::always_inline]] inline PuntoC<V> ObjetivoPrimarioC(const V& u, const V& v, const V& x, const V& y, Punto esquina) {
     return PuntoC<V>{AFloat(((u - 0.5) + x) + double(esquina.x)), AFloat(((v - 0.5) + y) + double(esquina.y)),
                      V(double(esquina.z))};
 }
