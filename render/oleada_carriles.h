@@ -280,7 +280,8 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
         // A draw's value is its integer over 32767, as AleatorioUnidad takes it.
         const V U = V(r0, simd::element_aligned) / 32767.0, Vv = V(r1, simd::element_aligned) / 32767.0;
         const V X(x, simd::element_aligned), Y(yv, simd::element_aligned);
-        const PuntoC<V> T = ObjetivoPrimarioC(U, Vv, X, Y, p.esquina);
+        const PuntoC<V> T{ObjetivoPrimarioC(U, X, p.esquina.x), ObjetivoPrimarioC(Vv, Y, p.esquina.y),
+                          V(double(p.esquina.z))};
         const ChoquesEnCarriles<V> c = BuscarDesde(p.desdeFoco, T);
         int32_t indice[W<V>];
         Indices(c.indice, indice);
@@ -561,8 +562,7 @@ template <class V>
         const RumboC<V> r = RumboDeC(Difundir<V>(p.luces[q].posicion), P);
         const V fq = FactorDeLuzC(Cargar<V>(N.sombraOtras[q - 1] + i), r.distancia,
                                   PrepararAtenuacionC<V>(p.luces[q].intensidad));
-        const CosenosC<V> c = CosenosDeLuzC(r.u, n, mn);
-        SumarNivelesC(suma, c.difuso, c.brillo, e, umbral, fq);
+        SumarNivelesC(suma, NivelDifusoC(r.u, n, mn), CosenoDeBrilloC(r.u, n, mn), e, umbral, fq);
     }
 }
 
@@ -595,8 +595,8 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
         const EntradasC<V> ent = Entradas<V>(p, obj);
         const V e = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.brillo; });
         const V umbral = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.sinBrillo; });
-        const CosenosC<V> cosenos = CosenosDeLuzC(rumbo.u, n, mn);
-        SumasDeLuzC<V> suma = SumasDeNivelesC(cosenos.difuso, cosenos.brillo, e, umbral, f);
+        SumasDeLuzC<V> suma =
+            SumasDeNivelesC(NivelDifusoC(rumbo.u, n, mn), CosenoDeBrilloC(rumbo.u, n, mn), e, umbral, f);
         if (p.numLuces > 1) [[unlikely]]
             SumarOtrosNiveles<V>(p, N, i, P, n, mn, e, umbral, suma);
         const PuntoC<V> C = IluminacionDeSumasC(RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color1; }),

@@ -39,7 +39,8 @@ void PedirParada() {
 bool MuestraDePixel(int x, int y, Punto& color, Rasgo* rasgo) {
     const double u = AleatorioUnidad();
     const double v = AleatorioUnidad();
-    const Punto objetivo = APunto(ObjetivoPrimarioC(u, v, double(x), double(y), Esquina));
+    const Punto objetivo{static_cast<float>(ObjetivoPrimarioC(u, double(x), Esquina.x)),
+                         static_cast<float>(ObjetivoPrimarioC(v, double(y), Esquina.y)), Esquina.z};
     Punto impacto{};
     const int32_t indice = Intersec(impacto, Foco, objetivo, -1);
     if (indice < 0) return false;

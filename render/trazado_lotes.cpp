@@ -154,7 +154,8 @@ int32_t Arboles(Estado& e, int x, int y, int32_t n, const OrigenComun& foco, con
     for (int32_t k = 0; k < n; ++k) {
         const double u = c.Valor(e.pixeles[k].inicio), v = c.Valor(e.pixeles[k].inicio + 1);
         l.Poner(Foco,
-                APunto(ObjetivoPrimarioC(u, v, double(x + k), double(y), Esquina)),
+                Punto{static_cast<float>(ObjetivoPrimarioC(u, double(x + k), Esquina.x)),
+                      static_cast<float>(ObjetivoPrimarioC(v, double(y), Esquina.y)), Esquina.z},
                 -1);
     }
     IntersecLoteDesde(foco, l);

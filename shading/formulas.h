@@ -139,17 +139,17 @@ template <class V>
 }
 
 // The two cosines of a light from u, the unit direction from the light
-// towards the point, at a normal N of length mN: the diffuse level and the
+// towards the point, at a normal N of length mN: the diffuse level, and the
 // highlight's cosine before its power. u is zero when the point is at the
 // light, so such a point gets no diffuse light.
 template <class V>
-struct CosenosC {
-    V difuso, brillo;
-};
+[[gnu::always_inline]] inline V NivelDifusoC(const PuntoC<V>& u, const PuntoC<V>& N, const V& mN) {
+    return IluConModuloC(N, mN, u);
+}
 
 template <class V>
-[[gnu::always_inline]] inline CosenosC<V> CosenosDeLuzC(const PuntoC<V>& u, const PuntoC<V>& N, const V& mN) {
-    return CosenosC<V>{IluConModuloC(N, mN, u), IluConModuloC(N, mN, MedioDeBrilloC(u))};
+[[gnu::always_inline]] inline V CosenoDeBrilloC(const PuntoC<V>& u, const PuntoC<V>& N, const V& mN) {
+    return IluConModuloC(N, mN, MedioDeBrilloC(u));
 }
 
 // Per channel (I + D) × K + S, with D = Σ diffuse × f + a and S = Σ
@@ -211,6 +211,13 @@ template <class V>
     return AFloat(AtenuacionLuzC(d1, a) * c1 * c2 * AtenuacionVueltaC(d2, a));
 }
 
+// Where a path hit's factor needs no view term: its light cosine c1 is 0
+// and the segment's start P is a number.
+template <class V>
+[[gnu::always_inline]] inline auto SinVistaC(const V& c1, const PuntoC<V>& P) {
+    return c1 == 0.0 && P.x == P.x && P.y == P.y && P.z == P.z;
+}
+
 // The light of the light at luzPos that the hit H (unit normal n of length
 // mn), lit by it, sends back towards P, per unit of its colour. A hit facing
 // away from the light sends nothing: the factor is 0 (or the light
@@ -222,14 +229,13 @@ template <class V>
                                              const PuntoC<V>& n, V mn, const AtenuacionC<V>& a) {
     const RumboC<V> luz = RumboDeC(luzPos, H);
     const V c1 = IluConModuloC(n, mn, luz.u);
-    const auto sinVista = [&] { return c1 == 0.0 && P.x == P.x && P.y == P.y && P.z == P.z; };
     if constexpr (Carril<V>::ancho == 1)
-        if (Carril<V>::Todos(sinVista())) return FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a);
+        if (Carril<V>::Todos(SinVistaC(c1, P))) return FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a);
     const RumboC<V> vista = RumboDeC(P, H);
     const V c2 = IluConModuloC(n, mn, vista.u);
     V F = FactorCaminoC(luz.distancia, c1, c2, vista.distancia, a);
     if constexpr (Carril<V>::ancho > 1)
-        Carril<V>::Donde(sinVista(), F, FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a));
+        Carril<V>::Donde(SinVistaC(c1, P), F, FactorCaminoC(luz.distancia, V(0.0), V(0.0), V(0.0), a));
     return F;
 }
 
@@ -264,12 +270,11 @@ template <class V>
     return v;
 }
 
-// A primary ray's target: pixel (x, y) of the screen whose corner is
-// esquina, moved by the jitter (u, v) - 0.5.
+// A primary ray's target along x or y: pixel x of the screen whose corner
+// is at c, moved by the jitter u - 0.5 (the target's z is the corner's).
 template <class V>
-[[gnu::always_inline]] inline PuntoC<V> ObjetivoPrimarioC(const V& u, const V& v, const V& x, const V& y, Punto esquina) {
-    return PuntoC<V>{AFloat(((u - 0.5) + x) + double(esquina.x)), AFloat(((v - 0.5) + y) + double(esquina.y)),
-                     V(double(esquina.z))};
+[[gnu::always_inline]] inline V ObjetivoPrimarioC(const V& u, const V& x, float c) {
+    return AFloat(((u - 0.5) + x) + double(c));
 }
 
 }  // inline namespace ZORV_ISA

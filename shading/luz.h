@@ -31,18 +31,22 @@ inline float FactorDeLuz(int32_t l, float s, float d) {
     return static_cast<float>(FactorDeLuzC(double(s), double(d), PrepararAtenuacionC<double>(luces[l].intensidad)));
 }
 
-inline Punto MedioDeBrillo(Punto u) { return APunto(MedioDeBrilloC(Uno(u))); }
+// The two cosines from u, the unit direction from the light towards the
+// point, for a normal N of length mN (NivelDifusoC, CosenoDeBrilloC).
+inline float NivelDifuso(Punto u, Punto N, float mN) {
+    return static_cast<float>(NivelDifusoC(Uno(u), Uno(N), double(mN)));
+}
 
-// The diffuse level from u, the unit direction from the light towards the
-// point, for a normal N of length mN.
-inline float NivelDifuso(Punto u, Punto N, float mN) { return IluConModulo(N, mN, u); }
+inline float CosenoDeBrillo(Punto u, Punto N, float mN) {
+    return static_cast<float>(CosenoDeBrilloC(Uno(u), Uno(N), double(mN)));
+}
 
 inline float PotenciaDeBrillo(float c, float e) {
     return static_cast<float>(PotenciaDeBrilloC(double(c), double(e), CosenoSinBrillo(e)));
 }
 
 inline float NivelEspecular(Punto u, Punto N, float mN, float e) {
-    return PotenciaDeBrillo(IluConModulo(N, mN, MedioDeBrillo(u)), e);
+    return PotenciaDeBrillo(CosenoDeBrillo(u, N, mN), e);
 }
 
 // The lights' sums (SumasDeLuzC): the diffuse one not yet narrowed, the

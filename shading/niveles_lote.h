@@ -45,9 +45,9 @@ void NivelesDeLuzC(PuntosDeLuz& p) {
         const PuntoC<V> N{cargar(p.nx), cargar(p.ny), cargar(p.nz)};
         const RumboC<V> r = RumboDeC(luz, P);
         Carril<V>::Guardar(FactorDeLuzC(cargar(p.sombra), r.distancia, a), p.f + k);
-        const CosenosC<V> c = CosenosDeLuzC(r.u, N, cargar(p.mN));
-        Carril<V>::Guardar(c.difuso, p.difuso + k);
-        Carril<V>::Guardar(c.brillo, p.brillo + k);
+        const V mN = cargar(p.mN);
+        Carril<V>::Guardar(NivelDifusoC(r.u, N, mN), p.difuso + k);
+        Carril<V>::Guardar(CosenoDeBrilloC(r.u, N, mN), p.brillo + k);
     }
 }
 

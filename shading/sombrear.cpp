@@ -45,7 +45,7 @@ Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto o
         const Rumbo luz = RumboDe(PosicionDeLuz(l), impacto);  // the light's distance and direction
         const float f = FactorDeLuz(l, s[l], luz.distancia);
         const float difuso = NivelDifuso(luz.u, N, n.modulo);
-        const float coseno = IluConModulo(N, n.modulo, MedioDeBrillo(luz.u));
+        const float coseno = CosenoDeBrillo(luz.u, N, n.modulo);
         if (l == 0)
             suma = SumasDeNiveles(difuso, coseno, m.brillo, f);
         else

@@ -227,12 +227,12 @@ TEST(NivelesDeLuz, EnTablaComoUnoAUno) {
     static PuntosDeLuz una;
     una = p;
     NivelesDeLuzBase(una);
-    // The base build is the helpers themselves.
+    // The one-lane build against the cosines written plainly.
     for (int32_t k = 0; k < p.n; ++k) {
         const Punto P{p.px[k], p.py[k], p.pz[k]}, N{p.nx[k], p.ny[k], p.nz[k]};
         const Rumbo r = RumboDe(LuzPos, P);
-        ASSERT_EQ(bits(una.difuso[k]), bits(NivelDifuso(r.u, N, p.mN[k]))) << k;
-        ASSERT_EQ(bits(una.brillo[k]), bits(IluConModulo(N, p.mN[k], MedioDeBrillo(r.u)))) << k;
+        ASSERT_EQ(bits(una.difuso[k]), bits(Ilu(r.u, N))) << k;
+        ASSERT_EQ(bits(una.brillo[k]), bits(Ilu(Punto{r.u.x + 0.0f, r.u.y + 0.0f, r.u.z - 1.0f}, N))) << k;
         ASSERT_EQ(bits(una.f[k]), bits(float(double(p.sombra[k]) * AtenuacionLuz(r.distancia)))) << k;
     }
     NivelesDeLuz(p);
