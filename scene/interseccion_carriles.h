@@ -65,7 +65,7 @@ template <class V, bool COMUN, bool PLANO>
             t = V(o.numerador[i]) / denominador;
         else
             t = ((b.punto.x - r.ox) * n.x + (b.punto.y - r.oy) * n.y + (b.punto.z - r.oz) * n.z) / denominador;
-        // A zero denominator gives +inf (a hit nothing takes) or a
+        // A zero denominator gives +inf (a hit nothing takes), -inf or a
         // not-a-number (no hit), so it needs no test of its own.
         hay = t > 0.0;
     } else {
