@@ -41,42 +41,48 @@ namespace carriles {
 inline const OrigenComun sinOrigen{};
 
 // The parameter t of object i along each lane's ray and whether it is a hit
-// (not yet excluding the ray's own object). COMUN: the rays start at
-// o.origen, whose terms come from o.
-template <class V, bool COMUN>
+// (not yet excluding the ray's own object). A ray parallel to a plane may
+// count as a hit at t = +inf, which no search takes: that saves a test.
+// COMUN: the rays start at o.origen, whose terms come from o. PLANO: the
+// object is a plane, else a sphere; a template argument, so that the rays of
+// several vectors share one test of the object's kind.
+template <class V, bool COMUN, bool PLANO>
 [[gnu::always_inline]] inline void Probar(const RayosEnCarriles<V>& r, const V& dx, const V& dy, const V& dz,
                                           const ObjetoBusqueda& b, const OrigenComun& o, int32_t i, V& t,
                                           typename V::mask_type& hay) {
-    if (b.tipo == TIPO_PLANO) {
+    if constexpr (PLANO) {
         const NormalPlano n = b.normal;
         const V denominador = dx * n.x + dy * n.y + dz * n.z;
         if constexpr (COMUN)
             t = V(o.numerador[i]) / denominador;
         else
             t = ((b.punto.x - r.ox) * n.x + (b.punto.y - r.oy) * n.y + (b.punto.z - r.oz) * n.z) / denominador;
-        hay = (denominador != 0.0) && (t > 0.0);
-        return;
-    }
-    V ocx, ocy, ocz, C;
-    if constexpr (COMUN) {
-        ocx = o.ocx[i], ocy = o.ocy[i], ocz = o.ocz[i], C = o.c[i];
+        // A zero denominator gives +inf (a hit nothing takes), -inf or a
+        // not-a-number (no hit), so it needs no test of its own.
+        hay = t > 0.0;
     } else {
-        ocx = r.ox - b.punto.x, ocy = r.oy - b.punto.y, ocz = r.oz - b.punto.z;
-        C = (ocx * ocx + ocy * ocy + ocz * ocz) - b.radio2;
+        V ocx, ocy, ocz, C;
+        if constexpr (COMUN) {
+            ocx = o.ocx[i], ocy = o.ocy[i], ocz = o.ocz[i], C = o.c[i];
+        } else {
+            ocx = r.ox - b.punto.x, ocy = r.oy - b.punto.y, ocz = r.oz - b.punto.z;
+            C = (ocx * ocx + ocy * ocy + ocz * ocz) - b.radio2;
+        }
+        // The half coefficient h = B / 2 changes no bit: B^2 - 4C = 4(h^2 - C),
+        // and (-B -+ s) / 2 is -h -+ sqrt(h^2 - C), signed zeros included. A
+        // negative discriminant has a not-a-number root, and both roots fail.
+        const V h = dx * ocx + dy * ocy + dz * ocz;
+        const V s = simd::sqrt(h * h - C);
+        const V cerca = -h - s;
+        // A root narrows to a float of 0 or more exactly when it is -2^-150
+        // or more, so only the chosen root is narrowed; where the near root
+        // fails, the far one is a hit if it passes (the origin is inside:
+        // the ray leaves the sphere there).
+        t = -h + s;
+        simd::where(cerca >= -0x1p-150, t) = cerca;
+        hay = t >= -0x1p-150;
+        t = AFloat(t);
     }
-    // The half coefficient h = B / 2 changes no bit: B^2 - 4C = 4(h^2 - C),
-    // and (-B -+ s) / 2 is -h -+ sqrt(h^2 - C), signed zeros included. A
-    // negative discriminant has a not-a-number root, and both roots fail.
-    const V h = dx * ocx + dy * ocy + dz * ocz;
-    const V s = simd::sqrt(h * h - C);
-    const V cerca = -h - s, lejos = -h + s;
-    // A root narrows to a float of 0 or more exactly when it is -2^-150 or
-    // more, so only the chosen root is narrowed.
-    const auto usaCerca = cerca >= -0x1p-150;
-    hay = usaCerca || lejos >= -0x1p-150;
-    t = lejos;  // the origin is inside: the ray leaves the sphere there
-    simd::where(usaCerca, t) = cerca;
-    t = AFloat(t);
 }
 
 // The hit point at parameter t, narrowed, and its squared distance from
@@ -105,10 +111,14 @@ template <class V, bool COMUN>
     V mejor = double(DISTANCIA_MAXIMA), mejorT = 0.0, indice = -1.0;
     for (int32_t i = 0; i < tabla.n; ++i) {
         const ObjetoBusqueda& b = tabla.objetos[i];
-        if (b.tipo != TIPO_PLANO && b.tipo != TIPO_ESFERA) continue;
         V t;
         typename V::mask_type hay;
-        Probar<V, COMUN>(r, dx, dy, dz, b, o, i, t, hay);
+        if (b.tipo == TIPO_PLANO)
+            Probar<V, COMUN, true>(r, dx, dy, dz, b, o, i, t, hay);
+        else if (b.tipo == TIPO_ESFERA)
+            Probar<V, COMUN, false>(r, dx, dy, dz, b, o, i, t, hay);
+        else
+            continue;
         const auto gana = hay && r.excluido != double(i) && Distancia(En<V>(r, dx, dy, dz, t).d2) < mejor;
         simd::where(gana, mejor) = Distancia(En<V>(r, dx, dy, dz, t).d2);
         simd::where(gana, mejorT) = t;
@@ -134,6 +144,28 @@ struct Direccion {
     }
 };
 
+// Object i (of index vi, as a double) tested by G vectors of rays: the least
+// parameter of a hit, its object (the lower index of equal parameters) and
+// the next least parameter.
+template <class V, int G, bool COMUN, bool PLANO>
+[[gnu::always_inline]] inline void Acumular(const RayosEnCarriles<V> (&r)[G], const Direccion<V> (&d)[G],
+                                            const ObjetoBusqueda& b, const OrigenComun& o, int32_t i, const V& vi,
+                                            V (&menor)[G], V (&segundo)[G], V (&indice)[G]) {
+    for (int g = 0; g < G; ++g) {
+        V t;
+        typename V::mask_type hay;
+        Probar<V, COMUN, PLANO>(r[g], d[g].x, d[g].y, d[g].z, b, o, i, t, hay);
+        // A hit's parameter is 0 or more, never a not-a-number.
+        V v = INFINITY;
+        simd::where(hay && r[g].excluido != vi, v) = t;
+        simd::where(v < menor[g], indice[g]) = vi;
+        V alto = v;
+        simd::where(v < menor[g], alto) = menor[g];
+        simd::where(alto < segundo[g], segundo[g]) = alto;
+        simd::where(v < menor[g], menor[g]) = v;
+    }
+}
+
 // The nearest object is found from the ray parameters. The distance that the
 // scalar search compares is a function of the parameter t alone, the same
 // for every object of the ray: D(t) = float(|float(o + t d) - o|). Each step
@@ -158,22 +190,13 @@ template <class V, int G, bool COMUN>
     const V infinito = INFINITY;
     V menor[G], segundo[G], indice[G];
     for (int g = 0; g < G; ++g) menor[g] = segundo[g] = infinito, indice[g] = -1.0;
-    for (int32_t i = 0; i < tabla.n; ++i) {
+    V vi = 0.0;  // i as a double, counted beside it rather than converted each time
+    for (int32_t i = 0; i < tabla.n; ++i, vi += 1.0) {
         const ObjetoBusqueda& b = tabla.objetos[i];
-        if (b.tipo != TIPO_PLANO && b.tipo != TIPO_ESFERA) continue;
-        for (int g = 0; g < G; ++g) {
-            V t;
-            M hay;
-            Probar<V, COMUN>(r[g], d[g].x, d[g].y, d[g].z, b, o, i, t, hay);
-            // A hit's parameter is 0 or more, never a not-a-number.
-            V v = infinito;
-            simd::where(hay && r[g].excluido != double(i), v) = t;
-            simd::where(v < menor[g], indice[g]) = double(i);
-            V alto = v;
-            simd::where(v < menor[g], alto) = menor[g];
-            simd::where(alto < segundo[g], segundo[g]) = alto;
-            simd::where(v < menor[g], menor[g]) = v;
-        }
+        if (b.tipo == TIPO_PLANO)
+            Acumular<V, G, COMUN, true>(r, d, b, o, i, vi, menor, segundo, indice);
+        else if (b.tipo == TIPO_ESFERA)
+            Acumular<V, G, COMUN, false>(r, d, b, o, i, vi, menor, segundo, indice);
     }
     for (int g = 0; g < G; ++g) {
         const Direccion<V>& dg = d[g];

@@ -27,24 +27,6 @@ void PrepararOrigen(OrigenComun& o, Punto origen) {
 
 namespace {
 
-void Responder(LoteRayos& l, int32_t k, Punto origen) {
-    Punto h{};
-    l.indice[k] = IntersecEscalar(h, origen, Punto{l.tx[k], l.ty[k], l.tz[k]}, l.excluido[k]);
-    l.hx[k] = h.x, l.hy[k] = h.y, l.hz[k] = h.z;
-}
-
-}  // namespace
-
-void IntersecLoteBase(LoteRayos& l) {
-    for (int32_t k = 0; k < l.n; ++k) Responder(l, k, Punto{l.ox[k], l.oy[k], l.oz[k]});
-}
-
-void IntersecLoteDesdeBase(const OrigenComun& o, LoteRayos& l) {
-    for (int32_t k = 0; k < l.n; ++k) Responder(l, k, o.origen);
-}
-
-namespace {
-
 const auto buscarLote = ZORV_SEGUN_CPU(IntersecLoteBase, IntersecLoteAvx2);
 const auto buscarLoteDesde = ZORV_SEGUN_CPU(IntersecLoteDesdeBase, IntersecLoteDesdeAvx2);
 

@@ -1,7 +1,8 @@
-// Batches of independent rays, searched four to an instruction with the
-// objects taken one after another: each answer is the one Intersec gives its
-// ray alone, bit for bit. Rays and answers are kept one array per coordinate,
-// so that four rays load and store as one vector.
+// Batches of independent rays, searched by the lane search
+// (scene/interseccion_carriles.h) a native vector at a time, three vectors
+// side by side: each answer is the one Intersec gives its ray alone, bit for
+// bit. Rays and answers are kept one array per coordinate, so that a
+// vector's rays load and store as one.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,8 @@ void IntersecLote(LoteRayos& lote);
 // batch are not read.
 void IntersecLoteDesde(const OrigenComun& origen, LoteRayos& lote);
 
-// The builds of the two; the two above pick one at start-up.
+// The instances of the two for each instruction set; the two above pick
+// one at start-up.
 void IntersecLoteBase(LoteRayos& lote);
 void IntersecLoteDesdeBase(const OrigenComun& origen, LoteRayos& lote);
 void IntersecLoteAvx2(LoteRayos& lote);

@@ -102,7 +102,8 @@ void EnCarrilesDesde(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impa
     }
 }
 
-// The loose rays as one batch.
+// The loose rays as one batch: the lane search in native vectors, up to
+// three side by side.
 template <void (*buscar)(LoteRayos&)>
 void EnLote(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
     int32_t posiciones[MAX_LOTE];
