@@ -303,9 +303,29 @@ std::string Lugar(const std::string& texto, std::size_t n) {
     return std::to_string(linea) + ":" + std::to_string(columna);
 }
 
-}  // namespace
+// A message on one line whatever the file holds: a key, a name or a value
+// quoted from it keeps its control bytes as escapes.
+std::string EnUnaLinea(const std::string& s) {
+    std::string r;
+    for (const unsigned char c : s) {
+        if (c == '\n')
+            r += "\\n";
+        else if (c == '\r')
+            r += "\\r";
+        else if (c == '\t')
+            r += "\\t";
+        else if (c < 0x20 || c == 0x7f) {
+            static const char cifras[] = "0123456789abcdef";
+            r += "\\x";
+            r += cifras[c >> 4];
+            r += cifras[c & 15];
+        } else
+            r += static_cast<char>(c);
+    }
+    return r;
+}
 
-bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error) {
+bool LeerEnTexto(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error) {
     // nlohmann keeps the last of two equal keys; a doubled key is refused
     // instead, as a typo would be.
     std::vector<std::set<std::string>> abiertos;
@@ -348,6 +368,14 @@ bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFiche
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error) {
+    if (LeerEnTexto(texto, nombre, e, error)) return true;
+    error = EnUnaLinea(error);
+    return false;
 }
 
 void AplicarEscena(const EscenaFichero& e) {

@@ -168,6 +168,14 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
          "s.json: objects[1].centre: unknown key"},
         {Escena("", R"({"type": "cube", "material": "gris"})"),
          "s.json: objects[1].type: unknown type \"cube\" (sphere, plane, triangle or mesh)"},
+        // Found by the fuzz target: a key or value quoted from the file kept
+        // its control characters, so the message ran over several lines.
+        {Escena("", "{\"type\": \"sphere\", \"c\\nter\": [1, 2, 3], \"radius\": 1, \"material\": \"gris\"}"),
+         "s.json: objects[1].c\\nter: unknown key"},
+        {Escena("", R"({"type": "cu\tbe\u0001", "material": "gris"})"),
+         "s.json: objects[1].type: unknown type \"cu\\tbe\\x01\" (sphere, plane, triangle or mesh)"},
+        {Escena(R"("width": 800, "wid\rth": 1, "wid\rth": 2,)", ESFERA),
+         "s.json: the key \"wid\\rth\" is given twice in one object"},
         {Escena("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0]], "material": "gris"})"),
          "s.json: objects[1].vertices: must be a list of three points, not a list of 2"},
         {Escena("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1]], "material": "gris"})"),
