@@ -209,11 +209,15 @@ struct HojaTriangulos {
     Punto o, d;
     int32_t excluido;
     ChoqueTriangulo mejor;
+    // A box is opened a little past the best hit: a triangle's float hit
+    // can lie beyond its own box's float entry, and an equal hit of a lower
+    // id must still be found.
     [[gnu::always_inline]] float Limite() const {
         const float maximo = 0x1.fffffep127f;
-        return mejor.t < maximo ? mejor.t : maximo;
+        const float t = mejor.t + mejor.t * 0x1p-12f;
+        return t < maximo ? t : maximo;
     }
-    [[gnu::always_inline]] bool Abre(float entrada) const { return entrada <= mejor.t; }
+    [[gnu::always_inline]] bool Abre(float entrada) const { return entrada <= Limite(); }
     [[gnu::always_inline]] void Probar(const Grupo4& g) {
         v4 t;
         uint32_t hay = ChocaGrupo(o, d, g, t);
