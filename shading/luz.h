@@ -10,9 +10,9 @@
 
 // The one-ray form of the light's formulas (shading/formulas.h).
 
-// Attenuation of light l's kind: intensidad / (k0 + k1 d + k2 d²) with the
-// scene's coefficients (AtenuacionC); the way back from a hit has the
-// intensity 1.
+// A light's attenuation at distance d: intensidad / (k0 + k1 d + k2 d²)
+// with the scene's coefficients (AtenuacionC); the way back from a hit has
+// the intensity 1.
 inline float AtenuacionLuz(float d, double intensidad = 1.0) {
     return static_cast<float>(AtenuacionLuzC(double(d), PrepararAtenuacionC<double>(intensidad)));
 }
