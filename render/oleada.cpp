@@ -69,10 +69,20 @@ void LimpiarTaller(Taller& t) {
 namespace {
 
 const auto trazar = ZORV_SEGUN_CPU(TrazarLoteBase, TrazarLoteAvx2);
+const auto arboles = ZORV_SEGUN_CPU(ArbolesLoteBase, ArbolesLoteAvx2);
+const auto sombrear = ZORV_SEGUN_CPU(SombrearLoteBase, SombrearLoteAvx2);
 
 }  // namespace
 
 bool TrazarLoteOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n,
                       Punto* colores, bool* hay) {
     return trazar(PAQUETE, t, p, y, x0, ancho, n, colores, hay);
+}
+
+int32_t ArbolesOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, bool* hay) {
+    return arboles(PAQUETE, t, p, y, x0, n, hay);
+}
+
+bool SombrearOleada(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
+    return sombrear(PAQUETE, t, p, niveles, colores);
 }

@@ -10,20 +10,36 @@ inline namespace ZORV_ISA {
 template <int N>
 using CarrilesDe = simd::simd<double, simd::simd_abi::deduce_t<double, N>>;
 
-inline bool TrazarLoteDeAncho(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho,
-                              int32_t n, Punto* colores, bool* hay) {
+// f called with a lane vector of carriles lanes (1, 2, 4 or 8).
+template <class F>
+[[gnu::always_inline]] inline auto SegunAncho(int32_t carriles, F f) {
 #if ZORV_UN_ANCHO
     // Sanitizer builds: instrumenting four copies of every stage takes most
     // of their build; the other widths are tested in the plain builds.
     (void)carriles;
-    return TrazarLote<CarrilesDe<PAQUETE>>(t, p, y, x0, ancho, n, colores, hay);
-#endif
+    return f(CarrilesDe<PAQUETE>{});
+#else
     switch (carriles) {
-        case 1: return TrazarLote<CarrilesDe<1>>(t, p, y, x0, ancho, n, colores, hay);
-        case 2: return TrazarLote<CarrilesDe<2>>(t, p, y, x0, ancho, n, colores, hay);
-        case 8: return TrazarLote<CarrilesDe<8>>(t, p, y, x0, ancho, n, colores, hay);
-        default: return TrazarLote<CarrilesDe<4>>(t, p, y, x0, ancho, n, colores, hay);
+        case 1: return f(CarrilesDe<1>{});
+        case 2: return f(CarrilesDe<2>{});
+        case 8: return f(CarrilesDe<8>{});
+        default: return f(CarrilesDe<4>{});
     }
+#endif
+}
+
+inline bool TrazarLoteDeAncho(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho,
+                              int32_t n, Punto* colores, bool* hay) {
+    return SegunAncho(carriles, [&](auto v) { return TrazarLote<decltype(v)>(t, p, y, x0, ancho, n, colores, hay); });
+}
+
+inline int32_t ArbolesDeAncho(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
+                              bool* hay) {
+    return SegunAncho(carriles, [&](auto v) { return ArbolesDelLote<decltype(v)>(t, p, y, x0, n, n, hay); });
+}
+
+inline bool SombrearDeAncho(int32_t carriles, Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
+    return SegunAncho(carriles, [&](auto v) { return SombrearLote<decltype(v)>(t, p, niveles, colores); });
 }
 
 }  // inline namespace ZORV_ISA

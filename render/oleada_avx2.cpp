@@ -8,3 +8,11 @@ bool TrazarLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y,
                     int32_t n, Punto* colores, bool* hay) {
     return TrazarLoteDeAncho(carriles, t, p, y, x0, ancho, n, colores, hay);
 }
+
+int32_t ArbolesLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, bool* hay) {
+    return ArbolesDeAncho(carriles, t, p, y, x0, n, hay);
+}
+
+bool SombrearLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
+    return SombrearDeAncho(carriles, t, p, niveles, colores);
+}

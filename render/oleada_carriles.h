@@ -239,7 +239,7 @@ inline int32_t NuevoNodo(Nodos& N, int32_t objeto, Punto P, Punto O, float peso,
 template <class V>
 void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n, bool* hay) {
     Nodos& N = t.nodos;
-    const bool sobol = p.muestreo == Muestreo::sobol;
+    const bool sobol = p.muestreo == Muestreo::sobol, cinta = p.muestreo == Muestreo::cinta;
     // Each sample's pixel, counted along rather than divided out (spare
     // lanes of the last packet repeat the last sample).
     const int32_t fin = FinDePaquetes<V>(0, n);
@@ -267,8 +267,13 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
             const int32_t k = i + std::min(l, m - 1);  // spare lanes repeat the last sample
             x[l] = columna[k];
             yv[l] = fila[k];
-            estado[l] = 0;
+            estado[l] = 0;  // on the tape, set once the tree is known
             if (sobol) continue;
+            if (cinta) {
+                r[0][l] = t.cinta->Entero(t.inicioCinta[k]);
+                r[1][l] = t.cinta->Entero(t.inicioCinta[k] + 1);
+                continue;
+            }
             t.clavePixel[k] = ClaveDePixel(p.clave, fila[k] * p.ancho + columna[k]);
             uint32_t e = SemillaDeNodo(t.clavePixel[k], NODO_PRIMARIO);
             r[0][l] = PasoAleatorio(e);
@@ -349,7 +354,24 @@ template <class V>
     }
 }
 
-// Points a .. b - 1: the unit normal, then NSOM shadow rays each for every light.
+// The unit normal of points a .. b - 1, never turned towards the arriving ray.
+template <class V>
+void NormalesDePuntos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
+    Nodos& N = t.nodos;
+    for (int32_t i = a; i < b; i += W<V>) {
+        const int m = std::min(W<V>, b - i);
+        const int32_t* obj = N.objeto + i;
+        const PuntoC<V> P = Cargar<V>(N.px + i, N.py + i, N.pz + i);
+        PuntoC<V> n;
+        V mn;
+        Normales<V>(
+            Entradas<V>(p, obj), obj, P, [&](const PuntoC<V>& centro) { return VectorDirectorC(centro, P); }, n, mn);
+        Guardar(n, N.nx + i, N.ny + i, N.nz + i, m);
+        Guardar(mn, N.mn + i, m);
+    }
+}
+
+// Points a .. b - 1: NSOM shadow rays each for every light.
 template <class V>
 void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     Nodos& N = t.nodos;
@@ -365,18 +387,9 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     const V arista(p.luces[0].arista), mitad(p.luces[0].arista * 0.5);
     for (int32_t i = a; i < b; i += W<V>) {
         const int m = std::min(W<V>, b - i);
-        const int32_t* obj = N.objeto + i;
         const PuntoC<V> P = Cargar<V>(N.px + i, N.py + i, N.pz + i);
-        // Never turned towards the arriving ray.
-        PuntoC<V> n;
-        V mn;
-        Normales<V>(
-            Entradas<V>(p, obj), obj, P, [&](const PuntoC<V>& centro) { return VectorDirectorC(centro, P); }, n, mn);
-        Guardar(n, N.nx + i, N.ny + i, N.nz + i, m);
-        Guardar(mn, N.mn + i, m);
-
         V vistas = 0.0;
-        const V objeto = Entero<V>(obj);
+        const V objeto = Entero<V>(N.objeto + i);
         for (int32_t s = 0; s < p.nsom; ++s) {
             alignas(64) double r[3][W<V>];
             const double* d[3] = {r[0], r[1], r[2]};
@@ -387,7 +400,7 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                                  &r[0][0], W<V>);
             } else {
                 for (int l = 0; l < W<V>; ++l)
-                    for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(N.estado[i + l]) : 0;  // x, y, z
+                    for (int j = 0; j < 3; ++j) r[j][l] = l < m ? SorteoDelPunto(t.cinta, N.estado[i + l]) : 0;  // x, y, z
             }
             const PuntoC<V> S = MuestraDeLuzDe<V>(p.luz, arista, mitad, d);
             // Only the index counts: the far side of a sphere is seen through its lit side.
@@ -424,6 +437,7 @@ template <class V>
 template <class V, bool emite>
 bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     Nodos& N = t.nodos;
+    std::fill(N.corta + a, N.corta + b, uint8_t{0});
     if (p.veces <= 0) {  // no paths: black, nothing drawn
         std::fill(N.ix + a, N.ix + b, 0.0f);
         std::fill(N.iy + a, N.iy + b, 0.0f);
@@ -495,7 +509,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             SorteosSobolC<V>(p, clave, nodoDe, GRUPO_TRAMO, tramo, 3, &r[0][0], W<V>);
         } else {
             for (int l = 0; l < W<V>; ++l)
-                for (int j = 0; j < 3; ++j) r[j][l] = activo[l] ? PasoAleatorio(estado[l]) : 0;
+                for (int j = 0; j < 3; ++j) r[j][l] = activo[l] ? SorteoDelPunto(t.cinta, estado[l]) : 0;
         }
         const PuntoC<V> P = Cargar<V>(px, py, pz);
         const auto sorteo = [&](int j) { return V(r[j], simd::element_aligned) / 32767.0; };
@@ -528,6 +542,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         for (int l = 0; l < W<V>; ++l) {
             if (!activo[l]) continue;
             if (indice[l] < 0) {
+                N.corta[nodo[l]] = quedan[l] > 1;
                 terminar(l, true);
                 continue;
             }
@@ -547,7 +562,8 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             nx[l] = unx[l], ny[l] = uny[l], nz[l] = unz[l];
             obj[l] = indice[l];
         }
-        if (detenerRender.load(std::memory_order_relaxed)) return false;
+        // The default mode sees a stop after each pixel it adds.
+        if (p.muestreo != Muestreo::cinta && detenerRender.load(std::memory_order_relaxed)) return false;
     }
 }
 
@@ -573,15 +589,51 @@ inline void NuevoRayo(Rayos& R, Punto o, Punto t, int32_t padre, uint8_t rama, f
     R.padre[k] = padre, R.rama[k] = rama, R.peso[k] = peso;
 }
 
-// Points a .. b - 1 of level nivel: the local colour, and the reflected and
-// refracted rays of those whose children will shade (below the level limit
-// and not below the least weight).
-template <class V, bool emite>
-void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel) {
+// The reflected and refracted rays of points a .. b - 1 of level nivel whose
+// children will shade (below the level limit and not below the least weight).
+template <class V>
+void Hijos(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel) {
     Nodos& N = t.nodos;
     Rayos& R = t.rayos;
     R.n = 0;
-    const bool hijos = nivel + 1 < MAX_NIVELES;
+    if (nivel + 1 >= MAX_NIVELES) return;
+    for (int32_t i = a; i < b; i += W<V>) {
+        const int m = std::min(W<V>, b - i);
+        const int32_t* obj = N.objeto + i;
+        const EntradasC<V> ent = Entradas<V>(p, obj);
+        const V peso = Cargar<V>(N.peso + i);
+        const V k = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.reflexion; });
+        const V tr = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.refraccion; });
+        const V pesoK = AFloat(peso * k), pesoT = AFloat(peso * tr);
+        // A weight that is not a number is not below the least one.
+        const auto reflejar = k > 0.0 && !(pesoK < 0.01);
+        const auto refractar = tr > 0.0 && !(pesoT < 0.01);
+        if (simd::none_of(reflejar) && simd::none_of(refractar)) continue;
+        alignas(64) float tx[W<V>], ty[W<V>], tz[W<V>], wk[W<V>], wt[W<V>];
+        Guardar(ReflexionC(Cargar<V>(N.px + i, N.py + i, N.pz + i), Cargar<V>(N.nx + i, N.ny + i, N.nz + i),
+                           Cargar<V>(N.mn + i), Cargar<V>(N.ox + i, N.oy + i, N.oz + i)),
+                tx, ty, tz, W<V>);
+        Guardar(pesoK, wk, W<V>);
+        Guardar(pesoT, wt, W<V>);
+        // Point by point, its reflected ray before its refracted one, so that
+        // a level's points stay in the order of their samples.
+        for (int l = 0; l < m; ++l) {
+            const Punto Pl{N.px[i + l], N.py[i + l], N.pz[i + l]};
+            if (reflejar[l]) NuevoRayo(R, Pl, Punto{tx[l], ty[l], tz[l]}, i + l, 0, wk[l]);
+            // Rare: with the one-ray code.
+            if (refractar[l])
+                NuevoRayo(R, Pl,
+                          Refraccion(Pl, Punto{N.nx[i + l], N.ny[i + l], N.nz[i + l]},
+                                     SombreadoDe(p, obj[l]).indiceRefraccion),
+                          i + l, 1, wt[l]);
+        }
+    }
+}
+
+// The local colour of points a .. b - 1, from their shadows and paths.
+template <class V, bool emite>
+void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
+    Nodos& N = t.nodos;
     const PuntoC<V> luz = Difundir<V>(p.luz);
     const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.luces[0].intensidad);
     for (int32_t i = a; i < b; i += W<V>) {
@@ -607,39 +659,6 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel
         } else {
             Guardar(C, N.cx + i, N.cy + i, N.cz + i, m);
         }
-        if (!hijos) continue;
-
-        const V peso = Cargar<V>(N.peso + i);
-        const V k = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.reflexion; });
-        const V pesoK = AFloat(peso * k);
-        // A weight that is not a number is not below the least one.
-        const auto reflejar = k > 0.0 && !(pesoK < 0.01);
-        if (simd::any_of(reflejar)) {
-            const PuntoC<V> T = ReflexionC(P, n, mn, Cargar<V>(N.ox + i, N.oy + i, N.oz + i));
-            alignas(64) float tx[W<V>], ty[W<V>], tz[W<V>], w[W<V>];
-            Guardar(T, tx, ty, tz, W<V>);
-            Guardar(pesoK, w, W<V>);
-            for (int l = 0; l < m; ++l)
-                if (reflejar[l])
-                    NuevoRayo(R, Punto{N.px[i + l], N.py[i + l], N.pz[i + l]}, Punto{tx[l], ty[l], tz[l]}, i + l, 0,
-                              w[l]);
-        }
-        const V tr = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.refraccion; });
-        const V pesoT = AFloat(peso * tr);
-        const auto refractar = tr > 0.0 && !(pesoT < 0.01);
-        if (simd::any_of(refractar)) {
-            alignas(64) float w[W<V>];
-            Guardar(pesoT, w, W<V>);
-            // Rare: one point at a time, with the one-ray code.
-            for (int l = 0; l < m; ++l)
-                if (refractar[l]) {
-                    const Punto Pl{N.px[i + l], N.py[i + l], N.pz[i + l]};
-                    NuevoRayo(R, Pl,
-                              Refraccion(Pl, Punto{N.nx[i + l], N.ny[i + l], N.nz[i + l]},
-                                         SombreadoDe(p, obj[l]).indiceRefraccion),
-                              i + l, 1, w[l]);
-                }
-        }
     }
 }
 
@@ -648,7 +667,7 @@ template <class V>
 void Secundarios(Taller& t, const PaseOleada& p) {
     Nodos& N = t.nodos;
     const Rayos& R = t.rayos;
-    const bool sobol = p.muestreo == Muestreo::sobol;
+    const bool propio = p.muestreo == Muestreo::aleatorio;
     for (int32_t i = 0; i < R.n; i += W<V>) {
         const int m = std::min(W<V>, R.n - i);
         alignas(64) double excluido[W<V>];
@@ -666,8 +685,8 @@ void Secundarios(Taller& t, const PaseOleada& p) {
             const int32_t muestra = N.muestra[padre];
             const uint8_t nodo = static_cast<uint8_t>(R.rama[k] == 0 ? NodoReflejado(N.nodo[padre])
                                                                        : NodoRefractado(N.nodo[padre]));
-            // Sobol points need no generator.
-            const uint32_t estado = sobol ? 0u : SemillaDeNodo(t.clavePixel[muestra], nodo);
+            // Sobol points need no generator; the tape's place is set once the tree is known.
+            const uint32_t estado = propio ? SemillaDeNodo(t.clavePixel[muestra], nodo) : 0u;
             NuevoNodo(N, indice[l], Punto{hx[l], hy[l], hz[l]}, Punto{R.ox[k], R.oy[k], R.oz[k]}, R.peso[k], muestra,
                       padre, R.rama[k], nodo, estado);
         }
@@ -680,7 +699,7 @@ template <class V>
 void Combinar(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
     Nodos& N = t.nodos;
     for (int32_t nivel = niveles - 1; nivel >= 0; --nivel) {
-        const int32_t a = N.inicioNivel[nivel], b = N.inicioNivel[nivel + 1];
+        const int32_t a = N.inicioNivel[nivel], b = N.finNivel[nivel];
         for (int32_t i = a; i < b; i += W<V>) {
             const int m = std::min(W<V>, b - i);
             const int32_t* obj = N.objeto + i;
@@ -708,12 +727,14 @@ void Combinar(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
 
 }  // namespace oleada
 
-// Samples 0 .. n - 1 (n <= LOTE), sample k being pixel (x0 + k % ancho,
-// y + k / ancho): hay[k] tells whether the primary ray of sample k met
-// anything, and then colores[k] is its colour. False when a stop came first.
+// The trees of samples 0 .. n - 1 (n <= LOTE), sample k being pixel
+// (x0 + k % ancho, y + k / ancho): the primary rays, then level by level the
+// points' normals and their reflected and refracted rays. hay[k] tells
+// whether the primary ray of sample k met anything. Returns the levels; each
+// shades all its points (finNivel). No draw but the jitter is made: the
+// draws of a point are known once its tree is.
 template <class V>
-bool TrazarLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n, Punto* colores,
-                bool* hay) {
+int32_t ArbolesDelLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n, bool* hay) {
     using namespace oleada;
     Nodos& N = t.nodos;
     N.n = 0;
@@ -722,20 +743,51 @@ bool TrazarLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t a
     int32_t nivel = 0;
     for (; nivel < MAX_NIVELES; ++nivel) {
         const int32_t a = N.inicioNivel[nivel], b = N.n;
-        N.inicioNivel[nivel + 1] = b;
+        N.inicioNivel[nivel + 1] = N.finNivel[nivel] = b;
         if (a == b) break;
+        NormalesDePuntos<V>(t, p, a, b);
+        Hijos<V>(t, p, a, b, nivel);
+        Secundarios<V>(t, p);
+    }
+    return nivel;
+}
+
+// The colours of the points the trees left, from the shadows and paths of
+// all levels together, blended from the deepest level up: colores[k] for
+// each sample k that hit. False when a stop came first.
+template <class V>
+bool SombrearLote(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
+    using namespace oleada;
+    const Nodos& N = t.nodos;
+    const auto sombrear = [&](int32_t a, int32_t b) {
+        if (a == b) return true;
         Sombras<V>(t, p, a, b);
         if (p.emite) {
             if (!Caminos<V, true>(t, p, a, b)) return false;
-            Locales<V, true>(t, p, a, b, nivel);
+            Locales<V, true>(t, p, a, b);
         } else {
             if (!Caminos<V, false>(t, p, a, b)) return false;
-            Locales<V, false>(t, p, a, b, nivel);
+            Locales<V, false>(t, p, a, b);
         }
-        Secundarios<V>(t, p);
+        return true;
+    };
+    bool enteros = true;  // every level shades all its points: one range
+    for (int32_t nivel = 0; nivel < niveles; ++nivel) enteros = enteros && N.finNivel[nivel] == N.inicioNivel[nivel + 1];
+    if (enteros) {
+        if (!sombrear(0, N.inicioNivel[niveles])) return false;
+    } else {
+        for (int32_t nivel = 0; nivel < niveles; ++nivel)
+            if (!sombrear(N.inicioNivel[nivel], N.finNivel[nivel])) return false;
     }
-    Combinar<V>(t, p, nivel, colores);
+    Combinar<V>(t, p, niveles, colores);
     return true;
+}
+
+// Both: samples 0 .. n - 1 traced whole.
+template <class V>
+bool TrazarLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n, Punto* colores,
+                bool* hay) {
+    return SombrearLote<V>(t, p, ArbolesDelLote<V>(t, p, y, x0, ancho, n, hay), colores);
 }
 
 }  // inline namespace ZORV_ISA

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/cinta.h"
 #include "scene/escena.h"
 #include "scene/interseccion_tabla.h"
 #include "scene/mallas.h"
@@ -34,9 +35,10 @@ struct ObjetoSombreado {
     double indiceRefraccion;
 };
 
-// Where the samples of a shared-out pass draw from: each shaded point's own
-// generator, or scrambled Sobol points.
-enum class Muestreo { aleatorio, sobol };
+// Where the samples draw from: in a shared-out pass each shaded point's own
+// generator, or scrambled Sobol points; in the default mode the one
+// generator's draws in pixel order, read from a tape (cinta.h).
+enum class Muestreo { aleatorio, sobol, cinta };
 
 // A pass's inputs, the same for every worker.
 struct PaseOleada {
@@ -58,6 +60,13 @@ struct PaseOleada {
     const uint8_t* materialDeTriangulo;  // the scene's, by triangle
 };
 
+// The next draw, from 0 to 32767, of a point whose draws are at s: the
+// state of its own generator, or its place on the tape.
+inline int32_t SorteoDelPunto(const Cinta* cinta, uint32_t& s) {
+    if (cinta) return cinta->Entero(s++);
+    return PasoAleatorio(s);
+}
+
 // The shading entry of any object index the search returns. A spare lane
 // reads an index of the scene being rendered (a workspace is cleared when
 // its render starts), so a triangle's index is always in its table.
@@ -71,8 +80,11 @@ inline const ObjetoSombreado& SombreadoDe(const PaseOleada& p, int32_t indice) {
 struct Nodos {
     int32_t n;
     int32_t inicioNivel[MAX_NIVELES + 1];
+    // The end of the points each level shades: all of them, unless the
+    // default mode keeps only its first samples (trazado_lotes.cpp).
+    int32_t finNivel[MAX_NIVELES];
     alignas(64) int32_t objeto[CAP_NODOS], muestra[CAP_NODOS], padre[CAP_NODOS];
-    alignas(64) uint32_t estado[CAP_NODOS];  // its generator
+    alignas(64) uint32_t estado[CAP_NODOS];  // its generator, or on the tape its next draw
     alignas(64) uint8_t nodo[CAP_NODOS];     // its place in the tree (sorteos.h)
     alignas(64) uint8_t rama[CAP_NODOS];     // 0: its parent's reflected ray, 1: the refracted one
     alignas(64) float px[CAP_NODOS], py[CAP_NODOS], pz[CAP_NODOS];  // hit point
@@ -84,6 +96,8 @@ struct Nodos {
     alignas(64) float ix[CAP_NODOS], iy[CAP_NODOS], iz[CAP_NODOS];  // indirect colour
     alignas(64) float cx[CAP_NODOS], cy[CAP_NODOS], cz[CAP_NODOS];  // local colour, then the whole
     alignas(64) float rx[2][CAP_NODOS], ry[2][CAP_NODOS], rz[2][CAP_NODOS];  // the children's colours
+    // Its path met nothing with segments left, so drew less than a whole one.
+    alignas(64) uint8_t corta[CAP_NODOS];
 };
 
 // Secondary rays waiting for their search.
@@ -99,6 +113,9 @@ struct Rayos {
 struct Taller {
     Nodos nodos;
     Rayos rayos;
+    // With Muestreo::cinta: the tape, and the place of each sample's first draw on it.
+    const Cinta* cinta = nullptr;
+    int32_t inicioCinta[LOTE];
     alignas(64) uint64_t clavePixel[LOTE];
     alignas(64) uint32_t claveSobolPixel[LOTE];
     // Sobol draws made a stage ahead (SobolEnTabla): the jitter, then each

@@ -49,9 +49,7 @@ bool MuestraDePixel(int x, int y, Punto& color, Rasgo* rasgo) {
     return true;
 }
 
-namespace {
-
-void Muestrear(Pelicula& p, int x, int y, bool mitad) {
+void MuestraEnPelicula(Pelicula& p, int x, int y, bool mitad) {
     Punto color;
     Rasgo rasgo;
     if (!MuestraDePixel(x, y, color, p.rasgos ? &rasgo : nullptr)) return;
@@ -59,6 +57,8 @@ void Muestrear(Pelicula& p, int x, int y, bool mitad) {
     SumarMuestra(p.Suma(x, y), color);
     if (mitad) SumarMuestra(p.mitad.datos[p.Celda(x, y)], color);
 }
+
+namespace {
 
 void Ceder() {
     if (avisos.ceder)
@@ -77,7 +77,7 @@ bool RayTracing(Pelicula& p) {
         EsperarSiPausa();
         if (enLotes && !FilaEnLotes(p, y)) return false;
         for (int x = 0; x < p.ancho && !enLotes; ++x) {
-            Muestrear(p, x, y, mitad);
+            MuestraEnPelicula(p, x, y, mitad);
             if (detenerRender.load(std::memory_order_relaxed)) return false;
         }
         if ((y + 1) % FILAS_POR_MARCA == 0) Escribir(".");

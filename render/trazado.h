@@ -66,6 +66,10 @@ constexpr int FILAS_POR_MARCA = 16;
 // nothing, which adds nothing.
 bool MuestraDePixel(int x, int y, Punto& color, Rasgo* rasgo = nullptr);
 
+// That sample added to the film: its sums, its half sum in the passes that
+// keep one (mitad), its features where the film records them.
+void MuestraEnPelicula(Pelicula& p, int x, int y, bool mitad);
+
 // Where the film records features, what one sample saw at cell c.
 inline void SumarRasgo(Pelicula& p, std::size_t c, const Rasgo& r) {
     Punto& a = p.albedo.datos[c];

@@ -3,13 +3,14 @@
 //
 // No search needs a random draw, and the draws a shaded point makes are
 // known once its pixel's tree of mirror and glass rays is known. So a row is
-// taken in windows of pixels: their primary rays (each pixel's first draw
-// guessed from the draw counts of the row below), their trees level by
-// level, then the shadow rays and path segments of every shaded point, and
-// the light tests, each stage's searches in one batch; then the colours in
-// the one-pixel order. Where a guess was wrong the window ends before the
-// first pixel it misled; a path that ends early (its ray meets nothing with
-// depth left) has its pixel done the plain way. Either way no bit changes.
+// taken in windows of pixels, traced by the shared-out passes' staged kernel
+// (oleada_carriles.h): first the trees, each pixel's first draw guessed from
+// the draw counts of the row below; then each point's place among the one
+// generator's draws is set, and the kernel shades every point with the draws
+// it reads there (cinta.h); the colours are added in pixel order. Where a
+// guess was wrong the window ends after the first pixel it misled; a path
+// that ends early (its ray meets nothing with depth left) has its pixel done
+// the plain way. Either way no bit changes.
 #pragma once
 
 #include "render/pelicula.h"
