@@ -79,10 +79,8 @@ bool TrazarLoteOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int
     return trazar(PAQUETE, t, p, y, x0, ancho, n, colores, hay);
 }
 
-int32_t ArbolesOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, bool* hay) {
-    return arboles(PAQUETE, t, p, y, x0, n, hay);
+void ArbolesOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t primera, int32_t n, bool* hay) {
+    arboles(PAQUETE, t, p, y, x0, primera, n, hay);
 }
 
-bool SombrearOleada(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
-    return sombrear(PAQUETE, t, p, niveles, colores);
-}
+bool SombrearOleada(Taller& t, const PaseOleada& p, Punto* colores) { return sombrear(PAQUETE, t, p, colores); }

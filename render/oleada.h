@@ -36,12 +36,15 @@ bool TrazarLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y,
                     int32_t n, Punto* colores, bool* hay);
 
 // The default mode's halves of a batch, with its tape between them: the
-// trees of samples 0 .. n - 1 of row y from x0 (the levels they take), and
-// then, once each point's place on the tape is set, their colours. False
-// when a stop came first.
-int32_t ArbolesOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, bool* hay);
-bool SombrearOleada(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores);
-int32_t ArbolesLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, bool* hay);
-int32_t ArbolesLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, bool* hay);
-bool SombrearLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores);
-bool SombrearLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores);
+// trees of samples primera .. primera + n - 1 (pixels x0 .. x0 + n - 1 of
+// row y) as a new window after those before (none when primera is 0); and
+// once each point's place on the tape is set, the colours of all windows'
+// samples. False when a stop came first.
+void ArbolesOleada(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t primera, int32_t n, bool* hay);
+bool SombrearOleada(Taller& t, const PaseOleada& p, Punto* colores);
+void ArbolesLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t primera,
+                     int32_t n, bool* hay);
+void ArbolesLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t primera,
+                     int32_t n, bool* hay);
+bool SombrearLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, Punto* colores);
+bool SombrearLoteAvx2(int32_t carriles, Taller& t, const PaseOleada& p, Punto* colores);

@@ -33,13 +33,13 @@ inline bool TrazarLoteDeAncho(int32_t carriles, Taller& t, const PaseOleada& p, 
     return SegunAncho(carriles, [&](auto v) { return TrazarLote<decltype(v)>(t, p, y, x0, ancho, n, colores, hay); });
 }
 
-inline int32_t ArbolesDeAncho(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n,
-                              bool* hay) {
-    return SegunAncho(carriles, [&](auto v) { return ArbolesDelLote<decltype(v)>(t, p, y, x0, n, n, hay); });
+inline void ArbolesDeAncho(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0,
+                           int32_t primera, int32_t n, bool* hay) {
+    SegunAncho(carriles, [&](auto v) { ArbolesDelLote<decltype(v)>(t, p, y, x0, n, primera, n, hay); });
 }
 
-inline bool SombrearDeAncho(int32_t carriles, Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
-    return SegunAncho(carriles, [&](auto v) { return SombrearLote<decltype(v)>(t, p, niveles, colores); });
+inline bool SombrearDeAncho(int32_t carriles, Taller& t, const PaseOleada& p, Punto* colores) {
+    return SegunAncho(carriles, [&](auto v) { return SombrearLote<decltype(v)>(t, p, colores); });
 }
 
 }  // inline namespace ZORV_ISA

@@ -7,10 +7,11 @@ bool TrazarLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y,
     return TrazarLoteDeAncho(carriles, t, p, y, x0, ancho, n, colores, hay);
 }
 
-int32_t ArbolesLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t n, bool* hay) {
-    return ArbolesDeAncho(carriles, t, p, y, x0, n, hay);
+void ArbolesLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t primera,
+                    int32_t n, bool* hay) {
+    ArbolesDeAncho(carriles, t, p, y, x0, primera, n, hay);
 }
 
-bool SombrearLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
-    return SombrearDeAncho(carriles, t, p, niveles, colores);
+bool SombrearLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, Punto* colores) {
+    return SombrearDeAncho(carriles, t, p, colores);
 }

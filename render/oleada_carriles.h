@@ -237,7 +237,8 @@ inline int32_t NuevoNodo(Nodos& N, int32_t objeto, Punto P, Punto O, float peso,
 // The primary ray of each sample: its two jitter draws, its search, and its
 // hit as a point of level 0. Sample k is pixel (x0 + k % ancho, y + k / ancho).
 template <class V>
-void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n, bool* hay) {
+void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t primera, int32_t n,
+               bool* hay) {
     Nodos& N = t.nodos;
     const bool sobol = p.muestreo == Muestreo::sobol, cinta = p.muestreo == Muestreo::cinta;
     // Each sample's pixel, counted along rather than divided out (spare
@@ -254,7 +255,8 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
     }
     if (sobol) {  // the jitter ahead of the searches (SobolEnTabla)
         for (int32_t k = 0; k < fin; ++k) {
-            t.sobolClave[k] = t.claveSobolPixel[k] = ClaveSobolDePixel(p.claveSobol, fila[k] * p.ancho + columna[k]);
+            t.sobolClave[k] = t.claveSobolPixel[primera + k] =
+                ClaveSobolDePixel(p.claveSobol, fila[k] * p.ancho + columna[k]);
             t.sobolNodo[k] = NODO_PRIMARIO;
         }
         SobolEnTabla<V>(t, p, 0, n, GRUPO_JITTER, 2, t.adelantados);
@@ -270,12 +272,12 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
             estado[l] = 0;  // on the tape, set once the tree is known
             if (sobol) continue;
             if (cinta) {
-                r[0][l] = t.cinta->Entero(t.inicioCinta[k]);
-                r[1][l] = t.cinta->Entero(t.inicioCinta[k] + 1);
+                r[0][l] = t.cinta->Entero(t.inicioCinta[primera + k]);
+                r[1][l] = t.cinta->Entero(t.inicioCinta[primera + k] + 1);
                 continue;
             }
-            t.clavePixel[k] = ClaveDePixel(p.clave, fila[k] * p.ancho + columna[k]);
-            uint32_t e = SemillaDeNodo(t.clavePixel[k], NODO_PRIMARIO);
+            t.clavePixel[primera + k] = ClaveDePixel(p.clave, fila[k] * p.ancho + columna[k]);
+            uint32_t e = SemillaDeNodo(t.clavePixel[primera + k], NODO_PRIMARIO);
             r[0][l] = PasoAleatorio(e);
             r[1][l] = PasoAleatorio(e);
             estado[l] = e;
@@ -293,10 +295,10 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
         alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>];
         Guardar(PuntoC<V>{c.hx, c.hy, c.hz}, hx, hy, hz, W<V>);
         for (int l = 0; l < m; ++l) {
-            hay[i + l] = indice[l] >= 0;
-            if (hay[i + l])
-                NuevoNodo(N, indice[l], Punto{hx[l], hy[l], hz[l]}, p.foco, 1.0f, i + l, -1, 0, NODO_PRIMARIO,
-                          estado[l]);
+            hay[primera + i + l] = indice[l] >= 0;
+            if (hay[primera + i + l])
+                NuevoNodo(N, indice[l], Punto{hx[l], hy[l], hz[l]}, p.foco, 1.0f, primera + i + l, -1, 0,
+                          NODO_PRIMARIO, estado[l]);
         }
     }
 }
@@ -696,10 +698,11 @@ void Secundarios(Taller& t, const PaseOleada& p) {
 // Level by level from the deepest: each point's colour blended with its
 // children's, made finite, and handed to its parent or its sample.
 template <class V>
-void Combinar(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
+void Combinar(Taller& t, const PaseOleada& p, Punto* colores) {
     Nodos& N = t.nodos;
-    for (int32_t nivel = niveles - 1; nivel >= 0; --nivel) {
-        const int32_t a = N.inicioNivel[nivel], b = N.finNivel[nivel];
+    for (int32_t nivel = MAX_NIVELES - 1; nivel >= 0; --nivel)
+    for (int32_t w = 0; w < N.ventanas; ++w) {
+        const int32_t a = N.inicioNivel[w][nivel], b = N.inicioNivel[w][nivel + 1];
         for (int32_t i = a; i < b; i += W<V>) {
             const int m = std::min(W<V>, b - i);
             const int32_t* obj = N.objeto + i;
@@ -727,40 +730,40 @@ void Combinar(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
 
 }  // namespace oleada
 
-// The trees of samples 0 .. n - 1 (n <= LOTE), sample k being pixel
-// (x0 + k % ancho, y + k / ancho): the primary rays, then level by level the
-// points' normals and their reflected and refracted rays. hay[k] tells
-// whether the primary ray of sample k met anything. Returns the levels; each
-// shades all its points (finNivel). No draw but the jitter is made: the
-// draws of a point are known once its tree is.
+// The trees of samples primera .. primera + n - 1 (primera + n <= LOTE),
+// sample primera + k being pixel (x0 + k % ancho, y + k / ancho), as a new
+// window after those of the samples before (none when primera is 0): the
+// primary rays, then level by level the points' normals and their reflected
+// and refracted rays. hay[k] tells whether the primary ray of sample k met
+// anything. No draw but the jitter is made: the draws of a point are known
+// once its tree is.
 template <class V>
-int32_t ArbolesDelLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n, bool* hay) {
+void ArbolesDelLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t primera,
+                    int32_t n, bool* hay) {
     using namespace oleada;
     Nodos& N = t.nodos;
-    N.n = 0;
-    N.inicioNivel[0] = 0;
-    Primarios<V>(t, p, y, x0, ancho, n, hay);
-    int32_t nivel = 0;
-    for (; nivel < MAX_NIVELES; ++nivel) {
-        const int32_t a = N.inicioNivel[nivel], b = N.n;
-        N.inicioNivel[nivel + 1] = N.finNivel[nivel] = b;
-        if (a == b) break;
+    if (primera == 0) N.n = 0, N.ventanas = 0;
+    int32_t* inicio = N.inicioNivel[N.ventanas++];
+    inicio[0] = N.n;
+    Primarios<V>(t, p, y, x0, ancho, primera, n, hay);
+    for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel) {
+        const int32_t a = inicio[nivel], b = N.n;
+        inicio[nivel + 1] = b;
+        if (a == b) continue;
         NormalesDePuntos<V>(t, p, a, b);
         Hijos<V>(t, p, a, b, nivel);
         Secundarios<V>(t, p);
     }
-    return nivel;
 }
 
-// The colours of the points the trees left, from the shadows and paths of
-// all levels together, blended from the deepest level up: colores[k] for
-// each sample k that hit. False when a stop came first.
+// The colours of all the points the trees left, from the shadows and paths
+// of all windows and levels together, blended from the deepest level up:
+// colores[k] for each sample k that hit. False when a stop came first.
 template <class V>
-bool SombrearLote(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colores) {
+bool SombrearLote(Taller& t, const PaseOleada& p, Punto* colores) {
     using namespace oleada;
-    const Nodos& N = t.nodos;
-    const auto sombrear = [&](int32_t a, int32_t b) {
-        if (a == b) return true;
+    const int32_t a = 0, b = t.nodos.n;
+    if (a < b) {
         Sombras<V>(t, p, a, b);
         if (p.emite) {
             if (!Caminos<V, true>(t, p, a, b)) return false;
@@ -769,17 +772,8 @@ bool SombrearLote(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colore
             if (!Caminos<V, false>(t, p, a, b)) return false;
             Locales<V, false>(t, p, a, b);
         }
-        return true;
-    };
-    bool enteros = true;  // every level shades all its points: one range
-    for (int32_t nivel = 0; nivel < niveles; ++nivel) enteros = enteros && N.finNivel[nivel] == N.inicioNivel[nivel + 1];
-    if (enteros) {
-        if (!sombrear(0, N.inicioNivel[niveles])) return false;
-    } else {
-        for (int32_t nivel = 0; nivel < niveles; ++nivel)
-            if (!sombrear(N.inicioNivel[nivel], N.finNivel[nivel])) return false;
     }
-    Combinar<V>(t, p, niveles, colores);
+    Combinar<V>(t, p, colores);
     return true;
 }
 
@@ -787,7 +781,8 @@ bool SombrearLote(Taller& t, const PaseOleada& p, int32_t niveles, Punto* colore
 template <class V>
 bool TrazarLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho, int32_t n, Punto* colores,
                 bool* hay) {
-    return SombrearLote<V>(t, p, ArbolesDelLote<V>(t, p, y, x0, ancho, n, hay), colores);
+    ArbolesDelLote<V>(t, p, y, x0, ancho, 0, n, hay);
+    return SombrearLote<V>(t, p, colores);
 }
 
 }  // inline namespace ZORV_ISA

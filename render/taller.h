@@ -75,14 +75,15 @@ inline const ObjetoSombreado& SombreadoDe(const PaseOleada& p, int32_t indice) {
     return p.objetos[MAX_OBJETOS + p.materialDeTriangulo[indice - PRIMER_TRIANGULO]];
 }
 
-// Shaded points (one per call of Sombrear that shades), level after level;
-// a point's children always come after it.
+// Shaded points (one per call of Sombrear that shades), window by window and
+// in each level after level; a point's children always come after it.
 struct Nodos {
     int32_t n;
-    int32_t inicioNivel[MAX_NIVELES + 1];
-    // The end of the points each level shades: all of them, unless the
-    // default mode keeps only its first samples (trazado_lotes.cpp).
-    int32_t finNivel[MAX_NIVELES];
+    // The trees are made a window of samples at a time (one in a shared-out
+    // pass, several in the default mode): window w's level l is points
+    // inicioNivel[w][l] .. inicioNivel[w][l + 1] - 1.
+    int32_t ventanas;
+    int32_t inicioNivel[LOTE][MAX_NIVELES + 1];
     alignas(64) int32_t objeto[CAP_NODOS], muestra[CAP_NODOS], padre[CAP_NODOS];
     alignas(64) uint32_t estado[CAP_NODOS];  // its generator, or on the tape its next draw
     alignas(64) uint8_t nodo[CAP_NODOS];     // its place in the tree (sorteos.h)

@@ -17,18 +17,19 @@
 
 namespace {
 
-constexpr int32_t VENTANA = 16;  // pixels in flight
+constexpr int32_t VENTANA = 16;  // pixels whose trees are made together
 constexpr int32_t MAX_NSOM = 3;
 constexpr int32_t MAX_TRAMOS = 8;
 constexpr int32_t PUNTOS_PIXEL = 15;  // levels 0 to 3, each point with up to two secondary rays
 constexpr int32_t MAX_SORTEOS = 2 + PUNTOS_PIXEL * 3 * (MAX_NSOM + MAX_TRAMOS);  // of one pixel
 // Guesses and real counts are each at most a pixel's most.
-static_assert((VENTANA + 1) * MAX_SORTEOS <= Cinta::CAPACIDAD, "a window's draws fit on the tape");
-static_assert(VENTANA <= LOTE, "a window is one batch");
+static_assert(VENTANA * MAX_SORTEOS <= Cinta::CAPACIDAD, "a window's draws fit on the tape");
+static_assert(VENTANA <= LOTE, "a window fits in a batch");
 
 struct Ajuste {
     int32_t nsom;     // shadow samples of a point (0: none, nothing drawn)
     int32_t porNodo;  // its draws when every segment of its path meets something
+    int32_t maximo;   // a pixel's most draws
 };
 
 Ajuste AjusteActual() {
@@ -37,6 +38,7 @@ Ajuste AjusteActual() {
     // VECES 0 or below traces no path and draws nothing for it.
     const int32_t tramos = VECES == 1 ? std::max(std::min(RECU, PROFUNDIDAD_MAXIMA), 1) : 0;
     a.porNodo = 3 * a.nsom + 3 * tramos;
+    a.maximo = 2 + PUNTOS_PIXEL * a.porNodo;
     return a;
 }
 
@@ -46,30 +48,34 @@ struct Estado {
     std::unique_ptr<Taller> taller;
     int32_t previstos[LADO_MAXIMO];  // each column's draws in the last row
     int32_t previstosPorNodo = -1;
-    int32_t real[VENTANA];           // each pixel's draws
+    int32_t real[LOTE];              // each pixel's draws
     // Per point: the points of its branch, those of its reflected child's, its place in the pixel's order.
     int32_t tam[CAP_NODOS], tamReflejado[CAP_NODOS], orden[CAP_NODOS];
     Punto colores[LOTE];
     bool hay[LOTE];
     Rasgo rasgos[LOTE];
+    // Pixels shaded together: all a batch holds, but one window after a
+    // path that ended early, which wastes the pixels after it.
+    int32_t lote = LOTE;
 };
 
 // One render thread at a time uses it.
 Estado estado;
 
-// Each point's place on the tape, as one pixel at a time draws: the pixel's
-// jitter, then the points of its tree depth first, the reflected branch
-// before the refracted one, porNodo draws each. real[k]: pixel k's draws.
-void Colocar(Estado& e, int32_t n, const Ajuste& a) {
+// The place on the tape of each point from desde on, those of pixels k0 ..
+// k0 + n - 1, as one pixel at a time draws: the pixel's jitter, then the
+// points of its tree depth first, the reflected branch before the refracted
+// one, porNodo draws each. real[k]: pixel k's draws.
+void Colocar(Estado& e, int32_t desde, int32_t k0, int32_t n, const Ajuste& a) {
     Nodos& N = e.taller->nodos;
     const int32_t* inicio = e.taller->inicioCinta;
     // A refracted point comes after its reflected sibling's whole branch.
     // Few points are refracted: the branches' sizes are counted only when
     // one is, from the last point back (a point's children come after it).
     const auto colocar = [&](bool refractados) {
-        for (int32_t k = 0; k < n; ++k) e.real[k] = 2;
+        for (int32_t k = k0; k < k0 + n; ++k) e.real[k] = 2;
         bool hay = false;
-        for (int32_t i = 0; i < N.n; ++i) {
+        for (int32_t i = desde; i < N.n; ++i) {
             const int32_t p = N.padre[i];
             const int32_t k = N.muestra[i];
             int32_t orden = 0;
@@ -85,8 +91,8 @@ void Colocar(Estado& e, int32_t n, const Ajuste& a) {
         return hay;
     };
     if (!colocar(false)) return;
-    for (int32_t i = 0; i < N.n; ++i) e.tam[i] = 1, e.tamReflejado[i] = 0;
-    for (int32_t i = N.n - 1; i >= 0; --i) {
+    for (int32_t i = desde; i < N.n; ++i) e.tam[i] = 1, e.tamReflejado[i] = 0;
+    for (int32_t i = N.n - 1; i >= desde; --i) {
         const int32_t p = N.padre[i];
         if (p < 0) continue;
         e.tam[p] += e.tam[i];
@@ -95,14 +101,44 @@ void Colocar(Estado& e, int32_t n, const Ajuste& a) {
     colocar(true);
 }
 
-// Only pixels 0 .. n - 1 are shaded: each level's points are in the order
-// of their pixels, so a level keeps a leading run.
-void Recortar(Nodos& N, int32_t niveles, int32_t n) {
-    for (int32_t nivel = 0; nivel < niveles; ++nivel) {
-        int32_t i = N.inicioNivel[nivel];
-        while (i < N.inicioNivel[nivel + 1] && N.muestra[i] < n) ++i;
-        N.finNivel[nivel] = i;
+// The trees of the pixels of row y from x, window after window, each
+// pixel's first draw guessed from the row below; where a guess was wrong
+// the window is made again up to that pixel. Returns the pixels, as many
+// as the batch and the tape hold; the tape holds all their draws.
+int32_t ArbolesDeFila(Estado& e, int x, int y, const Ajuste& a) {
+    Taller& t = *e.taller;
+    const int32_t objetivo = std::min(e.lote, e.pase.ancho - x);
+    int32_t k0 = 0, pos = 0;
+    while (k0 < objetivo && pos + VENTANA * a.maximo <= Cinta::CAPACIDAD) {
+        int32_t n = std::min(VENTANA, objetivo - k0);
+        for (int32_t k = 0, q = pos; k < n; ++k) {
+            t.inicioCinta[k0 + k] = q;
+            q += e.previstos[x + k0 + k];
+        }
+        e.cinta.Asegurar(t.inicioCinta[k0 + n - 1] + 2);
+        const int32_t desde = k0 == 0 ? 0 : t.nodos.n;
+        ArbolesOleada(t, e.pase, y, x + k0, k0, n, e.hay);
+        Colocar(e, desde, k0, n, a);
+        int32_t bien = n;
+        for (int32_t k = 0; k < n; ++k) {
+            const bool acierto = e.real[k0 + k] == e.previstos[x + k0 + k];
+            e.previstos[x + k0 + k] = e.real[k0 + k];
+            if (!acierto) {
+                bien = k + 1;
+                break;
+            }
+        }
+        if (bien < n) {  // the pixels after it drew from the wrong place
+            t.nodos.n = desde, --t.nodos.ventanas;
+            n = bien;
+            ArbolesOleada(t, e.pase, y, x + k0, k0, n, e.hay);
+            Colocar(e, desde, k0, n, a);
+        }
+        pos = t.inicioCinta[k0 + n - 1] + e.real[k0 + n - 1];
+        k0 += n;
     }
+    e.cinta.Asegurar(pos);
+    return k0;
 }
 
 bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
@@ -121,7 +157,7 @@ bool FilaEnLotes(Pelicula& pel, int y) {
     if (!e.taller) {
         e.taller.reset(NuevoTaller());
         if (!e.taller) {  // no memory for it: one pixel at a time
-                for (int x = 0; x < pel.ancho; ++x) {
+            for (int x = 0; x < pel.ancho; ++x) {
                 MuestraEnPelicula(pel, x, y, PaseDeMitad(TOTAL));
                 if (Parar()) return false;
             }
@@ -141,41 +177,22 @@ bool FilaEnLotes(Pelicula& pel, int y) {
     Punto* const fila = &pel.suma.datos[pel.Celda(0, y)];  // column x's cell at x * alto
     // The half sum's row, in its passes alone (ruido.h); the pass is TOTAL.
     Punto* const filaMitad = PaseDeMitad(TOTAL) ? &pel.mitad.datos[pel.Celda(0, y)] : nullptr;
+    const int32_t alto = pel.alto;  // x * alto stays within 32 bits (LADO_MAXIMO)
     for (int x = 0; x < pel.ancho;) {
-        const int32_t n = std::min<int32_t>(VENTANA, pel.ancho - x);
         e.cinta.Empezar(g.estado);
-        for (int32_t k = 0, pos = 0; k < n; ++k) {
-            t.inicioCinta[k] = pos;
-            pos += e.previstos[x + k];
-        }
-        e.cinta.Asegurar(t.inicioCinta[n - 1] + 2);
-        const int32_t niveles = ArbolesOleada(t, p, y, x, n, e.hay);
-        Colocar(e, n, a);
-        // The pixels after a wrong guess drew from the wrong place.
-        int32_t hechos = n;
-        for (int32_t k = 0; k < n; ++k) {
-            const bool bien = e.real[k] == e.previstos[x + k];
-            e.previstos[x + k] = e.real[k];
-            if (!bien) {
-                hechos = k + 1;
-                break;
-            }
-        }
-        e.cinta.Asegurar(t.inicioCinta[hechos - 1] + e.real[hechos - 1]);
-        if (hechos < n) Recortar(t.nodos, niveles, hechos);
-        if (!SombrearOleada(t, p, niveles, e.colores)) return false;
+        const int32_t n = ArbolesDeFila(e, x, y, a);
+        if (!SombrearOleada(t, p, e.colores)) return false;
         // A pixel whose path ended early drew less than counted: it and the
-        // pixels after it are not this window's.
+        // pixels after it are not this batch's.
         int32_t corto = -1;
         const Nodos& N = t.nodos;
         if (VECES == 1)
-            for (int32_t nivel = 0; nivel < niveles; ++nivel)
-                for (int32_t i = N.inicioNivel[nivel]; i < N.finNivel[nivel]; ++i)
-                    if (N.corta[i] && (corto < 0 || N.muestra[i] < corto)) corto = N.muestra[i];
-        if (corto >= 0) hechos = corto;
-        if (pel.rasgos) RasgosDelLote(t, p, hechos, e.rasgos);
-        const int32_t alto = pel.alto;  // x * alto stays within 32 bits (LADO_MAXIMO)
-        int32_t sorteos = 0;  // this window's, up to the pixel in hand
+            for (int32_t i = 0; i < N.n; ++i)
+                if (N.corta[i] && (corto < 0 || N.muestra[i] < corto)) corto = N.muestra[i];
+        e.lote = corto >= 0 ? VENTANA : std::min(LOTE, 2 * e.lote);
+        int32_t hechos = corto >= 0 ? corto : n;
+        if (pel.rasgos) RasgosDelLote(t, p, n, e.rasgos);
+        int32_t sorteos = 0;  // this batch's, up to the pixel in hand
         // The generator after pixel k.
         const auto dejar = [&](int32_t k) {
             g.estado = e.cinta.estado[t.inicioCinta[k] + e.real[k]];
