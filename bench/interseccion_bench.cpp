@@ -63,36 +63,3 @@ BENCHMARK(Secundario<IntersecAvx2>)->Name("BM_IntersecSecundario/avx2");
 #endif
 BENCHMARK(Secundario<Intersec>)->Name("BM_IntersecSecundario");
 
-#include "scene/interseccion_lote.h"
-
-namespace {
-
-// The same rays in batches: as loose rays, and as rays that share the eye
-// as their origin.
-template <bool DESDE_FOCO>
-void BM_IntersecLotePrimario(benchmark::State& estado) {
-    IniciarObjetos();
-    const int32_t n = static_cast<int32_t>(estado.range(0));
-    static LoteRayos lote;
-    static OrigenComun foco;  // too large for a stack
-    PrepararOrigen(foco, Foco);
-    int x = 0, y = 0;
-    for (auto _ : estado) {
-        lote.n = 0;
-        for (int32_t k = 0; k < n; ++k) {
-            lote.Poner(Foco, {Esquina.x + x, Esquina.y + y, Esquina.z}, -1);
-            if (++x == 800) x = 0, y = (y + 7) % 600;
-        }
-        if (DESDE_FOCO)
-            IntersecLoteDesde(foco, lote);
-        else
-            IntersecLote(lote);
-        benchmark::DoNotOptimize(lote.indice);
-    }
-    estado.SetItemsProcessed(estado.iterations() * n);
-}
-
-}  // namespace
-
-BENCHMARK(BM_IntersecLotePrimario<false>)->Name("BM_IntersecLote")->ArgName("rayos")->Arg(4)->Arg(16)->Arg(64);
-BENCHMARK(BM_IntersecLotePrimario<true>)->Name("BM_IntersecLoteDesdeFoco")->ArgName("rayos")->Arg(4)->Arg(16)->Arg(64);

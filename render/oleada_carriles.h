@@ -222,9 +222,9 @@ void SobolEnTabla(Taller& t, const PaseOleada& p, int32_t a, int32_t b, uint32_t
     }
 }
 
-inline int32_t NuevoNodo(Nodos& N, int32_t objeto, Punto P, Punto O, float peso, int32_t muestra, int32_t padre,
-                         uint8_t rama, uint8_t nodo, uint32_t estado) {
-    const int32_t k = N.n++;
+inline int32_t NuevoNodo(Nodos& N, int32_t nivel, int32_t objeto, Punto P, Punto O, float peso, int32_t muestra,
+                         int32_t padre, uint8_t rama, uint8_t nodo, uint32_t estado) {
+    const int32_t k = N.fin[nivel]++;
     N.objeto[k] = objeto, N.muestra[k] = muestra, N.padre[k] = padre, N.rama[k] = rama;
     N.nodo[k] = nodo, N.estado[k] = estado;
     N.px[k] = P.x, N.py[k] = P.y, N.pz[k] = P.z;
@@ -297,7 +297,7 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
         for (int l = 0; l < m; ++l) {
             hay[primera + i + l] = indice[l] >= 0;
             if (hay[primera + i + l])
-                NuevoNodo(N, indice[l], Punto{hx[l], hy[l], hz[l]}, p.foco, 1.0f, primera + i + l, -1, 0,
+                NuevoNodo(N, 0, indice[l], Punto{hx[l], hy[l], hz[l]}, p.foco, 1.0f, primera + i + l, -1, 0,
                           NODO_PRIMARIO, estado[l]);
         }
     }
@@ -664,9 +664,9 @@ void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     }
 }
 
-// The secondary rays' searches; each hit becomes a point of the next level.
+// The secondary rays' searches; each hit becomes a point of level nivel.
 template <class V>
-void Secundarios(Taller& t, const PaseOleada& p) {
+void Secundarios(Taller& t, const PaseOleada& p, int32_t nivel) {
     Nodos& N = t.nodos;
     const Rayos& R = t.rayos;
     const bool propio = p.muestreo == Muestreo::aleatorio;
@@ -689,8 +689,8 @@ void Secundarios(Taller& t, const PaseOleada& p) {
                                                                        : NodoRefractado(N.nodo[padre]));
             // Sobol points need no generator; the tape's place is set once the tree is known.
             const uint32_t estado = propio ? SemillaDeNodo(t.clavePixel[muestra], nodo) : 0u;
-            NuevoNodo(N, indice[l], Punto{hx[l], hy[l], hz[l]}, Punto{R.ox[k], R.oy[k], R.oz[k]}, R.peso[k], muestra,
-                      padre, R.rama[k], nodo, estado);
+            NuevoNodo(N, nivel, indice[l], Punto{hx[l], hy[l], hz[l]}, Punto{R.ox[k], R.oy[k], R.oz[k]}, R.peso[k],
+                      muestra, padre, R.rama[k], nodo, estado);
         }
     }
 }
@@ -700,9 +700,8 @@ void Secundarios(Taller& t, const PaseOleada& p) {
 template <class V>
 void Combinar(Taller& t, const PaseOleada& p, Punto* colores) {
     Nodos& N = t.nodos;
-    for (int32_t nivel = MAX_NIVELES - 1; nivel >= 0; --nivel)
-    for (int32_t w = 0; w < N.ventanas; ++w) {
-        const int32_t a = N.inicioNivel[w][nivel], b = N.inicioNivel[w][nivel + 1];
+    for (int32_t nivel = MAX_NIVELES - 1; nivel >= 0; --nivel) {
+        const int32_t a = InicioDeNivel(nivel), b = N.fin[nivel];
         for (int32_t i = a; i < b; i += W<V>) {
             const int m = std::min(W<V>, b - i);
             const int32_t* obj = N.objeto + i;
@@ -742,28 +741,30 @@ void ArbolesDelLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32
                     int32_t n, bool* hay) {
     using namespace oleada;
     Nodos& N = t.nodos;
-    if (primera == 0) N.n = 0, N.ventanas = 0;
-    int32_t* inicio = N.inicioNivel[N.ventanas++];
-    inicio[0] = N.n;
+    for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel) {
+        if (primera == 0) N.fin[nivel] = InicioDeNivel(nivel);
+        N.ventana[nivel] = N.fin[nivel];
+    }
     Primarios<V>(t, p, y, x0, ancho, primera, n, hay);
     for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel) {
-        const int32_t a = inicio[nivel], b = N.n;
-        inicio[nivel + 1] = b;
-        if (a == b) continue;
+        const int32_t a = N.ventana[nivel], b = N.fin[nivel];
+        if (a == b) break;
         NormalesDePuntos<V>(t, p, a, b);
         Hijos<V>(t, p, a, b, nivel);
-        Secundarios<V>(t, p);
+        if (nivel + 1 < MAX_NIVELES) Secundarios<V>(t, p, nivel + 1);
     }
 }
 
 // The colours of all the points the trees left, from the shadows and paths
-// of all windows and levels together, blended from the deepest level up:
-// colores[k] for each sample k that hit. False when a stop came first.
+// of each level's points of all windows together, blended from the deepest
+// level up: colores[k] for each sample k that hit. False when a stop came
+// first.
 template <class V>
 bool SombrearLote(Taller& t, const PaseOleada& p, Punto* colores) {
     using namespace oleada;
-    const int32_t a = 0, b = t.nodos.n;
-    if (a < b) {
+    for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel) {
+        const int32_t a = InicioDeNivel(nivel), b = t.nodos.fin[nivel];
+        if (a == b) break;
         Sombras<V>(t, p, a, b);
         if (p.emite) {
             if (!Caminos<V, true>(t, p, a, b)) return false;

@@ -5,7 +5,8 @@ void RasgosDelLote(Taller& t, const PaseOleada& p, int32_t n, Rasgo* rasgos) {
     for (int32_t k = 0; k < n; ++k) rasgos[k] = Rasgo{};
     // Parents come before their children: each point's share is its
     // parent's times the weight of the ray that leads to it.
-    for (int32_t j = 0; j < N.n; ++j) {
+    for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel)
+    for (int32_t j = InicioDeNivel(nivel); j < N.fin[nivel]; ++j) {
         const ObjetoSombreado& o = SombreadoDe(p, N.objeto[j]);
         const int32_t padre = N.padre[j];
         float peso = 1.0f;

@@ -75,15 +75,18 @@ inline const ObjetoSombreado& SombreadoDe(const PaseOleada& p, int32_t indice) {
     return p.objetos[MAX_OBJETOS + p.materialDeTriangulo[indice - PRIMER_TRIANGULO]];
 }
 
-// Shaded points (one per call of Sombrear that shades), window by window and
-// in each level after level; a point's children always come after it.
+// Where level l's points start: each level has room for all the batch's, so
+// that its points lie together however many windows made them.
+constexpr int32_t InicioDeNivel(int32_t nivel) { return LOTE * ((1 << nivel) - 1); }
+
+// Shaded points (one per call of Sombrear that shades), level by level, in
+// the order of their samples; a point's children always come after it.
 struct Nodos {
-    int32_t n;
-    // The trees are made a window of samples at a time (one in a shared-out
-    // pass, several in the default mode): window w's level l is points
-    // inicioNivel[w][l] .. inicioNivel[w][l + 1] - 1.
-    int32_t ventanas;
-    int32_t inicioNivel[LOTE][MAX_NIVELES + 1];
+    // Level l's points are InicioDeNivel(l) .. fin[l] - 1. The trees are
+    // made a window of samples at a time (one in a shared-out pass, several
+    // in the default mode); the last window's start at ventana[l].
+    int32_t fin[MAX_NIVELES];
+    int32_t ventana[MAX_NIVELES];
     alignas(64) int32_t objeto[CAP_NODOS], muestra[CAP_NODOS], padre[CAP_NODOS];
     alignas(64) uint32_t estado[CAP_NODOS];  // its generator, or on the tape its next draw
     alignas(64) uint8_t nodo[CAP_NODOS];     // its place in the tree (sorteos.h)

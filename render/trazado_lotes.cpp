@@ -62,63 +62,65 @@ struct Estado {
 // One render thread at a time uses it.
 Estado estado;
 
-// The place on the tape of each point from desde on, those of pixels k0 ..
-// k0 + n - 1, as one pixel at a time draws: the pixel's jitter, then the
-// points of its tree depth first, the reflected branch before the refracted
-// one, porNodo draws each. real[k]: pixel k's draws.
-void Colocar(Estado& e, int32_t desde, int32_t k0, int32_t n, const Ajuste& a) {
+// The place on the tape of each point of the last window, those of pixels
+// k0 .. k0 + n - 1, as one pixel at a time draws: the pixel's jitter, then
+// the points of its tree depth first, the reflected branch before the
+// refracted one, porNodo draws each. real[k]: pixel k's draws.
+void Colocar(Estado& e, int32_t k0, int32_t n, const Ajuste& a) {
     Nodos& N = e.taller->nodos;
     const int32_t* inicio = e.taller->inicioCinta;
     // A refracted point comes after its reflected sibling's whole branch.
     // Few points are refracted: the branches' sizes are counted only when
-    // one is, from the last point back (a point's children come after it).
+    // one is, from the deepest level up.
     const auto colocar = [&](bool refractados) {
         for (int32_t k = k0; k < k0 + n; ++k) e.real[k] = 2;
         bool hay = false;
-        for (int32_t i = desde; i < N.n; ++i) {
-            const int32_t p = N.padre[i];
-            const int32_t k = N.muestra[i];
-            int32_t orden = 0;
-            if (p >= 0) {
-                const bool refractado = N.rama[i] == 1;
-                hay |= refractado;
-                orden = e.orden[p] + 1 + (refractados && refractado ? e.tamReflejado[p] : 0);
+        for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel)
+            for (int32_t i = N.ventana[nivel]; i < N.fin[nivel]; ++i) {
+                const int32_t p = N.padre[i];
+                const int32_t k = N.muestra[i];
+                int32_t orden = 0;
+                if (p >= 0) {
+                    const bool refractado = N.rama[i] == 1;
+                    hay |= refractado;
+                    orden = e.orden[p] + 1 + (refractados && refractado ? e.tamReflejado[p] : 0);
+                }
+                e.orden[i] = orden;
+                N.estado[i] = static_cast<uint32_t>(inicio[k] + 2 + orden * a.porNodo);
+                e.real[k] += a.porNodo;
             }
-            e.orden[i] = orden;
-            N.estado[i] = static_cast<uint32_t>(inicio[k] + 2 + orden * a.porNodo);
-            e.real[k] += a.porNodo;
-        }
         return hay;
     };
     if (!colocar(false)) return;
-    for (int32_t i = desde; i < N.n; ++i) e.tam[i] = 1, e.tamReflejado[i] = 0;
-    for (int32_t i = N.n - 1; i >= desde; --i) {
-        const int32_t p = N.padre[i];
-        if (p < 0) continue;
-        e.tam[p] += e.tam[i];
-        if (N.rama[i] == 0) e.tamReflejado[p] = e.tam[i];
-    }
+    for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel)
+        for (int32_t i = N.ventana[nivel]; i < N.fin[nivel]; ++i) e.tam[i] = 1, e.tamReflejado[i] = 0;
+    for (int32_t nivel = MAX_NIVELES - 1; nivel > 0; --nivel)
+        for (int32_t i = N.fin[nivel] - 1; i >= N.ventana[nivel]; --i) {
+            const int32_t p = N.padre[i];
+            e.tam[p] += e.tam[i];
+            if (N.rama[i] == 0) e.tamReflejado[p] = e.tam[i];
+        }
     colocar(true);
 }
 
 // The trees of the pixels of row y from x, window after window, each
 // pixel's first draw guessed from the row below; where a guess was wrong
-// the window is made again up to that pixel. Returns the pixels, as many
-// as the batch and the tape hold; the tape holds all their draws.
+// the window ends with that pixel and the next starts after it. Returns the pixels, as many as the batch
+// and the tape hold; the tape holds all their draws.
 int32_t ArbolesDeFila(Estado& e, int x, int y, const Ajuste& a) {
     Taller& t = *e.taller;
+    Nodos& N = t.nodos;
     const int32_t objetivo = std::min(e.lote, e.pase.ancho - x);
     int32_t k0 = 0, pos = 0;
     while (k0 < objetivo && pos + VENTANA * a.maximo <= Cinta::CAPACIDAD) {
-        int32_t n = std::min(VENTANA, objetivo - k0);
+        const int32_t n = std::min(VENTANA, objetivo - k0);
         for (int32_t k = 0, q = pos; k < n; ++k) {
             t.inicioCinta[k0 + k] = q;
             q += e.previstos[x + k0 + k];
         }
         e.cinta.Asegurar(t.inicioCinta[k0 + n - 1] + 2);
-        const int32_t desde = k0 == 0 ? 0 : t.nodos.n;
         ArbolesOleada(t, e.pase, y, x + k0, k0, n, e.hay);
-        Colocar(e, desde, k0, n, a);
+        Colocar(e, k0, n, a);
         int32_t bien = n;
         for (int32_t k = 0; k < n; ++k) {
             const bool acierto = e.real[k0 + k] == e.previstos[x + k0 + k];
@@ -128,14 +130,17 @@ int32_t ArbolesDeFila(Estado& e, int x, int y, const Ajuste& a) {
                 break;
             }
         }
-        if (bien < n) {  // the pixels after it drew from the wrong place
-            t.nodos.n = desde, --t.nodos.ventanas;
-            n = bien;
-            ArbolesOleada(t, e.pase, y, x + k0, k0, n, e.hay);
-            Colocar(e, desde, k0, n, a);
+        k0 += bien;
+        pos = t.inicioCinta[k0 - 1] + e.real[k0 - 1];
+        if (bien < n) {
+            // The pixels after it drew from the wrong place: each level
+            // keeps the points before theirs.
+            for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel) {
+                int32_t i = N.ventana[nivel];
+                while (i < N.fin[nivel] && N.muestra[i] < k0) ++i;
+                N.fin[nivel] = i;
+            }
         }
-        pos = t.inicioCinta[k0 + n - 1] + e.real[k0 + n - 1];
-        k0 += n;
     }
     e.cinta.Asegurar(pos);
     return k0;
@@ -187,8 +192,9 @@ bool FilaEnLotes(Pelicula& pel, int y) {
         int32_t corto = -1;
         const Nodos& N = t.nodos;
         if (VECES == 1)
-            for (int32_t i = 0; i < N.n; ++i)
-                if (N.corta[i] && (corto < 0 || N.muestra[i] < corto)) corto = N.muestra[i];
+            for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel)
+                for (int32_t i = InicioDeNivel(nivel); i < N.fin[nivel]; ++i)
+                    if (N.corta[i] && (corto < 0 || N.muestra[i] < corto)) corto = N.muestra[i];
         e.lote = corto >= 0 ? VENTANA : std::min(LOTE, 2 * e.lote);
         int32_t hechos = corto >= 0 ? corto : n;
         if (pel.rasgos) RasgosDelLote(t, p, n, e.rasgos);

@@ -13,7 +13,6 @@
 #include "scene/escena.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_carriles.h"
-#include "scene/interseccion_lote.h"
 #include "scene/interseccion_tabla.h"
 #include "tabla_prueba.h"
 
@@ -28,14 +27,6 @@ struct Rayo {
 
 using BusquedaDeVarios = void (*)(const Rayo*, int32_t, int32_t*, Punto*);
 
-LoteRayos lote;
-
-void Respuestas(int32_t n, const int32_t* posiciones, int32_t* indices, Punto* impactos) {
-    for (int32_t k = 0; k < n; ++k) {
-        indices[posiciones[k]] = lote.indice[k];
-        if (lote.indice[k] >= 0) impactos[posiciones[k]] = lote.Impacto(k);
-    }
-}
 
 // The loose rays W at a time in the lanes of one search. A short last group
 // fills its spare lanes with its first ray, whose answers are dropped. With
@@ -102,40 +93,6 @@ void EnCarrilesDesde(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impa
     }
 }
 
-// The loose rays as one batch: the lane search in native vectors, up to
-// three side by side.
-template <void (*buscar)(LoteRayos&)>
-void EnLote(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
-    int32_t posiciones[MAX_LOTE];
-    lote.n = 0;
-    for (int32_t k = 0; k < n; ++k) posiciones[lote.Poner(rayos[k].origen, rayos[k].objetivo, rayos[k].excluido)] = k;
-    buscar(lote);
-    Respuestas(n, posiciones, indices, impactos);
-}
-
-// The loose rays in one batch per origin (the same bits), each batch with
-// its origin's terms made beforehand.
-template <void (*buscar)(const OrigenComun&, LoteRayos&)>
-void DesdeOrigen(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
-    std::vector<bool> hecho(n, false);
-    for (int32_t a = 0; a < n; ++a) {
-        if (hecho[a]) continue;
-        const Punto origen = rayos[a].origen;
-        static OrigenComun o;  // too large for a stack
-        PrepararOrigen(o, origen);
-        int32_t posiciones[MAX_LOTE];
-        lote.n = 0;
-        for (int32_t k = a; k < n; ++k)
-            if (!hecho[k] && std::memcmp(&rayos[k].origen, &origen, sizeof origen) == 0) {
-                hecho[k] = true;
-                // Another origin in the batch's own origin arrays shows a search that reads them.
-                posiciones[lote.Poner(Punto{-7.0f, 3.0f, 11.0f}, rayos[k].objetivo, rayos[k].excluido)] = k;
-            }
-        buscar(o, lote);
-        Respuestas(lote.n, posiciones, indices, impactos);
-    }
-}
-
 // A form searches one ray at a time, or many in the lanes of one search;
 // the table's alone, or the hierarchies after it too (entera).
 struct Forma {
@@ -153,16 +110,10 @@ std::vector<Forma> Formas() {
                               {"lanes of 4", nullptr, EnCarriles<4>, true},
                               {"lanes of 8", nullptr, EnCarriles<8>, true},
                               {"lanes of 1 from one origin", nullptr, EnCarrilesDesde<1>, true},
-                              {"lanes of 4 from one origin", nullptr, EnCarrilesDesde<4>, true},
-                              {"batch", nullptr, EnLote<IntersecLote>},
-                              {"batch, generic build", nullptr, EnLote<IntersecLoteBase>},
-                              {"batch from one origin", nullptr, DesdeOrigen<IntersecLoteDesde>},
-                              {"batch from one origin, generic build", nullptr, DesdeOrigen<IntersecLoteDesdeBase>}};
+                              {"lanes of 4 from one origin", nullptr, EnCarrilesDesde<4>, true}};
 #if ZORV_CON_AVX2
     if (UsarAvx2()) {
         formas.push_back({"avx2", IntersecAvx2, nullptr});
-        formas.push_back({"batch, avx2 build", nullptr, EnLote<IntersecLoteAvx2>});
-        formas.push_back({"batch from one origin, avx2 build", nullptr, DesdeOrigen<IntersecLoteDesdeAvx2>});
     }
 #endif
     return formas;

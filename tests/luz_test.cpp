@@ -9,7 +9,8 @@
 #include "escena_prueba.h"
 #include "luz_prueba.h"
 #include "shading/luz.h"
-#include "shading/niveles_lote.h"
+#include "scene/carril_simd.h"
+#include "shading/formulas.h"
 #include "shading/rayos.h"
 
 using namespace prueba_sombreado;
@@ -197,9 +198,40 @@ TEST(NivelesDeLuz, LaPotenciaSinLlamadaEsLaDePow) {
         for (int k = 1; k <= 300000; ++k) comprobar(1.0f - k * 0x1p-24f, e);
 }
 
-// The light terms of a table of points, four to an instruction, against the
-// same helpers one point at a time: random points and normals, and the cases
-// where a length is zero or a coordinate is not a number.
+namespace {
+
+// Points in lanes of V, as the packets light them: the light factor, the
+// diffuse level and the highlight's cosine.
+constexpr int32_t MAX_PUNTOS = 256;
+struct PuntosDeLuz {
+    alignas(64) float px[MAX_PUNTOS], py[MAX_PUNTOS], pz[MAX_PUNTOS];
+    alignas(64) float nx[MAX_PUNTOS], ny[MAX_PUNTOS], nz[MAX_PUNTOS], mN[MAX_PUNTOS], sombra[MAX_PUNTOS];
+    alignas(64) float f[MAX_PUNTOS], difuso[MAX_PUNTOS], brillo[MAX_PUNTOS];
+    int32_t n = 0;
+};
+
+template <class V>
+void NivelesEnCarriles(PuntosDeLuz& p) {
+    constexpr int W = Carril<V>::ancho;
+    const PuntoC<V> luz = Difundir<V>(LuzPos);
+    const AtenuacionC<V> a = PrepararAtenuacionC<V>(luces[0].intensidad);
+    for (int32_t k = 0; k < p.n; k += W) {
+        const auto cargar = [&](const float* x) { return Carril<V>::Cargar(x + k); };
+        const PuntoC<V> P{cargar(p.px), cargar(p.py), cargar(p.pz)};
+        const PuntoC<V> N{cargar(p.nx), cargar(p.ny), cargar(p.nz)};
+        const RumboC<V> r = RumboDeC(luz, P);
+        Carril<V>::Guardar(FactorDeLuzC(cargar(p.sombra), r.distancia, a), p.f + k);
+        Carril<V>::Guardar(NivelDifusoC(r.u, N, cargar(p.mN)), p.difuso + k);
+        Carril<V>::Guardar(CosenoDeBrilloC(r.u, N, cargar(p.mN)), p.brillo + k);
+    }
+}
+
+}  // namespace
+
+// The light terms of a table of points, four to a vector, against the same
+// formulas one point at a time and those against the cosines written
+// plainly: random points and normals, and the cases where a length is zero
+// or a coordinate is not a number.
 TEST(NivelesDeLuz, EnTablaComoUnoAUno) {
     const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
     const Punto luz = LuzPos;
@@ -222,12 +254,12 @@ TEST(NivelesDeLuz, EnTablaComoUnoAUno) {
     poner({NAN, 0, 0}, {0, 1, 0}, 1);
     poner({0, 0, 0}, {0, 1, 0}, NAN);
     poner({3e38f, -3e38f, 1}, {1, 1, 1}, 1);
-    ASSERT_LE(p.n, MAX_PUNTOS_LUZ);
-    ASSERT_NE(p.n % 4, 0);  // a short last group
+    while (p.n % 4 != 0) poner({1, 2, 3}, {0, 1, 0}, 1);
+    ASSERT_LE(p.n, MAX_PUNTOS);
     static PuntosDeLuz una;
     una = p;
-    NivelesDeLuzBase(una);
-    // The one-lane build against the cosines written plainly.
+    NivelesEnCarriles<double>(una);
+    // The one-lane form against the cosines written plainly.
     for (int32_t k = 0; k < p.n; ++k) {
         const Punto P{p.px[k], p.py[k], p.pz[k]}, N{p.nx[k], p.ny[k], p.nz[k]};
         const Rumbo r = RumboDe(LuzPos, P);
@@ -235,7 +267,7 @@ TEST(NivelesDeLuz, EnTablaComoUnoAUno) {
         ASSERT_EQ(bits(una.brillo[k]), bits(Ilu(Punto{r.u.x + 0.0f, r.u.y + 0.0f, r.u.z - 1.0f}, N))) << k;
         ASSERT_EQ(bits(una.f[k]), bits(float(double(p.sombra[k]) * AtenuacionLuz(r.distancia)))) << k;
     }
-    NivelesDeLuz(p);
+    NivelesEnCarriles<simd::simd<double, simd::simd_abi::deduce_t<double, 4>>>(p);
     for (int32_t k = 0; k < p.n; ++k) {
         EXPECT_EQ(bits(p.f[k]), bits(una.f[k])) << k;
         EXPECT_EQ(bits(p.difuso[k]), bits(una.difuso[k])) << k;
