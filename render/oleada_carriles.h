@@ -1,13 +1,16 @@
 // One batch of samples traced stage by stage, every stage over packets of
-// rays in the lanes of a SIMD vector of doubles (any width): the primary
-// rays; then, level by level of the shading, the points' normals and shadow
-// rays, their paths, their local colours with the reflected and refracted
-// rays; and at last the colours blended from the deepest level up. Between
-// stages the rays and points are kept in tables, so packets stay full however
-// materials differ and paths end. Each lane does what the one-ray shading
-// (Sombrear and what it calls) does for its ray, with the draws of its own
-// point's generator (sorteos.h), so a sample's colour is the same whatever
-// shares its packets. Instruction set: see platform/cpu.h.
+// rays in the lanes of a SIMD vector of doubles (any width). First the trees:
+// the primary rays, then level by level the points' normals and their
+// reflected and refracted rays (no draw but the jitter is needed for them).
+// Then the shading of every level's points: shadow rays, paths, local
+// colours; and at last the colours blended from the deepest level up.
+// Between stages the rays and points are kept in tables, so packets stay
+// full however materials differ and paths end. Each lane does what the
+// one-ray shading (Sombrear and what it calls) does for its ray, with the
+// draws of its own point: its generator or Sobol points in a shared-out pass
+// (sorteos.h), its place on the one generator's tape in the default mode
+// (cinta.h). So a sample's colour is the same whatever shares its packets.
+// Instruction set: see platform/cpu.h.
 #pragma once
 
 #include <algorithm>

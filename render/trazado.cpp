@@ -72,6 +72,7 @@ void Ceder() {
 bool RayTracing(Pelicula& p) {
     Escribir("\n[");
     const bool enLotes = LotesPosibles();
+    if (enLotes) EmpezarPaseEnLotes(p);
     const bool mitad = PaseDeMitad(TOTAL);
     for (int y = 0; y < p.alto; ++y) {
         EsperarSiPausa();

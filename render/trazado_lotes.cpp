@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t VENTANA = 16;  // pixels whose trees are made together
 constexpr int32_t MAX_NSOM = 3;
-constexpr int32_t MAX_TRAMOS = 8;
+constexpr int32_t MAX_TRAMOS = 64;
 constexpr int32_t PUNTOS_PIXEL = 15;  // levels 0 to 3, each point with up to two secondary rays
 constexpr int32_t MAX_SORTEOS = 2 + PUNTOS_PIXEL * 3 * (MAX_NSOM + MAX_TRAMOS);  // of one pixel
 // Guesses and real counts are each at most a pixel's most.
@@ -157,6 +157,10 @@ bool LotesPosibles() {
     return VECES <= 1 && NSOM <= MAX_NSOM && tramosCaben && !tablaBusqueda.conArboles && numLuces == 1;
 }
 
+void EmpezarPaseEnLotes(const Pelicula& pel) {
+    PrepararPaseOleada(estado.pase, 0, 1, pel.ancho, Muestreo::cinta);
+}
+
 bool FilaEnLotes(Pelicula& pel, int y) {
     Estado& e = estado;
     if (!e.taller) {
@@ -175,8 +179,7 @@ bool FilaEnLotes(Pelicula& pel, int y) {
         for (int32_t& p : e.previstos) p = 2 + a.porNodo;
         e.previstosPorNodo = a.porNodo;
     }
-    PaseOleada& p = e.pase;
-    PrepararPaseOleada(p, 0, 1, pel.ancho, Muestreo::cinta);
+    const PaseOleada& p = e.pase;
     t.cinta = &e.cinta;
     Generador& g = *generadorActivo;
     Punto* const fila = &pel.suma.datos[pel.Celda(0, y)];  // column x's cell at x * alto

@@ -19,6 +19,10 @@
 // the pass is made one pixel at a time).
 bool LotesPosibles();
 
+// Before a pass's rows (and after any change to the scene or settings): the
+// scene as the kernel reads it, made once a pass.
+void EmpezarPaseEnLotes(const Pelicula& p);
+
 // Row y, pixel by pixel into the film's sums, drawing from the active
 // generator. False when a stop came: then the pixels up to the one in hand
 // are done, and the generator is where one pixel at a time would leave it.

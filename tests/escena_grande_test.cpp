@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kLado = 64;  // spheres of a side of the grid
+constexpr int kLado = 32;  // spheres of a side of the grid: a thousand and more
 constexpr int32_t kAncho = 128, kAlto = 96;
 
 // A mirror floor, then a grid of small spheres at staggered depths, the

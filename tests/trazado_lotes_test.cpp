@@ -72,6 +72,7 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
     } casos[] = {
         {"open, paths of 3", 2, 1, 3, 1},         {"open, paths of 1", 2, 1, 1, 1},
         {"open, paths of 8, 3 shadow samples", 2, 1, 8, 3}, {"open, ray tracing, no shadow samples", 2, 0, 1, 0},
+        {"diffuse, paths of 64, 3 shadow samples", 1, 1, 64, 3},
         {"open, no paths (negative answer)", 2, -1, 2, 2},  {"open, depth 0", 2, 1, 0, 1},
         {"mirrors, paths of 2", 0, 1, 2, 1},      {"diffuse, paths of 3", 1, 1, 3, 1},
         {"diffuse, ray tracing", 1, 0, 1, 1},
@@ -102,6 +103,7 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
         Llenar();
         SembrarAleatorio(semilla++);
         const Generador inicio = generador;
+        EmpezarPaseEnLotes(porLotes);
         for (int y : filas) ASSERT_TRUE(FilaEnLotes(porLotes, y)) << c.nombre;
         const Generador lotes = generador;
         generador = inicio;
@@ -129,6 +131,7 @@ TEST_F(FilasEnLotes, MuchasEsferasComoLaTablaLlana) {
         Llenar();
         SembrarAleatorio(23);
         const Generador inicio = generador;
+        EmpezarPaseEnLotes(porLotes);
         for (int y : filas) ASSERT_TRUE(FilaEnLotes(porLotes, y));
         const Generador lotes = generador;
         umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
@@ -150,7 +153,7 @@ TEST_F(FilasEnLotes, AjustesFueraDeLasTablasVanPixelAPixel) {
     const struct {
         int32_t veces, recu, nsom;
         bool enLotes;
-    } casos[] = {{1, 8, 3, true}, {1, 9, 1, false}, {1, 1, 4, false}, {2, 1, 1, false}, {0, 100, 3, true},
+    } casos[] = {{1, 64, 3, true}, {1, 65, 1, false}, {1, 1, 4, false}, {2, 1, 1, false}, {0, 100, 3, true},
                  {-5, 100, 1, true}};
     for (const auto& c : casos) {
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
@@ -176,6 +179,7 @@ TEST_F(FilasEnLotes, UnaParadaDejaSoloElPixelEnCurso) {
         SembrarAleatorio(99);
         const Generador inicio = generador;
         detenerRender = true;
+        EmpezarPaseEnLotes(porLotes);
         EXPECT_FALSE(FilaEnLotes(porLotes, y));
         detenerRender = false;
         const Generador lotes = generador;
