@@ -163,6 +163,8 @@ void EmpezarPaseEnLotes(const Pelicula& pel) {
 
 bool FilaEnLotes(Pelicula& pel, int y) {
     Estado& e = estado;
+    // Made once and never cleared: the windows take no meshes, so every
+    // object index a spare lane reads is one of a table's.
     if (!e.taller) {
         e.taller.reset(NuevoTaller());
         if (!e.taller) {  // no memory for it: one pixel at a time

@@ -40,10 +40,7 @@ inline bool PotenciaPorProductos(double c, float e, float& r) {
     if (!(e >= 1.0f && e <= 256.0f) || e != std::floor(e)) return false;
     double p = 1.0, b = c;
     for (uint32_t n = static_cast<uint32_t>(e);;) {
-        // Times 1 is exact: no branch on the exponent's bits, which differ
-        // from lane to lane and so foil the branch predictor.
-        const double factor[2] = {1.0, b};
-        p *= factor[n & 1u];
+        if (n & 1u) p *= b;
         if ((n >>= 1) == 0) break;
         b *= b;
     }
