@@ -3,8 +3,6 @@
 // Its instances live in the instruction set's namespace (platform/cpu.h).
 #pragma once
 
-#include <bit>
-#include <cstdint>
 #include <experimental/simd>
 
 #include "scene/carril.h"
@@ -40,14 +38,7 @@ struct Carril<simd::simd<double, Abi>> {
         alignas(64) double as[ancho], bs[ancho], rs[ancho];
         a.copy_to(as, simd::element_aligned);
         b.copy_to(bs, simd::element_aligned);
-        // Over the lanes that need it, as a mask of bits: a branch per lane
-        // on which lanes those are is one the CPU cannot foresee.
-        uint32_t quedan = 0;
-        for (int l = 0; l < ancho; ++l) quedan |= uint32_t{!cero[l]} << l, rs[l] = 0.0;
-        for (; quedan != 0; quedan &= quedan - 1) {
-            const int l = std::countr_zero(quedan);
-            rs[l] = f(as[l], bs[l]);
-        }
+        for (int l = 0; l < ancho; ++l) rs[l] = cero[l] ? 0.0 : f(as[l], bs[l]);
         return V(rs, simd::element_aligned);
     }
 };
