@@ -51,15 +51,9 @@ void Secundario(benchmark::State& estado) {
 
 BENCHMARK(Primario<IntersecLiteral>)->Name("BM_IntersecPrimario/literal");
 BENCHMARK(Primario<IntersecEscalar>)->Name("BM_IntersecPrimario/escalar");
-#if ZORV_CON_AVX2
-BENCHMARK(Primario<IntersecAvx2>)->Name("BM_IntersecPrimario/avx2");
-#endif
 BENCHMARK(Primario<Intersec>)->Name("BM_IntersecPrimario");
 
 BENCHMARK(Secundario<IntersecLiteral>)->Name("BM_IntersecSecundario/literal");
 BENCHMARK(Secundario<IntersecEscalar>)->Name("BM_IntersecSecundario/escalar");
-#if ZORV_CON_AVX2
-BENCHMARK(Secundario<IntersecAvx2>)->Name("BM_IntersecSecundario/avx2");
-#endif
 BENCHMARK(Secundario<Intersec>)->Name("BM_IntersecSecundario");
 

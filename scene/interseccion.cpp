@@ -1,6 +1,5 @@
 #include "scene/interseccion.h"
 
-#include "platform/cpu.h"
 #include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"
 
@@ -12,18 +11,8 @@ bool IntersecPlano(Punto& impacto, Punto origen, Punto objetivo, Punto punto, Pu
     return ChocaPlano(impacto, origen, VectorDirector(origen, objetivo), punto, NormalDePlano(dir1, dir2));
 }
 
-namespace {
-
-using Busqueda = int32_t (*)(Punto&, Punto, Punto, int32_t);
-const Busqueda segunCpu = ZORV_SEGUN_CPU(IntersecEscalar, IntersecAvx2);
-Busqueda buscar = segunCpu;
-
-}  // namespace
-
-void ElegirBusqueda(int32_t cuartetos) { buscar = cuartetos <= CUARTETOS_RAPIDOS ? segunCpu : IntersecEscalar; }
-
 int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
-    const int32_t i = buscar(impacto, origen, objetivo, excluido);
+    const int32_t i = IntersecEscalar(impacto, origen, objetivo, excluido);
     if (!tablaBusqueda.conArboles) [[likely]] return i;
     return ArbolesMasCerca(impacto, origen, VectorDirector(origen, objetivo), i, excluido);
 }

@@ -34,40 +34,22 @@ void PrepararObjetos() {
     const int32_t total = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
     t.cuadradoMaximo = CuadradoMaximo();
     PrepararMallas();
-    int32_t todas = 0, planos = 0;
-    for (int32_t i = 0; i < total; ++i) todas += objetos[i].tipo == TIPO_ESFERA, planos += objetos[i].tipo == TIPO_PLANO;
+    int32_t todas = 0;
+    for (int32_t i = 0; i < total; ++i) todas += objetos[i].tipo == TIPO_ESFERA;
     const bool enArbol = todas > umbralArbolEsferas;
-    const int32_t esferas = enArbol ? 0 : todas;
-    t.planos.cuartetos = (planos + CARRIL - 1) / CARRIL;
-    t.esferas.cuartetos = (esferas + CARRIL - 1) / CARRIL;
-    // Spare plane lanes keep a zero normal and spare sphere lanes a radius
-    // squared of -inf: they never hit.
-    const int32_t carrilesPlanos = t.planos.cuartetos * CARRIL, carrilesEsferas = t.esferas.cuartetos * CARRIL;
-    std::fill_n(t.objetoDeCarril, carrilesPlanos + carrilesEsferas, SIN_OBJETO);
-    for (double* v : {t.planos.px, t.planos.py, t.planos.pz, t.planos.nx, t.planos.ny, t.planos.nz})
-        std::fill_n(v, carrilesPlanos, 0.0);
-    for (double* v : {t.esferas.cx, t.esferas.cy, t.esferas.cz}) std::fill_n(v, carrilesEsferas, 0.0);
-    std::fill_n(t.esferas.radio2, carrilesEsferas, -INFINITY);
     // The linear search ends with the last object it tests: the spheres of
     // the hierarchy after it cost it nothing.
     t.n = 0;
     for (int32_t i = 0; i < total; ++i)
         if (objetos[i].tipo == TIPO_PLANO || (objetos[i].tipo == TIPO_ESFERA && !enArbol)) t.n = i + 1;
     std::vector<EsferaArbol> arbol;
-    int32_t k = 0;
     for (int32_t i = 0; i < total; ++i) {
         const Objeto& o = objetos[i];
         ObjetoBusqueda b{};
         b.tipo = o.tipo;
-        b.carril = -1;
         if (o.tipo == TIPO_PLANO) {
             b.punto = o.plano.punto;
             b.normal = NormalDePlano(o.plano.dir1, o.plano.dir2);
-            b.carril = k;
-            t.objetoDeCarril[k] = i;
-            t.planos.px[k] = b.punto.x, t.planos.py[k] = b.punto.y, t.planos.pz[k] = b.punto.z;
-            t.planos.nx[k] = b.normal.x, t.planos.ny[k] = b.normal.y, t.planos.nz[k] = b.normal.z;
-            ++k;
         } else if (o.tipo == TIPO_ESFERA) {
             b.punto = o.esfera.centro;
             b.radio2 = double(o.esfera.radio) * o.esfera.radio;
@@ -77,17 +59,6 @@ void PrepararObjetos() {
             }
         }
         if (i < t.n) t.objetos[i] = b;
-    }
-    // Sphere lanes follow the plane quartets.
-    k = 0;
-    for (int32_t i = 0; i < t.n; ++i) {
-        ObjetoBusqueda& b = t.objetos[i];
-        if (b.tipo != TIPO_ESFERA) continue;
-        b.carril = carrilesPlanos + k;
-        t.objetoDeCarril[b.carril] = i;
-        t.esferas.cx[k] = b.punto.x, t.esferas.cy[k] = b.punto.y, t.esferas.cz[k] = b.punto.z;
-        t.esferas.radio2[k] = b.radio2;
-        ++k;
     }
     ConstruirArbolEsferas(std::move(arbol));
     t.conArboles = HayMallas() || enArbol;
@@ -99,7 +70,6 @@ void PrepararObjetos() {
     for (int32_t i = 0; i < total; ++i) EscenaEmite = EscenaEmite || emite(objetos[i]);
     // A glowing triangle is found by the paths as a glowing sphere is.
     for (const Objeto& o : mallasEscena.objetos) EscenaEmite = EscenaEmite || emite(o);
-    ElegirBusqueda(t.planos.cuartetos + t.esferas.cuartetos);
 }
 
 int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {

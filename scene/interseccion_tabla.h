@@ -59,30 +59,6 @@ inline bool ChocaPlano(Punto& impacto, Punto origen, Punto d, Punto punto, Norma
     return true;
 }
 
-// Lanes of four doubles: planes and spheres each fill their own quartets, in
-// index order, the sphere quartets after the plane quartets. A spare lane of a
-// plane quartet has a zero normal and a spare sphere lane a radius squared of
-// -inf: neither ever hits. ceil(p/4) + ceil(s/4) <= (p + s) / 4 + 2, so all
-// the lanes fit in MAX_CUARTETOS quartets. The one-ray AVX2 search takes the
-// tables of three quartets or fewer (the built-in scenes' nine objects fill
-// three), the plain search the others: CUARTETOS_RAPIDOS.
-constexpr int CARRIL = 4;
-constexpr int MAX_CUARTETOS = MAX_OBJETOS / CARRIL + 2;
-constexpr int CUARTETOS_RAPIDOS = 3;
-constexpr int32_t SIN_OBJETO = 0x7fffffff;  // the object of a spare lane
-
-struct CuartetosPlanos {
-    alignas(32) double px[MAX_CUARTETOS * CARRIL], py[MAX_CUARTETOS * CARRIL], pz[MAX_CUARTETOS * CARRIL];
-    alignas(32) double nx[MAX_CUARTETOS * CARRIL], ny[MAX_CUARTETOS * CARRIL], nz[MAX_CUARTETOS * CARRIL];
-    int32_t cuartetos;
-};
-
-struct CuartetosEsferas {
-    alignas(32) double cx[MAX_CUARTETOS * CARRIL], cy[MAX_CUARTETOS * CARRIL], cz[MAX_CUARTETOS * CARRIL];
-    alignas(32) double radio2[MAX_CUARTETOS * CARRIL];
-    int32_t cuartetos;
-};
-
 // A sphere the table leaves to the sphere hierarchy (scene/arbol_esferas.h).
 constexpr int32_t TIPO_ESFERA_EN_ARBOL = -1;
 
@@ -91,7 +67,6 @@ struct ObjetoBusqueda {
     Punto punto;  // the plane's point or the sphere's centre
     NormalPlano normal;
     double radio2;
-    int32_t carril;  // its lane: planes first, then spheres; -1 for any other tipo
 };
 
 struct TablaBusqueda {
@@ -99,9 +74,6 @@ struct TablaBusqueda {
     // 0..MAX_OBJETOS, ending at the last plane or sphere it tests.
     int32_t n;
     ObjetoBusqueda objetos[MAX_OBJETOS];
-    CuartetosPlanos planos;
-    CuartetosEsferas esferas;
-    alignas(16) int32_t objetoDeCarril[MAX_CUARTETOS * CARRIL];  // SIN_OBJETO for a spare lane
     // The least squared distance whose narrowed root reaches DISTANCIA_MAXIMA.
     double cuadradoMaximo;
     // The scene's sphere hierarchy or its meshes are searched after the table.
@@ -127,11 +99,5 @@ void PrepararOrigen(OrigenComun& o, Punto origen);
 
 extern TablaBusqueda tablaBusqueda;
 
-// The two forms of the search; both give the very same result bit for bit.
-// IntersecAvx2 only for a table of CUARTETOS_RAPIDOS quartets or fewer.
+// The one-ray search over the table alone (Intersec adds the hierarchies).
 int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
-int32_t IntersecAvx2(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
-
-// Which of the two Intersec calls, for a table of that many quartets; set by
-// PrepararObjetos.
-void ElegirBusqueda(int32_t cuartetos);

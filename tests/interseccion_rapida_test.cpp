@@ -111,11 +111,6 @@ std::vector<Forma> Formas() {
                               {"lanes of 8", nullptr, EnCarriles<8>, true},
                               {"lanes of 1 from one origin", nullptr, EnCarrilesDesde<1>, true},
                               {"lanes of 4 from one origin", nullptr, EnCarrilesDesde<4>, true}};
-#if ZORV_CON_AVX2
-    if (UsarAvx2()) {
-        formas.push_back({"avx2", IntersecAvx2, nullptr});
-    }
-#endif
     return formas;
 }
 
@@ -163,9 +158,7 @@ void Comparar(const std::vector<Rayo>& rayos, const char* escena) {
     for (size_t k = 0; k < rayos.size(); ++k)
         literales[k] = IntersecLiteral(esperados[k], rayos[k].origen, rayos[k].objetivo, rayos[k].excluido);
     const TablaBusqueda& t = tablaBusqueda;
-    const bool rapida = t.planos.cuartetos + t.esferas.cuartetos <= CUARTETOS_RAPIDOS;
     for (const Forma& f : Formas()) {
-        if (std::strcmp(f.nombre, "avx2") == 0 && !rapida) continue;  // Intersec does not take it for this table
         if (t.conArboles && !f.entera) continue;  // the spheres are left to their hierarchy
         std::vector<int32_t> indices;
         std::vector<Punto> impactos;
@@ -366,8 +359,7 @@ TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
     int fallidas = 0;
     for (int escena = 0; escena < 300; ++escena) {
         std::vector<Objeto> lista;
-        // Mostly around the fast search's three quartets, now and then as many
-        // objects as planes may be.
+        // Mostly small tables, now and then as many objects as planes may be.
         const int n = escena % 50 == 49 ? MAX_PLANOS : g.Entero(1, 2 * OBJETOS_PROPIOS);
         for (int i = 0; i < n; ++i) {
             const int clase = g.Entero(0, 9);
