@@ -442,7 +442,6 @@ template <class V>
 template <class V, bool emite>
 bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     Nodos& N = t.nodos;
-    std::fill(N.corta + a, N.corta + b, uint8_t{0});
     if (p.veces <= 0) {  // no paths: black, nothing drawn
         std::fill(N.ix + a, N.ix + b, 0.0f);
         std::fill(N.iy + a, N.iy + b, 0.0f);
@@ -477,6 +476,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     bool activo[W<V>] = {};
     for (int l = 0; l < W<V>; ++l) px[l] = py[l] = pz[l] = nx[l] = ny[l] = nz[l] = 0.0f, obj[l] = -1;
     int32_t siguiente = a;
+    const bool cinta = p.muestreo == Muestreo::cinta;
     const auto terminar = [&](int l, bool escapa) {
         const Punto I = CaminoMedio(t.propios[l], cuenta[l], escapa, 1.0f);  // a packet's paths are single
         const int32_t k = nodo[l];
@@ -485,6 +485,8 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     };
     for (;;) {
         int activos = 0;
+        // A level's points are in sample order: after the cut, none is kept.
+        if (cinta && siguiente < b && N.muestra[siguiente] >= t.corte) siguiente = b;
         for (int l = 0; l < W<V>; ++l) {
             if (!activo[l] && siguiente < b) {
                 const int32_t k = siguiente++;
@@ -547,7 +549,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         for (int l = 0; l < W<V>; ++l) {
             if (!activo[l]) continue;
             if (indice[l] < 0) {
-                N.corta[nodo[l]] = quedan[l] > 1;
+                if (cinta && quedan[l] > 1) t.corte = std::min(t.corte, N.muestra[nodo[l]]);
                 terminar(l, true);
                 continue;
             }
@@ -567,6 +569,8 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             nx[l] = unx[l], ny[l] = uny[l], nz[l] = unz[l];
             obj[l] = indice[l];
         }
+        if (cinta)
+            for (int l = 0; l < W<V>; ++l) activo[l] = activo[l] && N.muestra[nodo[l]] < t.corte;
         // The default mode sees a stop after each pixel it adds.
         if (p.muestreo != Muestreo::cinta && detenerRender.load(std::memory_order_relaxed)) return false;
     }
@@ -765,16 +769,23 @@ void ArbolesDelLote(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32
 template <class V>
 bool SombrearLote(Taller& t, const PaseOleada& p, Punto* colores) {
     using namespace oleada;
+    const Nodos& N = t.nodos;
+    t.corte = INT32_MAX;
+    // The level's points up to the cut (Taller::corte).
+    const auto hastaElCorte = [&](int32_t a, int32_t b) {
+        return p.muestreo == Muestreo::cinta ? int32_t(std::lower_bound(N.muestra + a, N.muestra + b, t.corte) - N.muestra)
+                                             : b;
+    };
     for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel) {
-        const int32_t a = InicioDeNivel(nivel), b = t.nodos.fin[nivel];
-        if (a == b) break;
+        const int32_t a = InicioDeNivel(nivel), b = hastaElCorte(a, N.fin[nivel]);
+        if (a == N.fin[nivel]) break;
         Sombras<V>(t, p, a, b);
         if (p.emite) {
             if (!Caminos<V, true>(t, p, a, b)) return false;
-            Locales<V, true>(t, p, a, b);
+            Locales<V, true>(t, p, a, hastaElCorte(a, b));
         } else {
             if (!Caminos<V, false>(t, p, a, b)) return false;
-            Locales<V, false>(t, p, a, b);
+            Locales<V, false>(t, p, a, hastaElCorte(a, b));
         }
     }
     Combinar<V>(t, p, colores);

@@ -100,8 +100,6 @@ struct Nodos {
     alignas(64) float ix[CAP_NODOS], iy[CAP_NODOS], iz[CAP_NODOS];  // indirect colour
     alignas(64) float cx[CAP_NODOS], cy[CAP_NODOS], cz[CAP_NODOS];  // local colour, then the whole
     alignas(64) float rx[2][CAP_NODOS], ry[2][CAP_NODOS], rz[2][CAP_NODOS];  // the children's colours
-    // Its path met nothing with segments left, so drew less than a whole one.
-    alignas(64) uint8_t corta[CAP_NODOS];
 };
 
 // Secondary rays waiting for their search.
@@ -120,6 +118,11 @@ struct Taller {
     // With Muestreo::cinta: the tape, and the place of each sample's first draw on it.
     const Cinta* cinta = nullptr;
     int32_t inicioCinta[LOTE];
+    // With Muestreo::cinta, the first sample whose path ended early: its
+    // draws after that path and every later sample's are in the wrong
+    // place, so their points are shaded no further and their colours are
+    // not kept. INT32_MAX for none.
+    int32_t corte = INT32_MAX;
     alignas(64) uint64_t clavePixel[LOTE];
     alignas(64) uint32_t claveSobolPixel[LOTE];
     // Sobol draws made a stage ahead (SobolEnTabla): the jitter, then each

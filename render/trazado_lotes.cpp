@@ -54,8 +54,9 @@ struct Estado {
     Punto colores[LOTE];
     bool hay[LOTE];
     Rasgo rasgos[LOTE];
-    // Pixels shaded together: all a batch holds, but one window after a
-    // path that ended early, which wastes the pixels after it.
+    // Pixels shaded together: all a batch holds, but after a path that
+    // ended early (which wastes the pixels after it) twice the pixels the
+    // batch kept, so that where paths often end early little is wasted.
     int32_t lote = LOTE;
 };
 
@@ -194,13 +195,8 @@ bool FilaEnLotes(Pelicula& pel, int y) {
         if (!SombrearOleada(t, p, e.colores)) return false;
         // A pixel whose path ended early drew less than counted: it and the
         // pixels after it are not this batch's.
-        int32_t corto = -1;
-        const Nodos& N = t.nodos;
-        if (VECES == 1)
-            for (int32_t nivel = 0; nivel < MAX_NIVELES; ++nivel)
-                for (int32_t i = InicioDeNivel(nivel); i < N.fin[nivel]; ++i)
-                    if (N.corta[i] && (corto < 0 || N.muestra[i] < corto)) corto = N.muestra[i];
-        e.lote = corto >= 0 ? VENTANA : std::min(LOTE, 2 * e.lote);
+        const int32_t corto = t.corte < n ? t.corte : -1;
+        e.lote = corto >= 0 ? std::min(2 * (corto + 1), VENTANA) : std::min(LOTE, 2 * e.lote);
         int32_t hechos = corto >= 0 ? corto : n;
         if (pel.rasgos) RasgosDelLote(t, p, n, e.rasgos);
         int32_t sorteos = 0;  // this batch's, up to the pixel in hand
