@@ -546,10 +546,11 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         Guardar(propio, ex, ey, ez, W<V>);
         Guardar(n, unx, uny, unz, W<V>);
         if constexpr (emite) Guardar(mn, umn, W<V>);
+        bool recortar = false;  // the cut moved to this segment's pixel
         for (int l = 0; l < W<V>; ++l) {
             if (!activo[l]) continue;
             if (indice[l] < 0) {
-                if (cinta && quedan[l] > 1) t.corte = std::min(t.corte, N.muestra[nodo[l]]);
+                if (cinta && quedan[l] > 1 && N.muestra[nodo[l]] < t.corte) t.corte = N.muestra[nodo[l]], recortar = true;
                 terminar(l, true);
                 continue;
             }
@@ -569,7 +570,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             nx[l] = unx[l], ny[l] = uny[l], nz[l] = unz[l];
             obj[l] = indice[l];
         }
-        if (cinta)
+        if (recortar) [[unlikely]]
             for (int l = 0; l < W<V>; ++l) activo[l] = activo[l] && N.muestra[nodo[l]] < t.corte;
         // The default mode sees a stop after each pixel it adds.
         if (p.muestreo != Muestreo::cinta && detenerRender.load(std::memory_order_relaxed)) return false;
