@@ -155,6 +155,21 @@ template <class V>
                                           tablaBusqueda);
 }
 
+// The rays of one packet or two; two are searched side by side, which
+// overlaps their long chains better. desde: all the rays start there.
+template <class V>
+[[gnu::always_inline]] inline void BuscarPaquetes(const RayosEnCarriles<V> (&r)[2], int paquetes,
+                                                  ChoquesEnCarriles<V> (&c)[2], const OrigenComun* desde = nullptr) {
+    if (paquetes == 2 && desde)
+        IntersecCarrilesDesdeDos(*desde, r, tablaBusqueda, c);
+    else if (paquetes == 2)
+        IntersecCarrilesDos(r, tablaBusqueda, c);
+    else
+        c[0] = desde ? IntersecCarrilesDesde(*desde, r[0], tablaBusqueda) : IntersecCarriles(r[0], tablaBusqueda);
+    if (tablaBusqueda.conArboles) [[unlikely]]
+        for (int j = 0; j < paquetes; ++j) MallasEnCarriles(r[j], c[j]);
+}
+
 // Lane indices of a search as integers (-1 for none).
 template <class V>
 [[gnu::always_inline]] inline void Indices(const V& indice, int32_t* i) {
@@ -264,44 +279,57 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
         }
         SobolEnTabla<V>(t, p, 0, n, GRUPO_JITTER, 2, t.adelantados);
     }
-    for (int32_t i = 0; i < n; i += W<V>) {
-        const int m = std::min(W<V>, n - i);
-        alignas(64) double r[2][W<V>], x[W<V>], yv[W<V>];
-        uint32_t estado[W<V>];
-        for (int l = 0; l < W<V>; ++l) {
-            const int32_t k = i + std::min(l, m - 1);  // spare lanes repeat the last sample
-            x[l] = columna[k];
-            yv[l] = fila[k];
-            estado[l] = 0;  // on the tape, set once the tree is known
-            if (sobol) continue;
-            if (cinta) {
-                r[0][l] = t.cinta->Entero(t.inicioCinta[primera + k]);
-                r[1][l] = t.cinta->Entero(t.inicioCinta[primera + k] + 1);
-                continue;
+    // Two packets at a time: their searches side by side overlap better.
+    for (int32_t i0 = 0; i0 < n; i0 += 2 * W<V>) {
+        const int paquetes = n - i0 > W<V> ? 2 : 1;
+        RayosEnCarriles<V> rayos[2];
+        uint32_t estado[2][W<V>];
+        for (int j = 0; j < paquetes; ++j) {
+            const int32_t i = i0 + j * W<V>;
+            const int m = std::min(W<V>, n - i);
+            alignas(64) double r[2][W<V>], x[W<V>], yv[W<V>];
+            for (int l = 0; l < W<V>; ++l) {
+                const int32_t k = i + std::min(l, m - 1);  // spare lanes repeat the last sample
+                x[l] = columna[k];
+                yv[l] = fila[k];
+                estado[j][l] = 0;  // on the tape, set once the tree is known
+                if (sobol) continue;
+                if (cinta) {
+                    r[0][l] = t.cinta->Entero(t.inicioCinta[primera + k]);
+                    r[1][l] = t.cinta->Entero(t.inicioCinta[primera + k] + 1);
+                    continue;
+                }
+                t.clavePixel[primera + k] = ClaveDePixel(p.clave, fila[k] * p.ancho + columna[k]);
+                uint32_t e = SemillaDeNodo(t.clavePixel[primera + k], NODO_PRIMARIO);
+                r[0][l] = PasoAleatorio(e);
+                r[1][l] = PasoAleatorio(e);
+                estado[j][l] = e;
             }
-            t.clavePixel[primera + k] = ClaveDePixel(p.clave, fila[k] * p.ancho + columna[k]);
-            uint32_t e = SemillaDeNodo(t.clavePixel[primera + k], NODO_PRIMARIO);
-            r[0][l] = PasoAleatorio(e);
-            r[1][l] = PasoAleatorio(e);
-            estado[l] = e;
+            const double* r0 = sobol ? &t.adelantados[0][i] : r[0];
+            const double* r1 = sobol ? &t.adelantados[1][i] : r[1];
+            // A draw's value is its integer over 32767, as AleatorioUnidad takes it.
+            const V U = V(r0, simd::element_aligned) / 32767.0, Vv = V(r1, simd::element_aligned) / 32767.0;
+            const V X(x, simd::element_aligned), Y(yv, simd::element_aligned);
+            const PuntoC<V> o = Difundir<V>(p.desdeFoco.origen);
+            rayos[j] = RayosEnCarriles<V>{o.x, o.y, o.z, ObjetivoPrimarioC(U, X, p.esquina.x),
+                                          ObjetivoPrimarioC(Vv, Y, p.esquina.y), V(double(p.esquina.z)), V(-1.0)};
         }
-        const double* r0 = sobol ? &t.adelantados[0][i] : r[0];
-        const double* r1 = sobol ? &t.adelantados[1][i] : r[1];
-        // A draw's value is its integer over 32767, as AleatorioUnidad takes it.
-        const V U = V(r0, simd::element_aligned) / 32767.0, Vv = V(r1, simd::element_aligned) / 32767.0;
-        const V X(x, simd::element_aligned), Y(yv, simd::element_aligned);
-        const PuntoC<V> T{ObjetivoPrimarioC(U, X, p.esquina.x), ObjetivoPrimarioC(Vv, Y, p.esquina.y),
-                          V(double(p.esquina.z))};
-        const ChoquesEnCarriles<V> c = BuscarDesde(p.desdeFoco, T);
-        int32_t indice[W<V>];
-        Indices(c.indice, indice);
-        alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>];
-        Guardar(PuntoC<V>{c.hx, c.hy, c.hz}, hx, hy, hz, W<V>);
-        for (int l = 0; l < m; ++l) {
-            hay[primera + i + l] = indice[l] >= 0;
-            if (hay[primera + i + l])
-                NuevoNodo(N, 0, indice[l], Punto{hx[l], hy[l], hz[l]}, p.foco, 1.0f, primera + i + l, -1, 0,
-                          NODO_PRIMARIO, estado[l]);
+        ChoquesEnCarriles<V> choques[2];
+        BuscarPaquetes(rayos, paquetes, choques, &p.desdeFoco);
+        for (int j = 0; j < paquetes; ++j) {
+            const int32_t i = i0 + j * W<V>;
+            const int m = std::min(W<V>, n - i);
+            const ChoquesEnCarriles<V>& c = choques[j];
+            int32_t indice[W<V>];
+            Indices(c.indice, indice);
+            alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>];
+            Guardar(PuntoC<V>{c.hx, c.hy, c.hz}, hx, hy, hz, W<V>);
+            for (int l = 0; l < m; ++l) {
+                hay[primera + i + l] = indice[l] >= 0;
+                if (hay[primera + i + l])
+                    NuevoNodo(N, 0, indice[l], Punto{hx[l], hy[l], hz[l]}, p.foco, 1.0f, primera + i + l, -1, 0,
+                              NODO_PRIMARIO, estado[j][l]);
+            }
         }
     }
 }
@@ -390,30 +418,45 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         if (p.veces == 1) SobolEnTabla<V>(t, p, a, b, GRUPO_TRAMO, 3, t.primerTramo);
     }
     const V arista(p.luces[0].arista), mitad(p.luces[0].arista * 0.5);
-    for (int32_t i = a; i < b; i += W<V>) {
-        const int m = std::min(W<V>, b - i);
-        const PuntoC<V> P = Cargar<V>(N.px + i, N.py + i, N.pz + i);
-        V vistas = 0.0;
-        const V objeto = Entero<V>(N.objeto + i);
+    // Two packets at a time: their searches side by side overlap better.
+    for (int32_t i0 = a; i0 < b; i0 += 2 * W<V>) {
+        const int paquetes = b - i0 > W<V> ? 2 : 1;
+        V vistas[2] = {0.0, 0.0}, objeto[2];
+        PuntoC<V> P[2];
+        for (int j = 0; j < paquetes; ++j) {
+            const int32_t i = i0 + j * W<V>;
+            P[j] = Cargar<V>(N.px + i, N.py + i, N.pz + i);
+            objeto[j] = Entero<V>(N.objeto + i);
+        }
         for (int32_t s = 0; s < p.nsom; ++s) {
-            alignas(64) double r[3][W<V>];
-            const double* d[3] = {r[0], r[1], r[2]};
-            if (sobol && s == 0) {
-                for (int j = 0; j < 3; ++j) d[j] = &t.adelantados[j][i];
-            } else if (sobol) {
-                SorteosSobolC<V>(p, t.sobolClave + i, t.sobolNodo + i, GRUPO_SOMBRA, static_cast<uint32_t>(s), 3,
-                                 &r[0][0], W<V>);
-            } else {
-                for (int l = 0; l < W<V>; ++l)
-                    for (int j = 0; j < 3; ++j) r[j][l] = l < m ? SorteoDelPunto(t.cinta, N.estado[i + l]) : 0;  // x, y, z
+            RayosEnCarriles<V> rayos[2];
+            for (int j = 0; j < paquetes; ++j) {
+                const int32_t i = i0 + j * W<V>;
+                const int m = std::min(W<V>, b - i);
+                alignas(64) double r[3][W<V>];
+                const double* d[3] = {r[0], r[1], r[2]};
+                if (sobol && s == 0) {
+                    for (int k = 0; k < 3; ++k) d[k] = &t.adelantados[k][i];
+                } else if (sobol) {
+                    SorteosSobolC<V>(p, t.sobolClave + i, t.sobolNodo + i, GRUPO_SOMBRA, static_cast<uint32_t>(s), 3,
+                                     &r[0][0], W<V>);
+                } else {
+                    for (int l = 0; l < W<V>; ++l)
+                        for (int k = 0; k < 3; ++k) r[k][l] = l < m ? SorteoDelPunto(t.cinta, N.estado[i + l]) : 0;  // x, y, z
+                }
+                const PuntoC<V> S = MuestraDeLuzDe<V>(p.luz, arista, mitad, d);
+                rayos[j] = RayosEnCarriles<V>{S.x, S.y, S.z, P[j].x, P[j].y, P[j].z, V(-1.0)};
             }
-            const PuntoC<V> S = MuestraDeLuzDe<V>(p.luz, arista, mitad, d);
+            ChoquesEnCarriles<V> c[2];
+            BuscarPaquetes(rayos, paquetes, c);
             // Only the index counts: the far side of a sphere is seen through its lit side.
-            simd::where(Buscar(S, P, V(-1.0)).indice == objeto, vistas) += 1.0;
+            for (int j = 0; j < paquetes; ++j) simd::where(c[j].indice == objeto[j], vistas[j]) += 1.0;
         }
         // Fewer than one sample: unlit, nothing drawn.
-        const V sombra = FraccionVistaC(vistas, p.nsom);
-        Guardar(sombra, N.sombra + i, m);
+        for (int j = 0; j < paquetes; ++j) {
+            const int32_t i = i0 + j * W<V>;
+            Guardar(FraccionVistaC(vistas[j], p.nsom), N.sombra + i, std::min(W<V>, b - i));
+        }
     }
     if (p.numLuces > 1) [[unlikely]]
         OtrasSombras<V>(t, p, a, b);

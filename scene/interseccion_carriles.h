@@ -223,41 +223,53 @@ template <class V, int G, bool COMUN>
     }
 }
 
-// Lanes of V in vectors of the widest native type that divides them: the
-// masks of native vectors are vectors too, and the vectors are interleaved.
-template <class V, bool COMUN>
-[[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const RayosEnCarriles<V>& r, const TablaBusqueda& tabla,
-                                                          const OrigenComun& o) {
+// K vectors of lanes of V in vectors of the widest native type that
+// divides them: the masks of native vectors are vectors too, and all the
+// native vectors are interleaved.
+template <class V, int K, bool COMUN>
+[[gnu::always_inline]] inline void BuscarVarios(const RayosEnCarriles<V> (&r)[K], const TablaBusqueda& tabla,
+                                                const OrigenComun& o, ChoquesEnCarriles<V> (&c)[K]) {
     using N = simd::native_simd<double>;
     constexpr int W = static_cast<int>(V::size()), n = static_cast<int>(N::size());
     if constexpr (W % n != 0 || std::is_same_v<V, N>) {
-        RayosEnCarriles<V> rr[1] = {r};
-        ChoquesEnCarriles<V> c[1];
-        Grupos<V, 1, COMUN>(rr, tabla, o, c);
-        return c[0];
+        Grupos<V, K, COMUN>(r, tabla, o, c);
     } else {
-        constexpr int G = W / n;
-        alignas(64) double buf[7][W];
-        r.ox.copy_to(buf[0], simd::vector_aligned), r.oy.copy_to(buf[1], simd::vector_aligned);
-        r.oz.copy_to(buf[2], simd::vector_aligned), r.tx.copy_to(buf[3], simd::vector_aligned);
-        r.ty.copy_to(buf[4], simd::vector_aligned), r.tz.copy_to(buf[5], simd::vector_aligned);
-        r.excluido.copy_to(buf[6], simd::vector_aligned);
+        constexpr int G = K * W / n, P = W / n;
+        alignas(64) double buf[K][7][W];
+        for (int k = 0; k < K; ++k) {
+            r[k].ox.copy_to(buf[k][0], simd::vector_aligned), r[k].oy.copy_to(buf[k][1], simd::vector_aligned);
+            r[k].oz.copy_to(buf[k][2], simd::vector_aligned), r[k].tx.copy_to(buf[k][3], simd::vector_aligned);
+            r[k].ty.copy_to(buf[k][4], simd::vector_aligned), r[k].tz.copy_to(buf[k][5], simd::vector_aligned);
+            r[k].excluido.copy_to(buf[k][6], simd::vector_aligned);
+        }
         RayosEnCarriles<N> rn[G];
         for (int g = 0; g < G; ++g) {
-            const auto cargar = [&](int j) { return N(buf[j] + g * n, simd::vector_aligned); };
+            const auto cargar = [&](int j) { return N(buf[g / P][j] + g % P * n, simd::vector_aligned); };
             rn[g] = RayosEnCarriles<N>{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
         }
         ChoquesEnCarriles<N> cn[G];
         Grupos<N, G, COMUN>(rn, tabla, o, cn);
         for (int g = 0; g < G; ++g) {
-            cn[g].indice.copy_to(buf[0] + g * n, simd::vector_aligned);
-            cn[g].hx.copy_to(buf[1] + g * n, simd::vector_aligned);
-            cn[g].hy.copy_to(buf[2] + g * n, simd::vector_aligned);
-            cn[g].hz.copy_to(buf[3] + g * n, simd::vector_aligned);
+            double(&b)[7][W] = buf[g / P];
+            cn[g].indice.copy_to(b[0] + g % P * n, simd::vector_aligned);
+            cn[g].hx.copy_to(b[1] + g % P * n, simd::vector_aligned);
+            cn[g].hy.copy_to(b[2] + g % P * n, simd::vector_aligned);
+            cn[g].hz.copy_to(b[3] + g % P * n, simd::vector_aligned);
         }
-        const auto cargar = [&](int j) { return V(buf[j], simd::vector_aligned); };
-        return ChoquesEnCarriles<V>{cargar(0), cargar(1), cargar(2), cargar(3)};
+        for (int k = 0; k < K; ++k) {
+            const auto cargar = [&](int j) { return V(buf[k][j], simd::vector_aligned); };
+            c[k] = ChoquesEnCarriles<V>{cargar(0), cargar(1), cargar(2), cargar(3)};
+        }
     }
+}
+
+template <class V, bool COMUN>
+[[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const RayosEnCarriles<V>& r, const TablaBusqueda& tabla,
+                                                          const OrigenComun& o) {
+    const RayosEnCarriles<V> rr[1] = {r};
+    ChoquesEnCarriles<V> c[1];
+    BuscarVarios<V, 1, COMUN>(rr, tabla, o, c);
+    return c[0];
 }
 
 }  // namespace carriles
@@ -273,6 +285,18 @@ template <class V>
 ChoquesEnCarriles<V> IntersecCarrilesDesde(const OrigenComun& o, const RayosEnCarriles<V>& r,
                                            const TablaBusqueda& tabla) {
     return carriles::Buscar<V, true>(r, tabla, o);
+}
+
+// Two vectors of rays from the common origin o, searched side by side.
+template <class V>
+void IntersecCarrilesDesdeDos(const OrigenComun& o, const RayosEnCarriles<V> (&r)[2], const TablaBusqueda& tabla,
+                              ChoquesEnCarriles<V> (&c)[2]) {
+    carriles::BuscarVarios<V, 2, true>(r, tabla, o, c);
+}
+
+template <class V>
+void IntersecCarrilesDos(const RayosEnCarriles<V> (&r)[2], const TablaBusqueda& tabla, ChoquesEnCarriles<V> (&c)[2]) {
+    carriles::BuscarVarios<V, 2, false>(r, tabla, carriles::sinOrigen, c);
 }
 
 // The hierarchies searched after the table, one lane at a time, each lane as
