@@ -512,12 +512,14 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     const int32_t tramos = std::max(std::min(p.recu, PROFUNDIDAD_MAXIMA), 1);
     const PuntoC<V> luz = Difundir<V>(p.luz);
     const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.luces[0].intensidad);
-    alignas(64) float px[W<V>], py[W<V>], pz[W<V>], nx[W<V>], ny[W<V>], nz[W<V>];
-    alignas(64) int32_t obj[W<V>];
-    int32_t nodo[W<V>] = {}, quedan[W<V>] = {}, cuenta[W<V>] = {};
-    uint32_t estado[W<V>] = {};
-    bool activo[W<V>] = {};
-    for (int l = 0; l < W<V>; ++l) px[l] = py[l] = pz[l] = nx[l] = ny[l] = nz[l] = 0.0f, obj[l] = -1;
+    // Two packets of lanes, whose searches go side by side (BuscarPaquetes).
+    constexpr int L = 2 * W<V>;
+    alignas(64) float px[L], py[L], pz[L], nx[L], ny[L], nz[L];
+    alignas(64) int32_t obj[L];
+    int32_t nodo[L] = {}, quedan[L] = {}, cuenta[L] = {};
+    uint32_t estado[L] = {};
+    bool activo[L] = {};
+    for (int l = 0; l < L; ++l) px[l] = py[l] = pz[l] = nx[l] = ny[l] = nz[l] = 0.0f, obj[l] = -1;
     int32_t siguiente = a;
     const bool cinta = p.muestreo == Muestreo::cinta;
     const auto terminar = [&](int l, bool escapa) {
@@ -527,10 +529,10 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         activo[l] = false;
     };
     for (;;) {
-        int activos = 0;
+        int activos = 0, altos = 0;
         // A level's points are in sample order: after the cut, none is kept.
         if (cinta && siguiente < b && N.muestra[siguiente] >= t.corte) siguiente = b;
-        for (int l = 0; l < W<V>; ++l) {
+        for (int l = 0; l < L; ++l) {
             if (!activo[l] && siguiente < b) {
                 const int32_t k = siguiente++;
                 px[l] = N.px[k], py[l] = N.py[k], pz[l] = N.pz[k];
@@ -540,57 +542,83 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 nodo[l] = k, quedan[l] = tramos, cuenta[l] = 0, activo[l] = true;
             }
             activos += activo[l];
+            if (l >= W<V>) altos += activo[l];
         }
         if (activos == 0) return true;
+        // The second packet only while it has a path.
+        const int paquetes = altos > 0 ? 2 : 1, usados = paquetes * W<V>;
         // A segment: its three draws, its ray, then the light test of its hit.
-        alignas(64) double r[3][W<V>];
+        alignas(64) double r[3][L];
         bool primeros = true;  // every active lane at its path's first segment
-        for (int l = 0; l < W<V>; ++l) primeros = primeros && !(activo[l] && cuenta[l] > 0);
+        for (int l = 0; l < usados; ++l) primeros = primeros && !(activo[l] && cuenta[l] > 0);
         if (p.muestreo == Muestreo::sobol && primeros) {
             for (int j = 0; j < 3; ++j)
-                for (int l = 0; l < W<V>; ++l) r[j][l] = t.primerTramo[j][nodo[l]];
+                for (int l = 0; l < usados; ++l) r[j][l] = t.primerTramo[j][nodo[l]];
         } else if (p.muestreo == Muestreo::sobol) {
-            alignas(64) uint32_t clave[W<V>], nodoDe[W<V>], tramo[W<V>];
-            for (int l = 0; l < W<V>; ++l) {
+            alignas(64) uint32_t clave[L], nodoDe[L], tramo[L];
+            for (int l = 0; l < usados; ++l) {
                 clave[l] = t.claveSobolPixel[N.muestra[nodo[l]]];
                 nodoDe[l] = N.nodo[nodo[l]];
                 tramo[l] = static_cast<uint32_t>(cuenta[l]);
             }
-            SorteosSobolC<V>(p, clave, nodoDe, GRUPO_TRAMO, tramo, 3, &r[0][0], W<V>);
+            for (int q = 0; q < paquetes; ++q)
+                SorteosSobolC<V>(p, clave + q * W<V>, nodoDe + q * W<V>, GRUPO_TRAMO, tramo + q * W<V>, 3,
+                                 &r[0][q * W<V>], L);
         } else {
-            for (int l = 0; l < W<V>; ++l)
+            for (int l = 0; l < usados; ++l)
                 for (int j = 0; j < 3; ++j) r[j][l] = activo[l] ? SorteoDelPunto(t.cinta, estado[l]) : 0;
         }
-        const PuntoC<V> P = Cargar<V>(px, py, pz);
-        const auto sorteo = [&](int j) { return V(r[j], simd::element_aligned) / 32767.0; };
-        const PuntoC<V> D = DireccionCaminoC(Cargar<V>(nx, ny, nz), sorteo(0), sorteo(1), sorteo(2));
-        const ChoquesEnCarriles<V> c = Buscar(P, SumaC(P, D), Entero<V>(obj));
-        int32_t indice[W<V>], cualquiera[W<V>];
-        Indices(c.indice, indice);
-        for (int l = 0; l < W<V>; ++l) cualquiera[l] = std::max(indice[l], 0);  // a miss reads object 0, unused
-        const PuntoC<V> H{c.hx, c.hy, c.hz};
-        // A sphere's normal from the float difference H - centre.
-        PuntoC<V> n;
-        V mn;
-        const EntradasC<V> ent = Entradas<V>(p, cualquiera);
-        Normales<V>(ent, cualquiera, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); }, n,
-                    mn);
-        const V F = FactorDesdeC(luz, P, H, n, mn, atenuacion);
+        PuntoC<V> P[2];
+        RayosEnCarriles<V> rayos[2];
+        for (int q = 0; q < paquetes; ++q) {
+            const int o = q * W<V>;
+            P[q] = Cargar<V>(px + o, py + o, pz + o);
+            const auto sorteo = [&](int j) { return V(r[j] + o, simd::element_aligned) / 32767.0; };
+            const PuntoC<V> D = DireccionCaminoC(Cargar<V>(nx + o, ny + o, nz + o), sorteo(0), sorteo(1), sorteo(2));
+            const PuntoC<V> T = SumaC(P[q], D);
+            rayos[q] = RayosEnCarriles<V>{P[q].x, P[q].y, P[q].z, T.x, T.y, T.z, Entero<V>(obj + o)};
+        }
+        ChoquesEnCarriles<V> c[2];
+        BuscarPaquetes(rayos, paquetes, c);
+        int32_t indice[L], cualquiera[L];
+        PuntoC<V> n[2];
+        V mn[2], F[2];
+        RayosEnCarriles<V> haciaLuz[2];
+        for (int q = 0; q < paquetes; ++q) {
+            const int o = q * W<V>;
+            Indices(c[q].indice, indice + o);
+            for (int l = o; l < o + W<V>; ++l) cualquiera[l] = std::max(indice[l], 0);  // a miss reads object 0, unused
+            const PuntoC<V> H{c[q].hx, c[q].hy, c[q].hz};
+            // A sphere's normal from the float difference H - centre.
+            const EntradasC<V> ent = Entradas<V>(p, cualquiera + o);
+            Normales<V>(ent, cualquiera + o, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); },
+                        n[q], mn[q]);
+            F[q] = FactorDesdeC(luz, P[q], H, n[q], mn[q], atenuacion);
+            const PuntoC<V> d = Difundir<V>(p.desdeLuz.origen);
+            haciaLuz[q] = RayosEnCarriles<V>{d.x, d.y, d.z, H.x, H.y, H.z, V(-1.0)};
+        }
         // Lit when the first object from the light towards H is the one hit.
-        const auto lit = BuscarDesde<V>(p.desdeLuz, H).indice == c.indice;
-        const PuntoC<V> K = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color2; });
-        PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
-        Elegir(lit, propio, PorFactorC(K, F));
-        if (p.numLuces > 1) [[unlikely]]
-            SumarOtrasLuces<V>(p, P, H, n, mn, K, c.indice, propio);
-        alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>], ex[W<V>], ey[W<V>], ez[W<V>];
-        alignas(64) float unx[W<V>], uny[W<V>], unz[W<V>], umn[W<V>];
-        Guardar(H, hx, hy, hz, W<V>);
-        Guardar(propio, ex, ey, ez, W<V>);
-        Guardar(n, unx, uny, unz, W<V>);
-        if constexpr (emite) Guardar(mn, umn, W<V>);
+        ChoquesEnCarriles<V> desdeLuz[2];
+        BuscarPaquetes(haciaLuz, paquetes, desdeLuz, &p.desdeLuz);
+        alignas(64) float hx[L], hy[L], hz[L], ex[L], ey[L], ez[L];
+        alignas(64) float unx[L], uny[L], unz[L], umn[L];
+        for (int q = 0; q < paquetes; ++q) {
+            const int o = q * W<V>;
+            const PuntoC<V> H{c[q].hx, c[q].hy, c[q].hz};
+            const auto lit = desdeLuz[q].indice == c[q].indice;
+            const EntradasC<V> ent = Entradas<V>(p, cualquiera + o);
+            const PuntoC<V> K = RecogerPunto<V>(ent, [](const ObjetoSombreado& s) { return s.color2; });
+            PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
+            Elegir(lit, propio, PorFactorC(K, F[q]));
+            if (p.numLuces > 1) [[unlikely]]
+                SumarOtrasLuces<V>(p, P[q], H, n[q], mn[q], K, c[q].indice, propio);
+            Guardar(H, hx + o, hy + o, hz + o, W<V>);
+            Guardar(propio, ex + o, ey + o, ez + o, W<V>);
+            Guardar(n[q], unx + o, uny + o, unz + o, W<V>);
+            if constexpr (emite) Guardar(mn[q], umn + o, W<V>);
+        }
         bool recortar = false;  // the cut moved to this segment's pixel
-        for (int l = 0; l < W<V>; ++l) {
+        for (int l = 0; l < usados; ++l) {
             if (!activo[l]) continue;
             if (indice[l] < 0) {
                 if (cinta && quedan[l] > 1 && N.muestra[nodo[l]] < t.corte) t.corte = N.muestra[nodo[l]], recortar = true;
@@ -614,7 +642,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             obj[l] = indice[l];
         }
         if (recortar) [[unlikely]]
-            for (int l = 0; l < W<V>; ++l) activo[l] = activo[l] && N.muestra[nodo[l]] < t.corte;
+            for (int l = 0; l < usados; ++l) activo[l] = activo[l] && N.muestra[nodo[l]] < t.corte;
         // The default mode sees a stop after each pixel it adds.
         if (p.muestreo != Muestreo::cinta && detenerRender.load(std::memory_order_relaxed)) return false;
     }

@@ -132,9 +132,10 @@ struct Taller {
     alignas(64) double primerTramo[3][CAP_NODOS];
     alignas(64) uint32_t sobolClave[CAP_NODOS], sobolNodo[CAP_NODOS];
     alignas(64) uint32_t sobolGrupo[CAP_NODOS], sobolIndice[CAP_NODOS], sobolDim12[CAP_NODOS];
-    // The own terms of the paths in flight, one chain per lane, summed from
-    // the deepest back once the chain ends (never read before written).
-    Punto propios[MAX_CARRILES][PROFUNDIDAD_MAXIMA];
+    // The own terms of the paths in flight, one chain per lane of two
+    // packets, summed from the deepest back once the chain ends (never read
+    // before written).
+    Punto propios[2 * MAX_CARRILES][PROFUNDIDAD_MAXIMA];
     // Each point's share of its sample's features (rasgos_lote.h).
     alignas(64) float pesoRasgo[CAP_NODOS];
     // When enLista, sample k of a batch is pixel (listaX[k], listaY[k]), not
