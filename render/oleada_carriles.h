@@ -749,20 +749,30 @@ void Secundarios(Taller& t, const PaseOleada& p, int32_t nivel) {
     Nodos& N = t.nodos;
     const Rayos& R = t.rayos;
     const bool propio = p.muestreo == Muestreo::aleatorio;
-    for (int32_t i = 0; i < R.n; i += W<V>) {
-        const int m = std::min(W<V>, R.n - i);
-        alignas(64) double excluido[W<V>];
-        for (int l = 0; l < W<V>; ++l) excluido[l] = N.objeto[R.padre[i + std::min(l, m - 1)]];
-        const ChoquesEnCarriles<V> c = Buscar(Cargar<V>(R.ox + i, R.oy + i, R.oz + i),
-                                              Cargar<V>(R.tx + i, R.ty + i, R.tz + i),
-                                              V(excluido, simd::element_aligned));
-        int32_t indice[W<V>];
-        Indices(c.indice, indice);
-        alignas(64) float hx[W<V>], hy[W<V>], hz[W<V>];
-        Guardar(PuntoC<V>{c.hx, c.hy, c.hz}, hx, hy, hz, W<V>);
-        for (int l = 0; l < m; ++l) {
+    // Two packets at a time: their searches side by side overlap better.
+    for (int32_t i0 = 0; i0 < R.n; i0 += 2 * W<V>) {
+        const int paquetes = R.n - i0 > W<V> ? 2 : 1;
+        RayosEnCarriles<V> rayos[2];
+        for (int j = 0; j < paquetes; ++j) {
+            const int32_t i = i0 + j * W<V>;
+            const int m = std::min(W<V>, R.n - i);
+            alignas(64) double excluido[W<V>];
+            for (int l = 0; l < W<V>; ++l) excluido[l] = N.objeto[R.padre[i + std::min(l, m - 1)]];
+            const PuntoC<V> o = Cargar<V>(R.ox + i, R.oy + i, R.oz + i), d = Cargar<V>(R.tx + i, R.ty + i, R.tz + i);
+            rayos[j] = RayosEnCarriles<V>{o.x, o.y, o.z, d.x, d.y, d.z, V(excluido, simd::element_aligned)};
+        }
+        ChoquesEnCarriles<V> choques[2];
+        BuscarPaquetes(rayos, paquetes, choques);
+        alignas(64) int32_t indice[2 * W<V>];
+        alignas(64) float hx[2 * W<V>], hy[2 * W<V>], hz[2 * W<V>];
+        for (int j = 0; j < paquetes; ++j) {
+            const ChoquesEnCarriles<V>& c = choques[j];
+            Indices(c.indice, indice + j * W<V>);
+            Guardar(PuntoC<V>{c.hx, c.hy, c.hz}, hx + j * W<V>, hy + j * W<V>, hz + j * W<V>, W<V>);
+        }
+        for (int l = 0; l < std::min(2 * W<V>, R.n - i0); ++l) {
             if (indice[l] < 0) continue;  // it meets nothing: black
-            const int32_t k = i + l, padre = R.padre[k];
+            const int32_t k = i0 + l, padre = R.padre[k];
             const int32_t muestra = N.muestra[padre];
             const uint8_t nodo = static_cast<uint8_t>(R.rama[k] == 0 ? NodoReflejado(N.nodo[padre])
                                                                        : NodoRefractado(N.nodo[padre]));
