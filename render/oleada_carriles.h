@@ -155,19 +155,34 @@ template <class V>
                                           tablaBusqueda);
 }
 
-// The rays of one packet or two; two are searched side by side, which
+// The rays of PQ packets, one or two; two are searched side by side, which
 // overlaps their long chains better. desde: all the rays start there.
+template <int PQ, class V>
+[[gnu::always_inline]] inline void BuscarPaquetes(const RayosEnCarriles<V> (&r)[PQ], ChoquesEnCarriles<V> (&c)[PQ],
+                                                  const OrigenComun* desde = nullptr) {
+    if constexpr (PQ == 2) {
+        if (desde)
+            IntersecCarrilesDesdeDos(*desde, r, tablaBusqueda, c);
+        else
+            IntersecCarrilesDos(r, tablaBusqueda, c);
+    } else {
+        c[0] = desde ? IntersecCarrilesDesde(*desde, r[0], tablaBusqueda) : IntersecCarriles(r[0], tablaBusqueda);
+    }
+    if (tablaBusqueda.conArboles) [[unlikely]]
+        for (int j = 0; j < PQ; ++j) MallasEnCarriles(r[j], c[j]);
+}
+
 template <class V>
 [[gnu::always_inline]] inline void BuscarPaquetes(const RayosEnCarriles<V> (&r)[2], int paquetes,
                                                   ChoquesEnCarriles<V> (&c)[2], const OrigenComun* desde = nullptr) {
-    if (paquetes == 2 && desde)
-        IntersecCarrilesDesdeDos(*desde, r, tablaBusqueda, c);
-    else if (paquetes == 2)
-        IntersecCarrilesDos(r, tablaBusqueda, c);
-    else
-        c[0] = desde ? IntersecCarrilesDesde(*desde, r[0], tablaBusqueda) : IntersecCarriles(r[0], tablaBusqueda);
-    if (tablaBusqueda.conArboles) [[unlikely]]
-        for (int j = 0; j < paquetes; ++j) MallasEnCarriles(r[j], c[j]);
+    if (paquetes == 2) {
+        BuscarPaquetes<2>(r, c, desde);
+    } else {
+        const RayosEnCarriles<V> uno[1] = {r[0]};
+        ChoquesEnCarriles<V> choque[1];
+        BuscarPaquetes<1>(uno, choque, desde);
+        c[0] = choque[0];
+    }
 }
 
 // Lane indices of a search as integers (-1 for none).
@@ -280,11 +295,10 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
         SobolEnTabla<V>(t, p, 0, n, GRUPO_JITTER, 2, t.adelantados);
     }
     // Two packets at a time: their searches side by side overlap better.
-    for (int32_t i0 = 0; i0 < n; i0 += 2 * W<V>) {
-        const int paquetes = n - i0 > W<V> ? 2 : 1;
-        RayosEnCarriles<V> rayos[2];
-        uint32_t estado[2][W<V>];
-        for (int j = 0; j < paquetes; ++j) {
+    const auto paso = [&]<int PQ>(int32_t i0) {
+        RayosEnCarriles<V> rayos[PQ];
+        uint32_t estado[PQ][W<V>];
+        for (int j = 0; j < PQ; ++j) {
             const int32_t i = i0 + j * W<V>;
             const int m = std::min(W<V>, n - i);
             alignas(64) double r[2][W<V>], x[W<V>], yv[W<V>];
@@ -314,9 +328,9 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
             rayos[j] = RayosEnCarriles<V>{o.x, o.y, o.z, ObjetivoPrimarioC(U, X, p.esquina.x),
                                           ObjetivoPrimarioC(Vv, Y, p.esquina.y), V(double(p.esquina.z)), V(-1.0)};
         }
-        ChoquesEnCarriles<V> choques[2];
-        BuscarPaquetes(rayos, paquetes, choques, &p.desdeFoco);
-        for (int j = 0; j < paquetes; ++j) {
+        ChoquesEnCarriles<V> choques[PQ];
+        BuscarPaquetes<PQ>(rayos, choques, &p.desdeFoco);
+        for (int j = 0; j < PQ; ++j) {
             const int32_t i = i0 + j * W<V>;
             const int m = std::min(W<V>, n - i);
             const ChoquesEnCarriles<V>& c = choques[j];
@@ -331,6 +345,12 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
                               NODO_PRIMARIO, estado[j][l]);
             }
         }
+    };
+    for (int32_t i0 = 0; i0 < n; i0 += 2 * W<V>) {
+        if (n - i0 > W<V>)
+            paso.template operator()<2>(i0);
+        else
+            paso.template operator()<1>(i0);
     }
 }
 
@@ -419,18 +439,18 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     }
     const V arista(p.luces[0].arista), mitad(p.luces[0].arista * 0.5);
     // Two packets at a time: their searches side by side overlap better.
-    for (int32_t i0 = a; i0 < b; i0 += 2 * W<V>) {
-        const int paquetes = b - i0 > W<V> ? 2 : 1;
-        V vistas[2] = {0.0, 0.0}, objeto[2];
-        PuntoC<V> P[2];
-        for (int j = 0; j < paquetes; ++j) {
+    const auto paso = [&]<int PQ>(int32_t i0) {
+        V vistas[PQ], objeto[PQ];
+        PuntoC<V> P[PQ];
+        for (int j = 0; j < PQ; ++j) {
             const int32_t i = i0 + j * W<V>;
             P[j] = Cargar<V>(N.px + i, N.py + i, N.pz + i);
+            vistas[j] = 0.0;
             objeto[j] = Entero<V>(N.objeto + i);
         }
         for (int32_t s = 0; s < p.nsom; ++s) {
-            RayosEnCarriles<V> rayos[2];
-            for (int j = 0; j < paquetes; ++j) {
+            RayosEnCarriles<V> rayos[PQ];
+            for (int j = 0; j < PQ; ++j) {
                 const int32_t i = i0 + j * W<V>;
                 const int m = std::min(W<V>, b - i);
                 alignas(64) double r[3][W<V>];
@@ -447,16 +467,22 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 const PuntoC<V> S = MuestraDeLuzDe<V>(p.luz, arista, mitad, d);
                 rayos[j] = RayosEnCarriles<V>{S.x, S.y, S.z, P[j].x, P[j].y, P[j].z, V(-1.0)};
             }
-            ChoquesEnCarriles<V> c[2];
-            BuscarPaquetes(rayos, paquetes, c);
+            ChoquesEnCarriles<V> c[PQ];
+            BuscarPaquetes<PQ>(rayos, c);
             // Only the index counts: the far side of a sphere is seen through its lit side.
-            for (int j = 0; j < paquetes; ++j) simd::where(c[j].indice == objeto[j], vistas[j]) += 1.0;
+            for (int j = 0; j < PQ; ++j) simd::where(c[j].indice == objeto[j], vistas[j]) += 1.0;
         }
         // Fewer than one sample: unlit, nothing drawn.
-        for (int j = 0; j < paquetes; ++j) {
+        for (int j = 0; j < PQ; ++j) {
             const int32_t i = i0 + j * W<V>;
             Guardar(FraccionVistaC(vistas[j], p.nsom), N.sombra + i, std::min(W<V>, b - i));
         }
+    };
+    for (int32_t i0 = a; i0 < b; i0 += 2 * W<V>) {
+        if (b - i0 > W<V>)
+            paso.template operator()<2>(i0);
+        else
+            paso.template operator()<1>(i0);
     }
     if (p.numLuces > 1) [[unlikely]]
         OtrasSombras<V>(t, p, a, b);
@@ -512,8 +538,10 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     const int32_t tramos = std::max(std::min(p.recu, PROFUNDIDAD_MAXIMA), 1);
     const PuntoC<V> luz = Difundir<V>(p.luz);
     const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.luces[0].intensidad);
-    // Two packets of lanes, whose searches go side by side (BuscarPaquetes).
+    // Two packets of lanes, whose searches go side by side (BuscarPaquetes),
+    // where the points fill more than one; L lanes at most.
     constexpr int L = 2 * W<V>;
+    const int carriles = b - a > W<V> ? L : W<V>;
     alignas(64) float px[L], py[L], pz[L], nx[L], ny[L], nz[L];
     alignas(64) int32_t obj[L];
     int32_t nodo[L] = {}, quedan[L] = {}, cuenta[L] = {};
@@ -532,7 +560,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         int activos = 0, altos = 0;
         // A level's points are in sample order: after the cut, none is kept.
         if (cinta && siguiente < b && N.muestra[siguiente] >= t.corte) siguiente = b;
-        for (int l = 0; l < L; ++l) {
+        for (int l = 0; l < carriles; ++l) {
             if (!activo[l] && siguiente < b) {
                 const int32_t k = siguiente++;
                 px[l] = N.px[k], py[l] = N.py[k], pz[l] = N.pz[k];
@@ -545,7 +573,6 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             if (l >= W<V>) altos += activo[l];
         }
         if (activos == 0) return true;
-        // The second packet only while it has a path.
         const int paquetes = altos > 0 ? 2 : 1, usados = paquetes * W<V>;
         // A segment: its three draws, its ray, then the light test of its hit.
         alignas(64) double r[3][L];
@@ -568,55 +595,63 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             for (int l = 0; l < usados; ++l)
                 for (int j = 0; j < 3; ++j) r[j][l] = activo[l] ? SorteoDelPunto(t.cinta, estado[l]) : 0;
         }
-        PuntoC<V> P[2];
-        RayosEnCarriles<V> rayos[2];
-        for (int q = 0; q < paquetes; ++q) {
-            const int o = q * W<V>;
-            P[q] = Cargar<V>(px + o, py + o, pz + o);
-            const auto sorteo = [&](int j) { return V(r[j] + o, simd::element_aligned) / 32767.0; };
-            const PuntoC<V> D = DireccionCaminoC(Cargar<V>(nx + o, ny + o, nz + o), sorteo(0), sorteo(1), sorteo(2));
-            const PuntoC<V> T = SumaC(P[q], D);
-            rayos[q] = RayosEnCarriles<V>{P[q].x, P[q].y, P[q].z, T.x, T.y, T.z, Entero<V>(obj + o)};
-        }
-        ChoquesEnCarriles<V> c[2];
-        BuscarPaquetes(rayos, paquetes, c);
-        int32_t indice[L], cualquiera[L];
-        PuntoC<V> n[2];
-        V mn[2], F[2];
-        RayosEnCarriles<V> haciaLuz[2];
-        for (int q = 0; q < paquetes; ++q) {
-            const int o = q * W<V>;
-            Indices(c[q].indice, indice + o);
-            for (int l = o; l < o + W<V>; ++l) cualquiera[l] = std::max(indice[l], 0);  // a miss reads object 0, unused
-            const PuntoC<V> H{c[q].hx, c[q].hy, c[q].hz};
-            // A sphere's normal from the float difference H - centre.
-            const EntradasC<V> ent = Entradas<V>(p, cualquiera + o);
-            Normales<V>(ent, cualquiera + o, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); },
-                        n[q], mn[q]);
-            F[q] = FactorDesdeC(luz, P[q], H, n[q], mn[q], atenuacion);
-            const PuntoC<V> d = Difundir<V>(p.desdeLuz.origen);
-            haciaLuz[q] = RayosEnCarriles<V>{d.x, d.y, d.z, H.x, H.y, H.z, V(-1.0)};
-        }
-        // Lit when the first object from the light towards H is the one hit.
-        ChoquesEnCarriles<V> desdeLuz[2];
-        BuscarPaquetes(haciaLuz, paquetes, desdeLuz, &p.desdeLuz);
+        // The vector work of the segment, made for one packet and for two.
+        int32_t indice[L];
         alignas(64) float hx[L], hy[L], hz[L], ex[L], ey[L], ez[L];
         alignas(64) float unx[L], uny[L], unz[L], umn[L];
-        for (int q = 0; q < paquetes; ++q) {
-            const int o = q * W<V>;
-            const PuntoC<V> H{c[q].hx, c[q].hy, c[q].hz};
-            const auto lit = desdeLuz[q].indice == c[q].indice;
-            const EntradasC<V> ent = Entradas<V>(p, cualquiera + o);
-            const PuntoC<V> K = RecogerPunto<V>(ent, [](const ObjetoSombreado& s) { return s.color2; });
-            PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
-            Elegir(lit, propio, PorFactorC(K, F[q]));
-            if (p.numLuces > 1) [[unlikely]]
-                SumarOtrasLuces<V>(p, P[q], H, n[q], mn[q], K, c[q].indice, propio);
-            Guardar(H, hx + o, hy + o, hz + o, W<V>);
-            Guardar(propio, ex + o, ey + o, ez + o, W<V>);
-            Guardar(n[q], unx + o, uny + o, unz + o, W<V>);
-            if constexpr (emite) Guardar(mn[q], umn + o, W<V>);
-        }
+        const auto segmento = [&]<int PQ>() {
+            PuntoC<V> P[PQ];
+            RayosEnCarriles<V> rayos[PQ];
+            for (int q = 0; q < PQ; ++q) {
+                const int o = q * W<V>;
+                P[q] = Cargar<V>(px + o, py + o, pz + o);
+                const auto sorteo = [&](int j) { return V(r[j] + o, simd::element_aligned) / 32767.0; };
+                const PuntoC<V> D = DireccionCaminoC(Cargar<V>(nx + o, ny + o, nz + o), sorteo(0), sorteo(1), sorteo(2));
+                const PuntoC<V> T = SumaC(P[q], D);
+                rayos[q] = RayosEnCarriles<V>{P[q].x, P[q].y, P[q].z, T.x, T.y, T.z, Entero<V>(obj + o)};
+            }
+            ChoquesEnCarriles<V> c[PQ];
+            BuscarPaquetes<PQ>(rayos, c);
+            int32_t cualquiera[L];
+            PuntoC<V> n[PQ];
+            V mn[PQ], F[PQ];
+            EntradasC<V> ent[PQ];
+            RayosEnCarriles<V> haciaLuz[PQ];
+            for (int q = 0; q < PQ; ++q) {
+                const int o = q * W<V>;
+                Indices(c[q].indice, indice + o);
+                for (int l = o; l < o + W<V>; ++l) cualquiera[l] = std::max(indice[l], 0);  // a miss reads object 0, unused
+                const PuntoC<V> H{c[q].hx, c[q].hy, c[q].hz};
+                // A sphere's normal from the float difference H - centre.
+                ent[q] = Entradas<V>(p, cualquiera + o);
+                Normales<V>(ent[q], cualquiera + o, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); },
+                            n[q], mn[q]);
+                F[q] = FactorDesdeC(luz, P[q], H, n[q], mn[q], atenuacion);
+                const PuntoC<V> d = Difundir<V>(p.desdeLuz.origen);
+                haciaLuz[q] = RayosEnCarriles<V>{d.x, d.y, d.z, H.x, H.y, H.z, V(-1.0)};
+            }
+            // Lit when the first object from the light towards H is the one hit.
+            ChoquesEnCarriles<V> desdeLuz[PQ];
+            BuscarPaquetes<PQ>(haciaLuz, desdeLuz, &p.desdeLuz);
+            for (int q = 0; q < PQ; ++q) {
+                const int o = q * W<V>;
+                const PuntoC<V> H{c[q].hx, c[q].hy, c[q].hz};
+                const auto lit = desdeLuz[q].indice == c[q].indice;
+                const PuntoC<V> K = RecogerPunto<V>(ent[q], [](const ObjetoSombreado& s) { return s.color2; });
+                PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
+                Elegir(lit, propio, PorFactorC(K, F[q]));
+                if (p.numLuces > 1) [[unlikely]]
+                    SumarOtrasLuces<V>(p, P[q], H, n[q], mn[q], K, c[q].indice, propio);
+                Guardar(H, hx + o, hy + o, hz + o, W<V>);
+                Guardar(propio, ex + o, ey + o, ez + o, W<V>);
+                Guardar(n[q], unx + o, uny + o, unz + o, W<V>);
+                if constexpr (emite) Guardar(mn[q], umn + o, W<V>);
+            }
+        };
+        if (paquetes == 2)
+            segmento.template operator()<2>();
+        else
+            segmento.template operator()<1>();
         bool recortar = false;  // the cut moved to this segment's pixel
         for (int l = 0; l < usados; ++l) {
             if (!activo[l]) continue;
@@ -750,10 +785,9 @@ void Secundarios(Taller& t, const PaseOleada& p, int32_t nivel) {
     const Rayos& R = t.rayos;
     const bool propio = p.muestreo == Muestreo::aleatorio;
     // Two packets at a time: their searches side by side overlap better.
-    for (int32_t i0 = 0; i0 < R.n; i0 += 2 * W<V>) {
-        const int paquetes = R.n - i0 > W<V> ? 2 : 1;
-        RayosEnCarriles<V> rayos[2];
-        for (int j = 0; j < paquetes; ++j) {
+    const auto paso = [&]<int PQ>(int32_t i0) {
+        RayosEnCarriles<V> rayos[PQ];
+        for (int j = 0; j < PQ; ++j) {
             const int32_t i = i0 + j * W<V>;
             const int m = std::min(W<V>, R.n - i);
             alignas(64) double excluido[W<V>];
@@ -761,16 +795,16 @@ void Secundarios(Taller& t, const PaseOleada& p, int32_t nivel) {
             const PuntoC<V> o = Cargar<V>(R.ox + i, R.oy + i, R.oz + i), d = Cargar<V>(R.tx + i, R.ty + i, R.tz + i);
             rayos[j] = RayosEnCarriles<V>{o.x, o.y, o.z, d.x, d.y, d.z, V(excluido, simd::element_aligned)};
         }
-        ChoquesEnCarriles<V> choques[2];
-        BuscarPaquetes(rayos, paquetes, choques);
-        alignas(64) int32_t indice[2 * W<V>];
-        alignas(64) float hx[2 * W<V>], hy[2 * W<V>], hz[2 * W<V>];
-        for (int j = 0; j < paquetes; ++j) {
+        ChoquesEnCarriles<V> choques[PQ];
+        BuscarPaquetes<PQ>(rayos, choques);
+        alignas(64) int32_t indice[PQ * W<V>];
+        alignas(64) float hx[PQ * W<V>], hy[PQ * W<V>], hz[PQ * W<V>];
+        for (int j = 0; j < PQ; ++j) {
             const ChoquesEnCarriles<V>& c = choques[j];
             Indices(c.indice, indice + j * W<V>);
             Guardar(PuntoC<V>{c.hx, c.hy, c.hz}, hx + j * W<V>, hy + j * W<V>, hz + j * W<V>, W<V>);
         }
-        for (int l = 0; l < std::min(2 * W<V>, R.n - i0); ++l) {
+        for (int l = 0; l < std::min(PQ * W<V>, R.n - i0); ++l) {
             if (indice[l] < 0) continue;  // it meets nothing: black
             const int32_t k = i0 + l, padre = R.padre[k];
             const int32_t muestra = N.muestra[padre];
@@ -781,6 +815,12 @@ void Secundarios(Taller& t, const PaseOleada& p, int32_t nivel) {
             NuevoNodo(N, nivel, indice[l], Punto{hx[l], hy[l], hz[l]}, Punto{R.ox[k], R.oy[k], R.oz[k]}, R.peso[k],
                       muestra, padre, R.rama[k], nodo, estado);
         }
+    };
+    for (int32_t i0 = 0; i0 < R.n; i0 += 2 * W<V>) {
+        if (R.n - i0 > W<V>)
+            paso.template operator()<2>(i0);
+        else
+            paso.template operator()<1>(i0);
     }
 }
 
