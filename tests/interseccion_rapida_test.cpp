@@ -28,44 +28,61 @@ struct Rayo {
 using BusquedaDeVarios = void (*)(const Rayo*, int32_t, int32_t*, Punto*);
 
 
-// The loose rays W at a time in the lanes of one search. A short last group
-// fills its spare lanes with its first ray, whose answers are dropped. With
-// an origin, the rays all start there and its terms are made beforehand.
-template <int W>
+// The loose rays W at a time in the lanes of one search, or K packets of W
+// searched side by side. A short last group fills its spare lanes with its
+// first ray, whose answers are dropped. With an origin, the rays all start
+// there and its terms are made beforehand.
+template <int W, int K = 1>
 void BuscarEnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos, const OrigenComun* origen) {
     using V = simd::fixed_size_simd<double, W>;
-    for (int32_t k0 = 0; k0 < n; k0 += W) {
-        alignas(64) double c[7][W];
-        for (int l = 0; l < W; ++l) {
-            const Rayo& r = rayos[k0 + l < n ? k0 + l : k0];
-            c[0][l] = r.origen.x, c[1][l] = r.origen.y, c[2][l] = r.origen.z;
-            c[3][l] = r.objetivo.x, c[4][l] = r.objetivo.y, c[5][l] = r.objetivo.z;
-            c[6][l] = r.excluido;
+    for (int32_t k0 = 0; k0 < n; k0 += W * K) {
+        alignas(64) double c[K][7][W];
+        RayosEnCarriles<V> carriles[K];
+        for (int j = 0; j < K; ++j) {
+            for (int l = 0; l < W; ++l) {
+                const int32_t k = k0 + j * W + l;
+                const Rayo& r = rayos[k < n ? k : k0];
+                c[j][0][l] = r.origen.x, c[j][1][l] = r.origen.y, c[j][2][l] = r.origen.z;
+                c[j][3][l] = r.objetivo.x, c[j][4][l] = r.objetivo.y, c[j][5][l] = r.objetivo.z;
+                c[j][6][l] = r.excluido;
+            }
+            const auto cargar = [&](int d) { return V(c[j][d], simd::vector_aligned); };
+            carriles[j] = RayosEnCarriles<V>{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
         }
-        const auto cargar = [&](int j) { return V(c[j], simd::vector_aligned); };
-        const RayosEnCarriles<V> carriles{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
-        const ChoquesEnCarriles<V> h = origen ? IntersecCarrilesDesdeConMallas(*origen, carriles, tablaBusqueda)
-                                              : IntersecCarrilesConMallas(carriles, tablaBusqueda);
-        h.indice.copy_to(c[0], simd::vector_aligned);
-        h.hx.copy_to(c[1], simd::vector_aligned);
-        h.hy.copy_to(c[2], simd::vector_aligned);
-        h.hz.copy_to(c[3], simd::vector_aligned);
-        for (int l = 0; l < W && k0 + l < n; ++l) {
-            const int32_t i = static_cast<int32_t>(c[0][l]);
-            indices[k0 + l] = i;
-            if (i >= 0) impactos[k0 + l] = Punto{float(c[1][l]), float(c[2][l]), float(c[3][l])};
+        ChoquesEnCarriles<V> h[K];
+        if constexpr (K == 1) {
+            h[0] = origen ? IntersecCarrilesDesdeConMallas(*origen, carriles[0], tablaBusqueda)
+                          : IntersecCarrilesConMallas(carriles[0], tablaBusqueda);
+        } else {
+            if (origen)
+                IntersecCarrilesDesdeDos(*origen, carriles, tablaBusqueda, h);
+            else
+                IntersecCarrilesDos(carriles, tablaBusqueda, h);
+            if (tablaBusqueda.conArboles)
+                for (int j = 0; j < K; ++j) MallasEnCarriles(carriles[j], h[j]);
+        }
+        for (int j = 0; j < K; ++j) {
+            h[j].indice.copy_to(c[j][0], simd::vector_aligned);
+            h[j].hx.copy_to(c[j][1], simd::vector_aligned);
+            h[j].hy.copy_to(c[j][2], simd::vector_aligned);
+            h[j].hz.copy_to(c[j][3], simd::vector_aligned);
+            for (int l = 0; l < W && k0 + j * W + l < n; ++l) {
+                const int32_t k = k0 + j * W + l, i = static_cast<int32_t>(c[j][0][l]);
+                indices[k] = i;
+                if (i >= 0) impactos[k] = Punto{float(c[j][1][l]), float(c[j][2][l]), float(c[j][3][l])};
+            }
         }
     }
 }
 
-template <int W>
+template <int W, int K = 1>
 void EnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
-    BuscarEnCarriles<W>(rayos, n, indices, impactos, nullptr);
+    BuscarEnCarriles<W, K>(rayos, n, indices, impactos, nullptr);
 }
 
 // The rays of each origin together, from that origin's terms; rays that
 // exclude an object go alone, as the common-origin rays never exclude one.
-template <int W>
+template <int W, int K = 1>
 void EnCarrilesDesde(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
     std::vector<bool> hecho(n, false);
     for (int32_t a = 0; a < n; ++a) {
@@ -88,7 +105,7 @@ void EnCarrilesDesde(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impa
         std::vector<int32_t> i(grupo.size());
         std::vector<Punto> h(grupo.size());
         for (size_t k = 0; k < grupo.size(); ++k) h[k] = impactos[posiciones[k]];
-        BuscarEnCarriles<W>(grupo.data(), static_cast<int32_t>(grupo.size()), i.data(), h.data(), &o);
+        BuscarEnCarriles<W, K>(grupo.data(), static_cast<int32_t>(grupo.size()), i.data(), h.data(), &o);
         for (size_t k = 0; k < grupo.size(); ++k) indices[posiciones[k]] = i[k], impactos[posiciones[k]] = h[k];
     }
 }
@@ -109,8 +126,11 @@ std::vector<Forma> Formas() {
                               {"lanes of 2", nullptr, EnCarriles<2>, true},
                               {"lanes of 4", nullptr, EnCarriles<4>, true},
                               {"lanes of 8", nullptr, EnCarriles<8>, true},
+                              {"two packets of 1", nullptr, EnCarriles<1, 2>, true},
+                              {"two packets of 8", nullptr, EnCarriles<8, 2>, true},
                               {"lanes of 1 from one origin", nullptr, EnCarrilesDesde<1>, true},
-                              {"lanes of 4 from one origin", nullptr, EnCarrilesDesde<4>, true}};
+                              {"lanes of 4 from one origin", nullptr, EnCarrilesDesde<4>, true},
+                              {"two packets of 8 from one origin", nullptr, EnCarrilesDesde<8, 2>, true}};
     return formas;
 }
 
