@@ -147,16 +147,9 @@ template <class V>
     return IntersecCarrilesConMallas(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
 }
 
-// Rays from the common origin o (the eye, the light) that exclude nothing.
-template <class V>
-[[gnu::always_inline]] inline ChoquesEnCarriles<V> BuscarDesde(const OrigenComun& o, const PuntoC<V>& t) {
-    const PuntoC<V> d = Difundir<V>(o.origen);
-    return IntersecCarrilesDesdeConMallas(o, RayosEnCarriles<V>{d.x, d.y, d.z, t.x, t.y, t.z, V(-1.0)},
-                                          tablaBusqueda);
-}
-
 // The rays of PQ packets, one or two; two are searched side by side, which
-// overlaps their long chains better. desde: all the rays start there.
+// overlaps their long chains better. desde: all the rays start there (the
+// eye, the light), and none excludes an object.
 template <int PQ, class V>
 [[gnu::always_inline]] inline void BuscarPaquetes(const RayosEnCarriles<V> (&r)[PQ], ChoquesEnCarriles<V> (&c)[PQ],
                                                   const OrigenComun* desde = nullptr) {
@@ -170,19 +163,6 @@ template <int PQ, class V>
     }
     if (tablaBusqueda.conArboles) [[unlikely]]
         for (int j = 0; j < PQ; ++j) MallasEnCarriles(r[j], c[j]);
-}
-
-template <class V>
-[[gnu::always_inline]] inline void BuscarPaquetes(const RayosEnCarriles<V> (&r)[2], int paquetes,
-                                                  ChoquesEnCarriles<V> (&c)[2], const OrigenComun* desde = nullptr) {
-    if (paquetes == 2) {
-        BuscarPaquetes<2>(r, c, desde);
-    } else {
-        const RayosEnCarriles<V> uno[1] = {r[0]};
-        ChoquesEnCarriles<V> choque[1];
-        BuscarPaquetes<1>(uno, choque, desde);
-        c[0] = choque[0];
-    }
 }
 
 // Lane indices of a search as integers (-1 for none).

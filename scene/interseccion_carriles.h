@@ -263,6 +263,7 @@ template <class V, int K, bool COMUN>
     }
 }
 
+// One vector of rays.
 template <class V, bool COMUN>
 [[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const RayosEnCarriles<V>& r, const TablaBusqueda& tabla,
                                                           const OrigenComun& o) {
