@@ -165,6 +165,19 @@ template <int PQ, class V>
         for (int j = 0; j < PQ; ++j) MallasEnCarriles(r[j], c[j]);
 }
 
+// Lanes a .. b - 1 two packets at a time, whose searches go side by side
+// (BuscarPaquetes), the last step one packet where one is left: paso is
+// made for each count, paso.template operator()<PQ>(first lane).
+template <class V, class Paso>
+[[gnu::always_inline]] inline void DeDosEnDos(int32_t a, int32_t b, const Paso& paso) {
+    for (int32_t i0 = a; i0 < b; i0 += 2 * W<V>) {
+        if (b - i0 > W<V>)
+            paso.template operator()<2>(i0);
+        else
+            paso.template operator()<1>(i0);
+    }
+}
+
 // Lane indices of a search as integers (-1 for none).
 template <class V>
 [[gnu::always_inline]] inline void Indices(const V& indice, int32_t* i) {
@@ -274,7 +287,6 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
         }
         SobolEnTabla<V>(t, p, 0, n, GRUPO_JITTER, 2, t.adelantados);
     }
-    // Two packets at a time: their searches side by side overlap better.
     const auto paso = [&]<int PQ>(int32_t i0) {
         RayosEnCarriles<V> rayos[PQ];
         uint32_t estado[PQ][W<V>];
@@ -326,12 +338,7 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
             }
         }
     };
-    for (int32_t i0 = 0; i0 < n; i0 += 2 * W<V>) {
-        if (n - i0 > W<V>)
-            paso.template operator()<2>(i0);
-        else
-            paso.template operator()<1>(i0);
-    }
+    DeDosEnDos<V>(0, n, paso);
 }
 
 // A shadow sample in light l's cube (edge a, half edge mitad) around
@@ -418,7 +425,6 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         if (p.veces == 1) SobolEnTabla<V>(t, p, a, b, GRUPO_TRAMO, 3, t.primerTramo);
     }
     const V arista(p.luces[0].arista), mitad(p.luces[0].arista * 0.5);
-    // Two packets at a time: their searches side by side overlap better.
     const auto paso = [&]<int PQ>(int32_t i0) {
         V vistas[PQ], objeto[PQ];
         PuntoC<V> P[PQ];
@@ -458,12 +464,7 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             Guardar(FraccionVistaC(vistas[j], p.nsom), N.sombra + i, std::min(W<V>, b - i));
         }
     };
-    for (int32_t i0 = a; i0 < b; i0 += 2 * W<V>) {
-        if (b - i0 > W<V>)
-            paso.template operator()<2>(i0);
-        else
-            paso.template operator()<1>(i0);
-    }
+    DeDosEnDos<V>(a, b, paso);
     if (p.numLuces > 1) [[unlikely]]
         OtrasSombras<V>(t, p, a, b);
 }
@@ -764,7 +765,6 @@ void Secundarios(Taller& t, const PaseOleada& p, int32_t nivel) {
     Nodos& N = t.nodos;
     const Rayos& R = t.rayos;
     const bool propio = p.muestreo == Muestreo::aleatorio;
-    // Two packets at a time: their searches side by side overlap better.
     const auto paso = [&]<int PQ>(int32_t i0) {
         RayosEnCarriles<V> rayos[PQ];
         for (int j = 0; j < PQ; ++j) {
@@ -796,12 +796,7 @@ void Secundarios(Taller& t, const PaseOleada& p, int32_t nivel) {
                       muestra, padre, R.rama[k], nodo, estado);
         }
     };
-    for (int32_t i0 = 0; i0 < R.n; i0 += 2 * W<V>) {
-        if (R.n - i0 > W<V>)
-            paso.template operator()<2>(i0);
-        else
-            paso.template operator()<1>(i0);
-    }
+    DeDosEnDos<V>(0, R.n, paso);
 }
 
 // Level by level from the deepest: each point's colour blended with its
