@@ -10,10 +10,12 @@
 
 namespace {
 
-// Whether P, a float hit on triangle id, lies in that triangle's box (a
-// little widened). A sliver's determinant can be rounding noise, and then
-// its float hit lies anywhere along the ray: such a hit is no answer the
-// hierarchy, which culls by boxes, must agree with.
+// Whether P, a float hit on triangle id, lies in that triangle's box,
+// widened by far more than the hit point's rounding. A sliver's determinant
+// can be rounding noise, and then its float hit lies anywhere along the
+// ray: such a hit is no answer the hierarchy, which culls by boxes, must
+// agree with. The widening is not a share of the box's size: a long
+// sliver's noisy hit can lie just off its box by less than that.
 bool EnSuCaja(const Bvh& b, int32_t id, Punto P) {
     for (const Grupo4& g : b.grupos)
         for (int k = 0; k < 4; ++k) {
@@ -25,7 +27,7 @@ bool EnSuCaja(const Bvh& b, int32_t id, Punto P) {
             for (int e = 0; e < 3; ++e) {
                 const float lo = std::fmin(v[0][e], std::fmin(v[1][e], v[2][e]));
                 const float hi = std::fmax(v[0][e], std::fmax(v[1][e], v[2][e]));
-                const float margen = 1e-3f * (hi - lo) + 1e-4f * (1.0f + std::fabs(p[e]));
+                const float margen = 1e-4f * (1.0f + std::fabs(p[e]));
                 if (!(p[e] >= lo - margen && p[e] <= hi + margen)) return false;
             }
             return true;
