@@ -67,8 +67,10 @@ void VolcarZonaContada(Pelicula& p, int x0, int x1, int y0, int y1) {
 void Volcar(Pelicula& p) {
     const double f = 1.0 / TOTAL;
     // Top rows first, as a concurrent paint is meant to see them renewed; in
-    // bands, so the cells read together share cache lines.
-    constexpr int FRANJA = 16;
+    // bands, each column's cells of a band read as one run. A column of the
+    // film starts 7,200 bytes after the last, so short runs are a new page
+    // and cache miss each: bands of 16 rows took four times as long.
+    constexpr int FRANJA = 128;
     for (int y1 = p.alto; y1 > 0; y1 -= FRANJA) {
         if (p.desigual)
             VolcarZonaContada(p, 0, p.ancho, std::max(0, y1 - FRANJA), y1);
