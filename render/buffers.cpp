@@ -68,8 +68,9 @@ void Volcar(Pelicula& p) {
     const double f = 1.0 / TOTAL;
     // Top rows first, as a concurrent paint is meant to see them renewed; in
     // bands, each column's cells of a band read as one run. A column of the
-    // film starts 7,200 bytes after the last, so short runs are a new page
-    // and cache miss each: bands of 16 rows took four times as long.
+    // film starts 12 bytes a row after the last (7,200 at 600 rows), so
+    // short runs are a new page and cache miss each: bands of 16 rows took
+    // three to four times as long.
     constexpr int FRANJA = 128;
     for (int y1 = p.alto; y1 > 0; y1 -= FRANJA) {
         if (p.desigual)
