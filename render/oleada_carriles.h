@@ -147,22 +147,11 @@ template <class V>
     return IntersecCarrilesConMallas(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
 }
 
-// The rays of PQ packets, one or two; two are searched side by side, which
-// overlaps their long chains better. desde: all the rays start there (the
-// eye, the light), and none excludes an object.
+// The rays of PQ packets, one or two (IntersecPaquetesConMallas).
 template <int PQ, class V>
 [[gnu::always_inline]] inline void BuscarPaquetes(const RayosEnCarriles<V> (&r)[PQ], ChoquesEnCarriles<V> (&c)[PQ],
                                                   const OrigenComun* desde = nullptr) {
-    if constexpr (PQ == 2) {
-        if (desde)
-            IntersecCarrilesDesdeDos(*desde, r, tablaBusqueda, c);
-        else
-            IntersecCarrilesDos(r, tablaBusqueda, c);
-    } else {
-        c[0] = desde ? IntersecCarrilesDesde(*desde, r[0], tablaBusqueda) : IntersecCarriles(r[0], tablaBusqueda);
-    }
-    if (tablaBusqueda.conArboles) [[unlikely]]
-        for (int j = 0; j < PQ; ++j) MallasEnCarriles(r[j], c[j]);
+    IntersecPaquetesConMallas<PQ>(r, tablaBusqueda, desde, c);
 }
 
 // Lanes a .. b - 1 two packets at a time, whose searches go side by side

@@ -343,4 +343,23 @@ template <class V>
     return c;
 }
 
+// K vectors of rays, one or two, the same way: two are searched side by
+// side, which overlaps their long chains better. o: all the rays start
+// there (the eye, the light), and none excludes an object.
+template <int K, class V>
+[[gnu::always_inline]] inline void IntersecPaquetesConMallas(const RayosEnCarriles<V> (&r)[K],
+                                                             const TablaBusqueda& tabla, const OrigenComun* o,
+                                                             ChoquesEnCarriles<V> (&c)[K]) {
+    if constexpr (K == 2) {
+        if (o)
+            IntersecCarrilesDesdeDos(*o, r, tabla, c);
+        else
+            IntersecCarrilesDos(r, tabla, c);
+    } else {
+        c[0] = o ? IntersecCarrilesDesde(*o, r[0], tabla) : IntersecCarriles(r[0], tabla);
+    }
+    if (tabla.conArboles) [[unlikely]]
+        for (int j = 0; j < K; ++j) MallasEnCarriles(r[j], c[j]);
+}
+
 }  // inline namespace ZORV_ISA

@@ -50,17 +50,7 @@ void BuscarEnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* imp
             carriles[j] = RayosEnCarriles<V>{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
         }
         ChoquesEnCarriles<V> h[K];
-        if constexpr (K == 1) {
-            h[0] = origen ? IntersecCarrilesDesdeConMallas(*origen, carriles[0], tablaBusqueda)
-                          : IntersecCarrilesConMallas(carriles[0], tablaBusqueda);
-        } else {
-            if (origen)
-                IntersecCarrilesDesdeDos(*origen, carriles, tablaBusqueda, h);
-            else
-                IntersecCarrilesDos(carriles, tablaBusqueda, h);
-            if (tablaBusqueda.conArboles)
-                for (int j = 0; j < K; ++j) MallasEnCarriles(carriles[j], h[j]);
-        }
+        IntersecPaquetesConMallas<K>(carriles, tablaBusqueda, origen, h);
         for (int j = 0; j < K; ++j) {
             h[j].indice.copy_to(c[j][0], simd::vector_aligned);
             h[j].hx.copy_to(c[j][1], simd::vector_aligned);
