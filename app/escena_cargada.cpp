@@ -6,7 +6,7 @@
 
 #include "app/dialogo.h"
 #include "platform/fichero.h"
-#include "render/punto_control_planos.h"
+#include "render/checkpoint/punto_control_planos.h"
 #include "scene/escena_mallas.h"
 
 EscenaFichero escenaFichero;

@@ -18,11 +18,11 @@
 #include "platform/arranque.h"
 #include "platform/consola.h"
 #include "platform/senales.h"
-#include "render/formatos.h"
-#include "render/foto.h"
-#include "render/reparto.h"
-#include "render/trazado.h"
-#include "render/vista_limpia.h"
+#include "render/output/formatos.h"
+#include "render/output/foto.h"
+#include "render/passes/reparto.h"
+#include "render/passes/trazado.h"
+#include "render/denoise/vista_limpia.h"
 
 namespace {
 

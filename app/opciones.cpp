@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "platform/nucleos.h"
-#include "render/formatos.h"
-#include "render/reparto.h"
+#include "render/output/formatos.h"
+#include "render/passes/reparto.h"
 
 const char* const USO =
     "Usage: zorvpath [--passes N] [--seed N] [--threads N] [--sampler S] [--headless]\n"

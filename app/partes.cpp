@@ -9,9 +9,9 @@
 #include "platform/consola.h"
 #include "platform/entorno.h"
 #include "platform/fichero.h"
-#include "render/buffers.h"
-#include "render/formatos.h"
-#include "render/foto.h"
+#include "render/film/buffers.h"
+#include "render/output/formatos.h"
+#include "render/output/foto.h"
 #include "scene/escena_fichero.h"
 
 namespace {

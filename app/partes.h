@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/opciones.h"
-#include "render/tramos.h"
+#include "render/checkpoint/tramos.h"
 
 // The passes --pass-range asks for, auto taken from the scheduler's index,
 // and the options it needs. 0, or the exit status 2 after one line on

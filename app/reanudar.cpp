@@ -8,9 +8,9 @@
 #include "app/escena_cargada.h"
 #include "platform/aleatorio.h"
 #include "platform/fichero.h"
-#include "render/buffers.h"
-#include "render/ruido.h"
-#include "render/trazado.h"
+#include "render/film/buffers.h"
+#include "render/film/ruido.h"
+#include "render/passes/trazado.h"
 #include "scene/ajustes.h"
 #include "scene/escena_fichero.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "app/opciones.h"
-#include "render/punto_control.h"
+#include "render/checkpoint/punto_control.h"
 
 // Reads opciones.reanudar into estado and the sums into the film. Returns 0,
 // or the exit status after one line on stderr: 1 for a checkpoint that

@@ -1,9 +1,9 @@
 #include "app/ventana.h"
 
 #include "platform/teclas.h"
-#include "render/pelicula.h"
-#include "render/pausa.h"
-#include "render/vista_limpia.h"
+#include "render/film/pelicula.h"
+#include "render/passes/pausa.h"
+#include "render/denoise/vista_limpia.h"
 
 Ventana hwnd_g = SinVentana;
 

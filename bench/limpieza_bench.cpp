@@ -3,8 +3,8 @@
 #include <random>
 
 #include "pelicula_banco.h"
-#include "render/cuadrilla.h"
-#include "render/limpieza.h"
+#include "render/denoise/cuadrilla.h"
+#include "render/denoise/limpieza.h"
 
 // The denoiser over a whole 800 x 600 picture of 16 passes, on every core:
 // noisy colours over four regions of albedo and normal (its cost does not

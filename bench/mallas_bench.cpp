@@ -14,7 +14,7 @@
 #include "pelicula_banco.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
-#include "render/reparto.h"
+#include "render/passes/reparto.h"
 #include "scene/ajustes.h"
 #include "scene/bvh.h"
 #include "scene/escena.h"

@@ -15,8 +15,8 @@
 #include "app/opciones.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
-#include "render/buffers.h"
-#include "render/reparto.h"
+#include "render/film/buffers.h"
+#include "render/passes/reparto.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "pelicula_banco.h"
-#include "render/ruido.h"
+#include "render/film/ruido.h"
 
 // The picture's estimate after a pass of --noise-threshold, on the render
 // thread while the workers wait, and the marks of every 16th pass.

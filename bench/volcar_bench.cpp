@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "pelicula_banco.h"
-#include "render/buffers.h"
+#include "render/film/buffers.h"
 
 // The conversion after every pass: the whole picture into both 8-bit forms.
 static void BM_Volcar(benchmark::State& estado) {

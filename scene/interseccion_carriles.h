@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "platform/cpu.h"
-#include "scene/carril_simd.h"
+#include "lanes/carril_simd.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"

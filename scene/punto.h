@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "scene/carril.h"
+#include "lanes/carril.h"
 
 struct Punto {
     float x, y, z;
@@ -11,7 +11,7 @@ struct Punto {
 
 inline Punto CrearPunto(float x, float y, float z) { return Punto{x, y, z}; }
 
-// The lanes of a point (scene/carril.h); a double lane is this one point.
+// The lanes of a point (lanes/carril.h); a double lane is this one point.
 template <class V>
 [[gnu::always_inline]] inline PuntoC<V> Difundir(Punto p) {
     return PuntoC<V>{V(double(p.x)), V(double(p.y)), V(double(p.z))};
@@ -24,7 +24,7 @@ template <class V>
     return Punto{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
 }
 
-// The toolkit's one-ray form: scene/carril.h writes each formula once.
+// The toolkit's one-ray form: lanes/carril.h writes each formula once.
 inline Punto SumaVectores(Punto a, Punto b) { return APunto(SumaC(Uno(a), Uno(b))); }
 
 inline Punto RestaVectores(Punto a, Punto b) { return APunto(RestaC(Uno(a), Uno(b))); }

@@ -1,4 +1,4 @@
-// The shading formulas, written once for any lane type V (scene/carril.h):
+// The shading formulas, written once for any lane type V (lanes/carril.h):
 // a double is the one-ray form (shading/luz.h, caminos.h, tramo.h and the
 // rest wrap it for a Punto), a SIMD vector the --threads packets' and the
 // windows' lanes. Each lane makes the one-ray arithmetic, so every width
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "scene/carril.h"
+#include "lanes/carril.h"
 #include "scene/escena.h"
 #include "scene/punto.h"
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "pelicula_prueba.h"
-#include "render/buffers.h"
+#include "render/film/buffers.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "pelicula_prueba.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
-#include "render/buffers.h"
-#include "render/reparto.h"
-#include "render/trazado.h"
+#include "render/film/buffers.h"
+#include "render/passes/reparto.h"
+#include "render/passes/trazado.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "imagenes_prueba.h"
-#include "render/exr_crudo.h"
+#include "render/output/exr_crudo.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ std::vector<PuntoControl> Estados() {
 }  // namespace
 
 #ifndef _WIN32
-#include "render/punto_control.h"
+#include "render/checkpoint/punto_control.h"
 
 TEST(ExrCrudo, LosMismosBytesQueOpenExrYSeLeenUnoAOtro) {
     const auto im = Muestra();

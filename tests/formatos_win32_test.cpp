@@ -7,7 +7,7 @@
 
 #include <cstring>
 #include "imagenes_prueba.h"
-#include "render/formatos.h"
+#include "render/output/formatos.h"
 
 TEST(FormatosWin32, PngEsElPpmSinPerdida) {
     const int32_t tamanos[][2] = {{ANCHO, ALTO}, {16, 16}, {801, 333}};

@@ -12,8 +12,8 @@
 #include "carpeta_temporal.h"
 #include "pelicula_prueba.h"
 #include "platform/consola.h"
-#include "render/formatos.h"
-#include "render/foto.h"
+#include "render/output/formatos.h"
+#include "render/output/foto.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "pelicula_prueba.h"
-#include "render/punto_control.h"
+#include "render/checkpoint/punto_control.h"
 
 // Every byte value in every channel, sums of all magnitudes and an exact 0,
 // in a film of any size.

@@ -7,10 +7,10 @@
 
 #include "pelicula_prueba.h"
 #include "platform/cpu.h"
-#include "render/limpieza.h"
-#include "render/limpieza_ajuste.h"
-#include "render/ruido.h"
-#include "render/trazado.h"
+#include "render/denoise/limpieza.h"
+#include "render/denoise/limpieza_ajuste.h"
+#include "render/film/ruido.h"
+#include "render/passes/trazado.h"
 
 namespace {
 

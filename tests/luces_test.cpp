@@ -10,7 +10,7 @@
 
 #include "escena_prueba.h"
 #include "pelicula_prueba.h"
-#include "render/reparto.h"
+#include "render/passes/reparto.h"
 #include "scene/escena_fichero.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"

@@ -9,7 +9,7 @@
 #include "escena_prueba.h"
 #include "luz_prueba.h"
 #include "shading/luz.h"
-#include "scene/carril_simd.h"
+#include "lanes/carril_simd.h"
 #include "shading/formulas.h"
 #include "shading/rayos.h"
 

@@ -10,7 +10,7 @@
 #include "platform/fichero.h"
 #include "programa_prueba.h"
 #include "punto_control_prueba.h"
-#include "render/punto_control.h"
+#include "render/checkpoint/punto_control.h"
 
 namespace {
 

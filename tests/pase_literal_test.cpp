@@ -9,7 +9,7 @@
 #include "escena_prueba.h"
 #include "pelicula_prueba.h"
 #include "platform/consola.h"
-#include "render/trazado.h"
+#include "render/passes/trazado.h"
 #include "render_literal.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "render/pelicula.h"
+#include "render/film/pelicula.h"
 
 constexpr int32_t ANCHO = 800;
 constexpr int32_t ALTO = 600;

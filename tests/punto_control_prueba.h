@@ -8,7 +8,7 @@
 
 #include "pelicula_prueba.h"
 #include "platform/fichero.h"
-#include "render/punto_control.h"
+#include "render/checkpoint/punto_control.h"
 
 // The render stored in a checkpoint, or a failure of the test.
 struct Guardado {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pelicula_prueba.h"
-#include "render/ruido.h"
+#include "render/film/ruido.h"
 
 // The half takes the first half of each block of sample numbers [2^j + 1,
 // 2^(j+1)] (and the first): half of any 2^j samples, and its count follows

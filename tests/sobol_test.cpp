@@ -6,10 +6,10 @@
 #include <set>
 #include <vector>
 
-#include "render/oleada_carriles.h"
-#include "render/sobol.h"
-#include "render/sorteos.h"
-#include "render/taller.h"
+#include "render/kernel/oleada_carriles.h"
+#include "render/sampling/sobol.h"
+#include "render/sampling/sorteos.h"
+#include "render/kernel/taller.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "escena_prueba.h"
 #include "pelicula_prueba.h"
-#include "render/trazado.h"
-#include "render/trazado_lotes.h"
+#include "render/passes/trazado.h"
+#include "render/passes/trazado_lotes.h"
 #include "scene/arbol_esferas.h"
 
 using namespace prueba_sombreado;

@@ -10,9 +10,9 @@
 
 #include "pelicula_prueba.h"
 #include "platform/aleatorio.h"
-#include "render/buffers.h"
-#include "render/reparto.h"
-#include "render/trazado.h"
+#include "render/film/buffers.h"
+#include "render/passes/reparto.h"
+#include "render/passes/trazado.h"
 
 inline std::unique_ptr<Pelicula> UnPaseDe(uint32_t semilla, bool repartido, bool rasgos) {
     SembrarAleatorio(semilla);

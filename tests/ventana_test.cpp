@@ -7,8 +7,8 @@
 #include "app/ventana.h"
 #include "pelicula_prueba.h"
 #include "platform/teclas.h"
-#include "render/pausa.h"
-#include "render/vista_limpia.h"
+#include "render/passes/pausa.h"
+#include "render/denoise/vista_limpia.h"
 
 namespace {
 

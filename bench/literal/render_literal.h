@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "render/pelicula.h"
+#include "render/film/pelicula.h"
 #include "scene/punto.h"
 
 namespace literal {

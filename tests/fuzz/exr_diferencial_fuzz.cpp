@@ -3,7 +3,7 @@
 // OpenEXR reads a damaged header its own way (a known type's value whatever
 // size the file gives it, say) and so may stop at another fault than ours.
 #include "peliculas_fuzz.h"
-#include "render/exr_crudo.h"
+#include "render/output/exr_crudo.h"
 
 namespace {
 

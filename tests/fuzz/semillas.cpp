@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "peliculas_fuzz.h"
-#include "render/punto_control_planos.h"
+#include "render/checkpoint/punto_control_planos.h"
 #include "scene/escena_fichero.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "render/buffers.h"
-#include "render/formatos.h"
-#include "render/limpieza.h"
+#include "render/film/buffers.h"
+#include "render/output/formatos.h"
+#include "render/denoise/limpieza.h"
 #include "../exr_zorv.h"
 
 namespace {

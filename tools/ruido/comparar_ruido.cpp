@@ -13,7 +13,7 @@
 namespace {
 
 // The passes of n in the half sum, and the estimate's factor for an uneven
-// split, as render/ruido.h has them.
+// split, as render/film/ruido.h has them.
 double EnMitad(int64_t n) {
     if (n < 3) return n > 0 ? 1.0 : 0.0;
     int64_t bloque = 1;

@@ -1,9 +1,0 @@
-#include "render/limpieza_ajuste.h"
-
-#include "platform/cpu.h"
-#include "render/cuadrilla.h"
-
-void AjustarLocal(Limpieza& l) {
-    static const auto filas = ZORV_SEGUN_CPU(FilasDelAjusteBase, FilasDelAjusteAvx2);
-    EnParalelo(l.alto, filas, &l);
-}

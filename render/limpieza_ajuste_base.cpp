@@ -1,4 +1,0 @@
-#include "render/limpieza_ajuste.h"
-#include "render/limpieza_ajuste_filas.h"
-
-void FilasDelAjusteBase(void* datos, int32_t y0, int32_t y1) { FilasDelAjuste(datos, y0, y1); }

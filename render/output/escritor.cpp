@@ -1,0 +1,238 @@
+#include "render/output/escritor.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "platform/fichero.h"
+#include "platform/proceso.h"
+#include "render/output/exr_crudo.h"
+#include "render/denoise/limpieza.h"
+
+namespace {
+
+struct Trabajo {
+    std::vector<Destino> destinos;
+    Pelicula copia;  // the picture and the sums, without the window's cells
+    PuntoControl estado;
+};
+
+constexpr CanalesPelicula CANALES_COPIA{false, false};
+
+struct Escritor {
+    std::mutex candado;
+    std::condition_variable hayTrabajo, hecho;
+    Trabajo huecos[2];
+    int enCurso = -1, pendiente = -1;
+    std::vector<std::string> fallos;
+    std::vector<unsigned char> bytes;  // reserved at the start for a PPM
+};
+
+// Made on first use, and never destroyed: the thread may still wait on it
+// while the process exits. A child of fork() has no writer thread, so it
+// makes a writer of its own.
+Escritor* escritor = nullptr;
+int64_t pidDelEscritor = 0;
+std::mutex creacion;
+
+struct Fallo {
+    std::string nombre, linea;
+};
+
+// The denoised picture of a copy: made where it is written, by whichever
+// thread writes (one at a time), into planes made at its first use.
+struct Limpia {
+    Limpieza limpieza;
+    Pelicula imagen;  // its 8-bit picture
+    bool Hacer(const Pelicula& p, const PuntoControl& estado) {
+        std::string error;
+        if (!PrepararLimpieza(limpieza, p.ancho, p.alto)) return false;
+        if ((imagen.ancho != p.ancho || imagen.alto != p.alto) &&
+            !CrearPelicula(imagen, p.ancho, p.alto, CanalesPelicula{false, false}, error))
+            return false;
+        Limpiar(limpieza, p, estado.pases, true);
+        VolcarLimpia(limpieza, p, estado.pases, imagen);
+        return true;
+    }
+};
+Limpia limpia;
+
+// Writes every file; returns a line for each that failed. Memory can run
+// short when the render workers took nearly all: that file fails, reported
+// like any other, and the program goes on.
+std::vector<Fallo> Escribir(const std::vector<Destino>& destinos, const Pelicula& p, const PuntoControl& estado,
+                            std::vector<unsigned char>& bytes) {
+    std::vector<Fallo> fallos;
+    bool hayLimpia = false, limpiaHecha = false;
+    for (const Destino& d : destinos) hayLimpia = hayLimpia || d.limpia;
+    if (hayLimpia) limpiaHecha = limpia.Hacer(p, estado);
+    for (const Destino& d : destinos) {
+        std::string error;
+        bool bien = true;
+        const Pelicula& de = d.limpia ? limpia.imagen : p;
+        try {
+            if (d.limpia && !limpiaHecha) {
+                bien = false;
+                error = "out of memory";
+            } else if (d.limpia && d.formato == Formato::Exr) {
+                BytesExrColor(limpia.limpieza.salida.get(), p.ancho, p.alto, bytes);
+            } else {
+                switch (d.formato) {
+                    case Formato::Ppm: BytesPpm(de, bytes); break;
+                    case Formato::Png: bien = BytesPng(de, bytes, error); break;
+                    case Formato::Exr: bien = BytesExr(estado, p, bytes, error); break;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            bien = false;
+            error = "out of memory";
+        }
+        if (bien) {
+            const int codigo = ReemplazarFichero(d.nombre, bytes.data(), bytes.size());
+            if (codigo != 0) error = TextoDeError(codigo);
+            bien = codigo == 0;
+        }
+        if (!bien) fallos.push_back({d.nombre, "zorvpath: could not save " + d.nombre + ": " + error});
+    }
+    return fallos;
+}
+
+// The files whose latest write failed, whoever wrote them.
+std::mutex candadoSinGuardar;
+std::vector<std::string> sinGuardar;
+
+// A file written since is no longer one that failed.
+void Anotar(const std::vector<Destino>& destinos, const std::vector<Fallo>& fallos,
+            std::vector<std::string>& lineas) {
+    std::lock_guard<std::mutex> l(candadoSinGuardar);
+    for (const Destino& d : destinos) std::erase(sinGuardar, d.nombre);
+    for (const Fallo& f : fallos) {
+        lineas.push_back(f.linea);
+        sinGuardar.push_back(f.nombre);
+    }
+}
+
+// Without the thread or its memory the render thread writes by itself,
+// which is slower but loses nothing.
+std::vector<std::string> fallosSinEscritor;
+
+void Trabajar(Escritor* e) {
+    std::unique_lock<std::mutex> l(e->candado);
+    for (;;) {
+        e->hayTrabajo.wait(l, [&] { return e->pendiente >= 0; });
+        e->enCurso = e->pendiente;
+        e->pendiente = -1;
+        l.unlock();
+        const Trabajo& t = e->huecos[e->enCurso];
+        const std::vector<Fallo> fallos = Escribir(t.destinos, t.copia, t.estado, e->bytes);
+        l.lock();
+        Anotar(t.destinos, fallos, e->fallos);
+        e->enCurso = -1;
+        e->hecho.notify_all();
+    }
+}
+
+// Both copies at p's size, as the writer's; false without the memory.
+bool CopiasDe(Escritor& e, const Pelicula& p) {
+    for (Trabajo& t : e.huecos) {
+        if (t.copia.ancho == p.ancho && t.copia.alto == p.alto) continue;
+        std::string error;
+        if (!CrearPelicula(t.copia, p.ancho, p.alto, CANALES_COPIA, error)) return false;
+    }
+    return true;
+}
+
+// nullptr when no writer thread could be had.
+Escritor* ElEscritor() {
+    std::lock_guard<std::mutex> l(creacion);
+    if (escritor == nullptr || pidDelEscritor != IdDeProceso()) {
+        escritor = nullptr;
+        pidDelEscritor = IdDeProceso();
+        Escritor* nuevo = new (std::nothrow) Escritor;
+        if (nuevo == nullptr) return nullptr;
+        try {
+            std::thread(Trabajar, nuevo).detach();
+        } catch (const std::exception&) {
+            delete nuevo;
+            return nullptr;
+        }
+        escritor = nuevo;
+    }
+    return escritor;
+}
+
+}  // namespace
+
+bool IniciarEscritor(const Pelicula& p) {
+    Escritor* e = ElEscritor();
+    if (e == nullptr) return false;
+    std::lock_guard<std::mutex> l(e->candado);
+    try {
+        e->bytes.reserve(BytesDePpm(p.ancho, p.alto));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return CopiasDe(*e, p);
+}
+
+void EntregarFotos(const std::vector<Destino>& destinos, const Pelicula& p, const PuntoControl& estado) {
+    Escritor* activo = ElEscritor();
+    // A film of another size than the copies waits until the writer is idle.
+    if (activo != nullptr) {
+        std::unique_lock<std::mutex> l(activo->candado);
+        if (activo->huecos[0].copia.ancho != p.ancho || activo->huecos[0].copia.alto != p.alto ||
+            activo->huecos[1].copia.ancho != p.ancho || activo->huecos[1].copia.alto != p.alto) {
+            activo->hecho.wait(l, [&] { return activo->pendiente < 0 && activo->enCurso < 0; });
+            if (!CopiasDe(*activo, p)) activo = nullptr;
+        }
+    }
+    if (activo == nullptr) {
+        static std::vector<unsigned char> bytes;
+        Anotar(destinos, Escribir(destinos, p, estado, bytes), fallosSinEscritor);
+        return;
+    }
+    Escritor& e = *activo;
+    {
+        std::lock_guard<std::mutex> l(e.candado);
+        const int hueco = e.pendiente >= 0 ? e.pendiente : (e.enCurso == 0 ? 1 : 0);
+        Trabajo& t = e.huecos[hueco];
+        // A replaced snapshot's files are still written, with the newer picture.
+        if (e.pendiente < 0) t.destinos.clear();
+        for (const Destino& d : destinos) {
+            bool ya = false;
+            for (const Destino& o : t.destinos) ya = ya || o.nombre == d.nombre;
+            if (!ya) t.destinos.push_back(d);
+        }
+        bool conSuma = false;
+        for (const Destino& d : t.destinos) conSuma = conSuma || d.formato == Formato::Exr || d.limpia;
+        CopiarPelicula(t.copia, p, conSuma);
+        t.estado = estado;
+        e.pendiente = hueco;
+    }
+    e.hayTrabajo.notify_one();
+}
+
+void EsperarEscritor() {
+    Escritor* e = ElEscritor();
+    if (e == nullptr) return;
+    std::unique_lock<std::mutex> l(e->candado);
+    e->hecho.wait(l, [&] { return e->pendiente < 0 && e->enCurso < 0; });
+}
+
+std::vector<std::string> TomarFallos() {
+    std::vector<std::string> fallos;
+    fallos.swap(fallosSinEscritor);
+    if (Escritor* e = ElEscritor()) {
+        std::lock_guard<std::mutex> l(e->candado);
+        fallos.insert(fallos.end(), e->fallos.begin(), e->fallos.end());
+        e->fallos.clear();
+    }
+    return fallos;
+}
+
+std::vector<std::string> FicherosSinGuardar() {
+    std::lock_guard<std::mutex> l(candadoSinGuardar);
+    return sinGuardar;
+}

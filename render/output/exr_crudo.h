@@ -1,0 +1,20 @@
+// The checkpoint without OpenEXR, for a build that has no OpenEXR (Windows):
+// uncompressed scanlines are simple enough to write and read by hand, and
+// byte for byte as OpenEXR writes them, so a checkpoint made by either
+// resumes with the other (the tests hold the two together where both exist).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/checkpoint/punto_control.h"
+
+// As BytesExr and LeerExr, with the same verdicts in the same words.
+bool BytesExrCrudo(const PuntoControl& estado, const Pelicula& p, std::vector<unsigned char>& bytes,
+                   int32_t version = 0);
+bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& estado, Pelicula& p, std::string& error);
+
+// A plain picture, no checkpoint: the float channels R, G and B of media
+// (row-major, y * ancho + x, row 0 at the bottom), uncompressed scanlines
+// from the top, as OpenEXR writes them. Both systems write it with this.
+void BytesExrColor(const Punto* media, int32_t ancho, int32_t alto, std::vector<unsigned char>& bytes);
