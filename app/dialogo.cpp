@@ -59,11 +59,9 @@ void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool
     SembrarAleatorio(semilla);
 }
 
-void ElegirEscena(const EscenaFichero* deFichero) {
+void ElegirEscena(Escena& e, const EscenaFichero* deFichero) {
     if (deFichero != nullptr)
-        AplicarEscena(*deFichero);
-    else if (ESCENA != 0)
-        IniciarObjetos();
+        AplicarEscena(*deFichero, e);
     else
-        IniciarObjetos2();
+        EscenaPropia(e, ESCENA);
 }

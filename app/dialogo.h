@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+struct Escena;
 struct EscenaFichero;
 
 // Reads one decimal integer the way "%d" does: leading white space skipped,
@@ -18,8 +19,8 @@ void Banner(std::ostream& salida);
 // from a file leaves out the third question.
 void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena = true);
 
-// The built-in scene ESCENA names, or the scene read from a file.
-void ElegirEscena(const EscenaFichero* deFichero = nullptr);
+// The built-in scene ESCENA names, or the scene read from a file, into e.
+void ElegirEscena(Escena& e, const EscenaFichero* deFichero = nullptr);
 
 // The built-in scenes' picture, whose image plane Esquina centres.
 inline constexpr int32_t ANCHO_ESCENAS = 800;

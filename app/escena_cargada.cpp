@@ -9,11 +9,9 @@
 #include "render/checkpoint/punto_control_planos.h"
 #include "scene/escena_mallas.h"
 
-EscenaFichero escenaFichero;
-std::string nombreEscena;
-
-int CargarEscena(const std::string& nombre) {
-    nombreEscena = nombre;
+int CargarEscena(const std::string& nombre, EscenaCargada& c) {
+    c.nombre = nombre;
+    EscenaFichero& escenaFichero = c.fichero;
     std::vector<unsigned char> bytes;
     std::string error;
     if (const int codigo = LeerFicheroEntero(nombre, bytes, BYTES_MAXIMOS_ESCENA); codigo != 0)
@@ -22,8 +20,8 @@ int CargarEscena(const std::string& nombre) {
         const CargaMallas carga = CargarMallas(escenaFichero, nombre);
         if (carga.ok) {
             for (const std::string& aviso : carga.avisos) std::fprintf(stderr, "zorvpath: %s\n", aviso.c_str());
-            huellaEscena = Hex(HuellaDeTexto(texto));
-            for (const uint64_t h : carga.huellas) huellaEscena.append(1, ' ').append(Hex(h));
+            c.huella = Hex(HuellaDeTexto(texto));
+            for (const uint64_t h : carga.huellas) c.huella.append(1, ' ').append(Hex(h));
         }
         error = carga.error;
     }
@@ -33,24 +31,22 @@ int CargarEscena(const std::string& nombre) {
 }
 
 void ImprimirEscena(std::ostream& salida, const std::string& cual) {
-    if (cual == "mirrors")
-        IniciarObjetos2();
-    else
-        IniciarObjetos();
+    Escena escena;
+    EscenaPropia(escena, cual == "mirrors" ? 0 : 1);
     EscenaFichero e;
-    TomarEscena(e, ANCHO_ESCENAS, ALTO_ESCENAS);
+    TomarEscena(e, escena, ANCHO_ESCENAS, ALTO_ESCENAS);
     salida << EscribirEscena(e) << std::flush;
 }
 
-std::string MallaCambiada(const std::string& antes) {
-    const std::string& ahora = huellaEscena;
+std::string MallaCambiada(const EscenaCargada& c, const std::string& antes) {
+    const std::string& ahora = c.huella;
     const std::size_t fin = ahora.find(' ');
     if (fin == std::string::npos || antes.size() != ahora.size() || antes.compare(0, fin, ahora, 0, fin) != 0)
         return "";
     // The same scene text names the same files, so their prints line up.
     std::size_t k = 0;
     for (std::size_t i = fin; i < ahora.size(); i += 17, ++k)
-        if (antes.compare(i, 17, ahora, i, 17) != 0 && k < escenaFichero.pedidas.size())
-            return RutaDeMalla(nombreEscena, escenaFichero.pedidas[k].fichero);
+        if (antes.compare(i, 17, ahora, i, 17) != 0 && k < c.fichero.pedidas.size())
+            return RutaDeMalla(c.nombre, c.fichero.pedidas[k].fichero);
     return "";
 }

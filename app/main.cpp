@@ -18,13 +18,17 @@
 #include "platform/arranque.h"
 #include "platform/consola.h"
 #include "platform/senales.h"
+#include "render/denoise/vista_limpia.h"
 #include "render/output/formatos.h"
 #include "render/output/foto.h"
 #include "render/passes/reparto.h"
 #include "render/passes/trazado.h"
-#include "render/denoise/vista_limpia.h"
 
 namespace {
+
+// What a signal stops: the one render of this process.
+Corrida* enCurso = nullptr;
+void PararLaCorrida() { PedirParada(enCurso->control); }
 
 int Fallo(const char* que, const char* porque) {
     Avisar(std::string("zorvpath: ") + que + (porque[0] != '\0' ? ": " : "") + porque);
@@ -67,12 +71,13 @@ int main(int argc, char** argv) {
     }
     // A scene file is read and checked before anything is printed or written.
     const bool conFichero = !opciones.escena.empty();
+    EscenaCargada cargada;
     if (conFichero) {
-        if (const int estado = CargarEscena(opciones.escena); estado != 0) return estado;
+        if (const int estado = CargarEscena(opciones.escena, cargada); estado != 0) return estado;
     }
-    const int32_t ancho = conFichero ? escenaFichero.ancho : ANCHO_ESCENAS;
-    const int32_t alto = conFichero ? escenaFichero.alto : ALTO_ESCENAS;
-    if (!opciones.unir.empty()) return EstadoFinal(Unir(opciones, ancho, alto));
+    const int32_t ancho = conFichero ? cargada.fichero.ancho : ANCHO_ESCENAS;
+    const int32_t alto = conFichero ? cargada.fichero.alto : ALTO_ESCENAS;
+    if (!opciones.unir.empty()) return EstadoFinal(Unir(opciones, ancho, alto, cargada.huella));
     Tramo tramo;  // a part of a split render, or the whole render
     if (const int estado = ElegirTramo(opciones, tramo); estado != 0) return estado;
 
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
     // Named files are worth every finished pass, also at a close or a signal:
     // their film keeps a backup of the sums. Made first, as a resume fills it.
     const bool conFotos = !opciones.fotos.empty() || !opciones.limpias.empty() || reanuda;
+    Pelicula pelicula;
     std::string errorPelicula;
     if (!CrearPelicula(pelicula, ancho, alto, CanalesPelicula{true, conFotos}, errorPelicula)) {
         std::fprintf(stderr, "zorvpath: %s\n", errorPelicula.c_str());
@@ -88,27 +94,35 @@ int main(int argc, char** argv) {
     }
     PuntoControl reanudado;
     if (reanuda) {
-        if (const int estado = CargarReanudacion(opciones, reanudado); estado != 0) return estado;
+        if (const int estado = CargarReanudacion(opciones, conFichero ? &cargada : nullptr, reanudado, pelicula);
+            estado != 0)
+            return estado;
     }
-
     const uint32_t semilla =
         opciones.conSemilla ? opciones.semilla : static_cast<uint32_t>(std::time(nullptr));
+    Escena escena;
+    Corrida corrida;
+    corrida.escena = &escena;
+    corrida.pelicula = &pelicula;
+    corrida.huellaEscena = cargada.huella;
+    corrida.semilla = semilla;
+
     AcabarLineaAlInterrumpir();
     if (reanuda) {
         Banner(std::cout);
         AnunciarReanudacion(std::cout, opciones.reanudar, reanudado);
-        AplicarReanudacion(reanudado);
+        AplicarReanudacion(reanudado, corrida);
     } else {
         Dialogo(std::cin, std::cout, semilla, !conFichero);
     }
     LineaAbierta();  // after a question, or the line of the resume
-    LimitePases = opciones.pases;
+    corrida.limitePases = opciones.pases;
     if (tramo.Pases() > 0) {  // its own sums, of passes numbered from tramo.primero
-        inicioRender.pase = tramo.primero;
-        LimitePases = tramo.ultimo;
+        corrida.inicio.pase = tramo.primero;
+        corrida.limitePases = tramo.ultimo;
     }
-    LimiteMs = opciones.limiteMs;
-    UmbralRuido = opciones.umbralRuido;
+    corrida.limiteMs = opciones.limiteMs;
+    corrida.umbralRuido = opciones.umbralRuido;
     // The checkpoint resumed from is kept up to date as one of the snapshots;
     // one that has the passes asked for already stays as it is, and only
     // the other files named get its picture.
@@ -122,7 +136,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string>& limpias = opciones.limpias;
     if (reanuda || !fotos.empty() || !limpias.empty())
         ElegirFotos(fotos.empty() && !reanuda ? std::vector<std::string>{NOMBRE_FOTO} : fotos, limpias);
-    FotoAlFinal = !fotos.empty() || !limpias.empty();
+    corrida.fotoAlFinal = !fotos.empty() || !limpias.empty();
     // The features cost a little in every pass: recorded only where
     // something shows them, the window or a denoised picture, or keeps
     // them, a checkpoint.
@@ -138,27 +152,29 @@ int main(int argc, char** argv) {
     // can take the signal. Until the window exists a signal stops the render,
     // whose end then closes the window.
     BloquearSenales();
-    accionSenal.store(PedirParada);
+    enCurso = &corrida;
+    accionSenal.store(PararLaCorrida);
     EsperarSenales();
     IniciarServiciosVentana(opciones.sinVentana);
 
+    MostrarPelicula(&pelicula, &corrida.control);
     if (!RegistrarClaseVentana()) return Fallo("cannot register the window class", "");
     const Ventana ventana = CrearVentanaPrevia(ancho, alto);
     if (ventana == SinVentana) return Fallo("cannot create the window", "");
-    ElegirEscena(conFichero ? &escenaFichero : nullptr);
+    ElegirEscena(escena, conFichero ? &cargada.fichero : nullptr);
     MostrarVentanaPrevia(ventana);
     GuardarVentana(ventana);
 
     // Every end takes the same road: a close request, the default procedure
     // destroys the window, the fetch fails, the render stops and is joined.
-    avisos.repintar = RepintarPrevia;
-    avisos.ceder = Ceder;
-    avisos.terminado = CerrarPrevia;
+    corrida.avisos.repintar = RepintarPrevia;
+    corrida.avisos.ceder = Ceder;
+    corrida.avisos.terminado = CerrarPrevia;
     accionSenal.store(CerrarPrevia);
 
-    IniciarFotos();  // before the workers, so its memory is there first
+    IniciarFotos(pelicula);  // before the workers, so its memory is there first
     // A resumed render draws as it was started.
-    muestreoRepartido = (reanuda ? reanudado.aleatorio : opciones.aleatorio) ? Muestreo::aleatorio : Muestreo::sobol;
+    corrida.muestreo = (reanuda ? reanudado.aleatorio : opciones.aleatorio) ? Muestreo::aleatorio : Muestreo::sobol;
     // Started before the render thread, once for every pass.
     const int32_t pedidos = hilos >= 0 ? TrabajadoresPedidos(hilos) : 0;
     int32_t iniciados = pedidos > 0 ? IniciarReparto(pedidos) : 0;
@@ -167,10 +183,10 @@ int main(int argc, char** argv) {
     pthread_t render;
     // The shortfall is said by the render thread, before its first pass.
     auto lanzar = [&] {
-        notaInicial = iniciados >= pedidos ? ""
-                                           : "zorvpath: started " + std::to_string(iniciados) + " of " +
-                                                 std::to_string(pedidos) + " render threads";
-        return pthread_create(&render, nullptr, fhRayTracing, nullptr);
+        corrida.notaInicial = iniciados >= pedidos ? ""
+                                                   : "zorvpath: started " + std::to_string(iniciados) + " of " +
+                                                         std::to_string(pedidos) + " render threads";
+        return pthread_create(&render, nullptr, fhRayTracing, &corrida);
     };
     int error = lanzar();
     // Out of threads or memory: fewer workers render the very same picture,
@@ -186,7 +202,7 @@ int main(int argc, char** argv) {
     }
 
     const uintptr_t estado = BucleMensajes(ventana);
-    PedirParada();  // it stops within one pixel
+    PedirParada(corrida.control);  // it stops within one pixel
     pthread_join(render, nullptr);
     TerminarVistaLimpia();
     TerminarReparto();

@@ -122,7 +122,7 @@ int ElegirTramo(const Opciones& o, Tramo& tramo) {
     return 0;
 }
 
-int Unir(const Opciones& o, int32_t ancho, int32_t alto) {
+int Unir(const Opciones& o, int32_t ancho, int32_t alto, const std::string& huellaEscena) {
     const char* ajena = o.pases > 0            ? "--passes"
                         : o.conSemilla         ? "--seed"
                         : o.hilos >= 0         ? "--threads"
@@ -135,7 +135,7 @@ int Unir(const Opciones& o, int32_t ancho, int32_t alto) {
     if (ajena != nullptr)
         return Rechazo(std::string("--merge renders nothing; ") + ajena + " does not go with it", 2);
 
-    Pelicula sumas;
+    Pelicula sumas, pelicula;
     std::string error;
     if (!CrearPelicula(sumas, ancho, alto, CanalesPelicula{false, false}, error) ||
         !CrearPelicula(pelicula, ancho, alto, CanalesPelicula{true, false}, error))
@@ -218,8 +218,8 @@ int Unir(const Opciones& o, int32_t ancho, int32_t alto) {
     TOTAL = unido.pases + 1;
     Volcar(pelicula);
     ElegirFotos(o.fotos.empty() ? std::vector<std::string>{NOMBRE_FOTO} : o.fotos, o.limpias);
-    IniciarFotos();
-    HacerFoto(MotivoFoto::Ultima, unido);
+    IniciarFotos(pelicula);
+    HacerFoto(pelicula, MotivoFoto::Ultima, unido);
     TerminarFotos();
     AcabarLinea();
     return 0;

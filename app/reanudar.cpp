@@ -10,11 +10,12 @@
 #include "platform/fichero.h"
 #include "render/film/buffers.h"
 #include "render/film/ruido.h"
-#include "render/passes/trazado.h"
 #include "scene/ajustes.h"
 #include "scene/escena_fichero.h"
 
-int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
+int CargarReanudacion(const Opciones& opciones, const EscenaCargada* cargada, PuntoControl& estado,
+                      Pelicula& pelicula) {
+    const std::string huellaEscena = cargada ? cargada->huella : "";
     const char* nombre = opciones.reanudar.c_str();
     std::vector<unsigned char> bytes;
     const int codigo = LeerFicheroEntero(opciones.reanudar, bytes, BytesMaximosPuntoControl(pelicula.ancho, pelicula.alto));
@@ -37,7 +38,7 @@ int CargarReanudacion(const Opciones& opciones, PuntoControl& estado) {
     // The scene is the file's as it was, or the built-in one the answers name.
     if (estado.escenaFichero != huellaEscena) {
         if (!estado.escenaFichero.empty() && !huellaEscena.empty()) {
-            if (const std::string malla = MallaCambiada(estado.escenaFichero); !malla.empty()) {
+            if (const std::string malla = MallaCambiada(*cargada, estado.escenaFichero); !malla.empty()) {
                 std::fprintf(stderr, "zorvpath: %s: the mesh has changed since %s was rendered from it\n",
                              malla.c_str(), nombre);
                 return 1;
@@ -77,15 +78,17 @@ void AnunciarReanudacion(std::ostream& salida, const std::string& nombre, const 
            << (!e.repartido ? "one render thread" : e.aleatorio ? "rendered with --threads, --sampler random" : "rendered with --threads") << std::flush;
 }
 
-void AplicarReanudacion(const PuntoControl& e) {
+void AplicarReanudacion(const PuntoControl& e, Corrida& c) {
+    Pelicula& pelicula = *c.pelicula;
     VECES = e.veces;
     RECU = e.recu;
     ESCENA = e.escena;
     NSOM = 1;
     SembrarAleatorio(e.semilla);
+    c.semilla = e.semilla;
     generador.estado = e.generador;
     TOTAL = e.pases + 1;
-    inicioRender = InicioRender{e.pases + 1, e.milisegundos};
+    c.inicio = InicioRender{e.pases + 1, e.milisegundos};
     pelicula.desigual = MuestrasDesiguales(pelicula, e.pases);  // some pixels stopped taking samples
     Volcar(pelicula);  // the window shows the picture from its first paint
 }

@@ -1,8 +1,6 @@
 #include "app/ventana.h"
 
 #include "platform/teclas.h"
-#include "render/film/pelicula.h"
-#include "render/passes/pausa.h"
 #include "render/denoise/vista_limpia.h"
 
 Ventana hwnd_g = SinVentana;
@@ -10,6 +8,8 @@ Ventana hwnd_g = SinVentana;
 namespace {
 
 Encaje encaje;  // of the preview window, set when it is made
+const Pelicula* mostrada = nullptr;
+ControlRender* controlada = nullptr;
 
 // The margins of the window around its picture.
 constexpr int32_t MARGEN_ANCHO = ANCHO_VENTANA - 800, MARGEN_ALTO = ALTO_VENTANA - 600;
@@ -54,13 +54,18 @@ void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas, int32_t 
 
 // Escape and Q take the close's own road, so they end the program as a
 // close does.
+void MostrarPelicula(const Pelicula* pelicula, ControlRender* control) {
+    mostrada = pelicula;
+    controlada = control;
+}
+
 void AtenderTecla(Ventana ventana, uint32_t tecla) {
     if (tecla == TECLA_ESCAPE || tecla == TeclaLetra('Q'))
         PedirCierre(ventana);
-    else if (tecla == TeclaLetra('S'))
-        PedirFoto();
-    else if (tecla == TECLA_ESPACIO)
-        AlternarPausa();
+    else if (tecla == TeclaLetra('S') && controlada)
+        PedirFoto(*controlada);
+    else if (tecla == TECLA_ESPACIO && controlada)
+        AlternarPausa(*controlada);
     else if (tecla == TeclaLetra('D')) {
         AlternarVistaLimpia();
         InvalidarVentana(ventana, nullptr, false);
@@ -71,8 +76,11 @@ intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t l
     if (tipo == TipoMensaje::Pintar) {
         // The raw picture until the first denoised one is made.
         const std::atomic<uint32_t>* limpias = VistaLimpia() ? CeldasLimpias() : nullptr;
-        PintarImagen(ventana, limpias ? limpias : pelicula.pantalla.datos.get(), pelicula.ancho, pelicula.alto,
-                     encaje.paso);
+        if (mostrada)
+            PintarImagen(ventana, limpias ? limpias : mostrada->pantalla.datos.get(), mostrada->ancho,
+                         mostrada->alto, encaje.paso);
+        else
+            PintarImagen(ventana, nullptr, 0, 0);
         return 0;
     }
     if (tipo == TipoMensaje::Tecla) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "platform/ventanas.h"
+#include "render/film/pelicula.h"
+#include "render/passes/control.h"
 
 inline constexpr const char* NombreClase = "MiClase";
 inline constexpr const char* TituloVentana = "ZorvPATH, PathTracing SIMPLE";
@@ -18,6 +20,10 @@ inline constexpr int32_t ALTO_VENTANA = 640;
 
 // Written once by the main thread before the render thread starts.
 extern Ventana hwnd_g;
+
+// The film the window paints and the render its keys control; set by the
+// main thread before the window is made.
+void MostrarPelicula(const Pelicula* pelicula, ControlRender* control);
 
 intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam);
 

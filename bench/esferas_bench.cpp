@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "pelicula_banco.h"
 #include "scene/arbol_esferas.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
@@ -20,13 +21,13 @@ void Esferas(int32_t n, bool arbol) {
     std::uniform_real_distribution<float> u(-1, 1);
     const float lado = 1000.0f, radio = lado * std::cbrt(0.1f * 3.0f / (4.0f * 3.14159265f * float(n))) * 2.0f;
     const Material m = CrearMaterial({0.6f, 0.6f, 0.6f}, 0, 0, 0);
-    objetos[0] = CrearObjetoP(CrearPlano({0, -lado, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}), m);
+    escena.objetos[0] = CrearObjetoP(CrearPlano({0, -lado, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}), m);
     for (int32_t i = 1; i < n; ++i)
-        objetos[i] = CrearObjetoE(CrearEsfera({u(g) * lado, u(g) * lado, -2000.0f + u(g) * lado}, radio), m);
+        escena.objetos[i] = CrearObjetoE(CrearEsfera({u(g) * lado, u(g) * lado, -2000.0f + u(g) * lado}, radio), m);
     numObj = n;
-    Foco = {0, 0, 693};
-    umbralArbolEsferas = arbol ? 0 : MAX_OBJETOS;
-    PrepararObjetos();
+    escena.foco = {0, 0, 693};
+    escena.umbralArbolEsferas = arbol ? 0 : MAX_OBJETOS;
+    PrepararEscena(escena);
 }
 
 // Rays from the eye through a grid, and rays from random points in the
@@ -37,18 +38,18 @@ void Rayos(benchmark::State& estado, bool arbol, bool primarios) {
     std::uniform_real_distribution<float> u(-1, 1);
     std::vector<Punto> origenes(4096), objetivos(4096);
     for (size_t k = 0; k < origenes.size(); ++k) {
-        origenes[k] = primarios ? Foco : Punto{u(g) * 1000, u(g) * 1000, -2000 + u(g) * 1000};
+        origenes[k] = primarios ? escena.foco : Punto{u(g) * 1000, u(g) * 1000, -2000 + u(g) * 1000};
         objetivos[k] = primarios ? Punto{u(g) * 400, u(g) * 300, 0} : SumaVectores(origenes[k], {u(g), u(g), u(g)});
     }
     size_t k = 0;
     for (auto _ : estado) {
         Punto h;
-        benchmark::DoNotOptimize(Intersec(h, origenes[k], objetivos[k], -1));
+        benchmark::DoNotOptimize(Intersec(escena, h, origenes[k], objetivos[k], -1));
         benchmark::DoNotOptimize(h);
         if (++k == origenes.size()) k = 0;
     }
     estado.SetItemsProcessed(estado.iterations());
-    umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
+    escena.umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
 }
 
 void Umbrales(benchmark::internal::Benchmark* b) {

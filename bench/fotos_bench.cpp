@@ -10,11 +10,11 @@
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
 #include "platform/fichero.h"
-#include "render/output/formatos.h"
 #include "render/film/buffers.h"
+#include "render/film/respaldo.h"
+#include "render/output/formatos.h"
 #include "render/output/foto.h"
 #include "render/passes/reparto.h"
-#include "render/film/respaldo.h"
 #include "render/passes/trazado.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -30,7 +30,7 @@ namespace {
 // the files: 0 none, 1 PPM, 2 PNG, 3 EXR (every time, as S or the last pass
 // writes it; the schedule writes it at most every 5 s), 4 all three.
 void BM_DiezPasesYFoto(benchmark::State& estado) {
-    IniciarObjetos();
+    EscenaPropia(escena, 1);
     VECES = 0;
     RECU = 1;
     NSOM = 1;
@@ -50,7 +50,7 @@ void BM_DiezPasesYFoto(benchmark::State& estado) {
     if (formatos == 3 || formatos == 4) nombres.push_back(base + ".exr");
     PrepararPelicula(!nombres.empty());
     ElegirFotos(nombres);
-    IniciarFotos();
+    IniciarFotos(pelicula);
     if (hilos > 0 && IniciarReparto(hilos) != hilos) {
         estado.SkipWithError("cannot start the workers");
         TerminarReparto();
@@ -63,15 +63,15 @@ void BM_DiezPasesYFoto(benchmark::State& estado) {
         for (int i = 0; i < 10; ++i) {
             if (hilos > 0) {
                 EmpezarRespaldoDeTeselas(pelicula);
-                RayTracingRepartido(pelicula);
+                RayTracingRepartido(corrida, TOTAL);
             } else {
                 RespaldarTodo(pelicula);
-                RayTracing(pelicula);
+                RayTracing(corrida);
                 Volcar(pelicula);
             }
         }
         e.pases = TOTAL - 1;
-        if (!nombres.empty()) HacerFoto(formatos == 3 ? MotivoFoto::Pedida : MotivoFoto::Programada, e);
+        if (!nombres.empty()) HacerFoto(pelicula, formatos == 3 ? MotivoFoto::Pedida : MotivoFoto::Programada, e);
     }
     TerminarFotos();
     TerminarReparto();
@@ -99,7 +99,7 @@ namespace {
 // folder). Argument: 0 PPM, 1 PNG, 2 EXR.
 void BM_EscribirFichero(benchmark::State& estado) {
     // A rendered picture: its noise is what the encoders meet.
-    IniciarObjetos();
+    EscenaPropia(escena, 1);
     VECES = 1;
     RECU = 1;
     NSOM = 1;
@@ -108,7 +108,7 @@ void BM_EscribirFichero(benchmark::State& estado) {
     PrepararPelicula();
     std::FILE* nada = std::fopen("/dev/null", "w");
     consola = nada;
-    RayTracing(pelicula);
+    RayTracing(corrida);
     Volcar(pelicula);
     consola = stdout;
     std::fclose(nada);

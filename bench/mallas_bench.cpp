@@ -209,14 +209,14 @@ void BM_ConstruirEmbree(benchmark::State& estado) {
 // mesh of range(0) triangles on its floor, the same place and picture at
 // every size.
 void BM_PaseConMalla(benchmark::State& estado) {
-    IniciarObjetos();
+    EscenaPropia(escena, 1);
     std::string error;
     const Material gris = CrearMaterial({0.8f, 0.8f, 0.8f}, 0.0f, 0.0f, 128.0f);
-    if (!AnadirMalla(MallaEsfera({200, -600, -1600}, 400, Bandas(estado.range(0)), gris, true), error)) {
+    if (!AnadirMalla(escena.mallas, MallaEsfera({200, -600, -1600}, 400, Bandas(estado.range(0)), gris, true), error)) {
         estado.SkipWithError(error.c_str());
         return;
     }
-    PrepararObjetos();
+    PrepararEscena(escena);
     VECES = 1, RECU = 1, NSOM = 1;
     SembrarAleatorio(1);
     TOTAL = 1;
@@ -227,14 +227,14 @@ void BM_PaseConMalla(benchmark::State& estado) {
     }
     std::FILE* nada = std::fopen("/dev/null", "w");
     consola = nada;
-    for (auto _ : estado) RayTracingRepartido(pelicula);
+    for (auto _ : estado) RayTracingRepartido(corrida, TOTAL);
     consola = stdout;
     std::fclose(nada);
     TerminarReparto();
     estado.SetItemsProcessed(estado.iterations() * int64_t{ANCHO} * ALTO);
-    estado.counters["triangles"] = double(NumTriangulos());
-    QuitarMallas();
-    IniciarObjetos();
+    estado.counters["triangles"] = double(NumTriangulos(escena.mallas));
+    escena.mallas = MallasEscena{};
+    EscenaPropia(escena, 1);
 }
 
 void Tamanos(benchmark::internal::Benchmark* b) {

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "pelicula_banco.h"
 #include "app/opciones.h"
+#include "pelicula_banco.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
 #include "render/film/buffers.h"
@@ -29,7 +29,8 @@ Pelicula muestras;
 // after pass k with the running sums.
 template <class F>
 void Pases(uint32_t semilla, int n, Muestreo m, std::vector<double>& s1, std::vector<double>* s2, F llamar) {
-    muestreoRepartido = m;
+    corrida.muestreo = m;
+    corrida.semilla = semilla;
     SembrarAleatorio(semilla);
     TOTAL = 1;
     s1.assign(kCanales, 0.0);
@@ -37,7 +38,8 @@ void Pases(uint32_t semilla, int n, Muestreo m, std::vector<double>& s1, std::ve
     for (int k = 1; k <= n; ++k) {
         std::string error;
         CrearPelicula(muestras, ANCHO, ALTO, CanalesPelicula{}, error);
-        RayTracingRepartido(muestras);
+        corrida.pelicula = &muestras;
+        RayTracingRepartido(corrida, TOTAL);
         for (int x = 0; x < ANCHO; ++x)
             for (int y = 0; y < ALTO; ++y) {
                 const Punto& s = muestras.Suma(x, y);
@@ -55,9 +57,10 @@ void Pases(uint32_t semilla, int n, Muestreo m, std::vector<double>& s1, std::ve
 double Recortar(double v) { return std::clamp(v, 0.0, 1.0); }
 
 void BM_ErrorMuestreo(benchmark::State& estado) {
-    const int32_t escena = static_cast<int32_t>(estado.range(0));
+    const int32_t cual = static_cast<int32_t>(estado.range(0));
     const int referencia = static_cast<int>(estado.range(1));
-    escena != 0 ? IniciarObjetos() : IniciarObjetos2();
+    EscenaPropia(escena, cual);
+    corrida.escena = &escena;
     VECES = 1, RECU = 1, NSOM = 1;
     std::FILE* nada = std::fopen("/dev/null", "w");
     consola = nada;
@@ -95,7 +98,7 @@ void BM_ErrorMuestreo(benchmark::State& estado) {
         estado.counters["rmse_ref"] = std::sqrt(ruido);
     }
     TerminarReparto();
-    muestreoRepartido = Muestreo::sobol;
+    corrida.muestreo = Muestreo::sobol;
     consola = stdout;
     std::fclose(nada);
 }

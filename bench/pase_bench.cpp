@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "pelicula_banco.h"
 #include "app/opciones.h"
+#include "pelicula_banco.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
 #include "render/film/buffers.h"
@@ -26,9 +26,9 @@ constexpr Ajuste DIFUSA_PT1{1, 1, 1}, DIFUSA_PT3{1, 1, 3}, ESPEJOS_PT1{0, 1, 1},
 
 void Preparar(Ajuste a) {
     if (a.escena == 1)
-        IniciarObjetos();
+        EscenaPropia(escena, 1);
     else
-        IniciarObjetos2();
+        EscenaPropia(escena, 0);
     VECES = a.veces;
     RECU = a.recu;
     NSOM = 1;
@@ -63,7 +63,7 @@ double SegundosLiteral(Ajuste a) {
 void BM_Pase(benchmark::State& estado, Ajuste a) {
     const double literal = SegundosLiteral(a);
     Preparar(a);
-    muestreoRepartido = a.muestreo;
+    corrida.muestreo = a.muestreo;
     const int32_t hilos = static_cast<int32_t>(estado.range(0));
     if (hilos > 0 && IniciarReparto(hilos) != hilos) {
         estado.SkipWithError("cannot start the workers");
@@ -75,15 +75,15 @@ void BM_Pase(benchmark::State& estado, Ajuste a) {
     const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : estado) {
         if (hilos > 0) {
-            RayTracingRepartido(pelicula);  // converts each tile as it is done
+            RayTracingRepartido(corrida, TOTAL);  // converts each tile as it is done
         } else {
-            RayTracing(pelicula);
+            RayTracing(corrida);
             Volcar(pelicula);
         }
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     TerminarReparto();
-    muestreoRepartido = Muestreo::sobol;
+    corrida.muestreo = Muestreo::sobol;
     consola = stdout;
     std::fclose(nada);
     estado.SetItemsProcessed(estado.iterations() * ANCHO * ALTO);
@@ -97,7 +97,7 @@ void BM_PaseVacio(benchmark::State& estado) {
     Preparar(DIFUSA_RT);
     const int32_t guardado = numObj;
     numObj = 0;
-    PrepararObjetos();
+    PrepararEscena(escena);
     const int32_t hilos = static_cast<int32_t>(estado.range(0));
     if (IniciarReparto(hilos) != hilos) {
         estado.SkipWithError("cannot start the workers");
@@ -106,12 +106,12 @@ void BM_PaseVacio(benchmark::State& estado) {
     }
     std::FILE* nada = std::fopen("/dev/null", "w");
     consola = nada;
-    for (auto _ : estado) RayTracingRepartido(pelicula);
+    for (auto _ : estado) RayTracingRepartido(corrida, TOTAL);
     TerminarReparto();
     consola = stdout;
     std::fclose(nada);
     numObj = guardado;
-    PrepararObjetos();
+    PrepararEscena(escena);
 }
 
 // The plain renderer's pass, the baseline.

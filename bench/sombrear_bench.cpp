@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "pelicula_banco.h"
 #include "platform/aleatorio.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -23,7 +24,7 @@ std::vector<Impacto> Primarios() {
     for (int y = 10; y < 600; y += 20)
         for (int x = 10; x < 800; x += 20) {
             Impacto h;
-            h.objeto = Intersec(h.punto, Foco, {Esquina.x + x, Esquina.y + y, Esquina.z}, -1);
+            h.objeto = Intersec(escena, h.punto, escena.foco, {escena.esquina.x + x, escena.esquina.y + y, escena.esquina.z}, -1);
             if (h.objeto >= 0) impactos.push_back(h);
         }
     return impactos;
@@ -31,7 +32,7 @@ std::vector<Impacto> Primarios() {
 
 void Preparar(benchmark::State& estado) {
     ESCENA = static_cast<int32_t>(estado.range(0));
-    ESCENA != 0 ? IniciarObjetos() : IniciarObjetos2();
+    ESCENA != 0 ? EscenaPropia(escena, 1) : EscenaPropia(escena, 0);
     VECES = static_cast<int32_t>(estado.range(1));
     RECU = static_cast<int32_t>(estado.range(2));
     NSOM = 1;
@@ -45,7 +46,7 @@ void BM_SombrearPrimario(benchmark::State& estado) {
     size_t k = 0;
     for (auto _ : estado) {
         const Impacto& h = impactos[k];
-        benchmark::DoNotOptimize(Sombrear(h.objeto, 0, h.punto, 1.0f, Foco));
+        benchmark::DoNotOptimize(Sombrear(escena, h.objeto, 0, h.punto, 1.0f, escena.foco));
         if (++k == impactos.size()) k = 0;
     }
     estado.SetItemsProcessed(estado.iterations());
@@ -64,7 +65,7 @@ BENCHMARK(BM_SombrearPrimario)
 void BM_PathProfundo(benchmark::State& estado) {
     Preparar(estado);
     const Punto P{0, -1000, -1000}, N{0, 1, 0};
-    for (auto _ : estado) benchmark::DoNotOptimize(path(P, N, 5, static_cast<int32_t>(estado.range(2))));
+    for (auto _ : estado) benchmark::DoNotOptimize(path(escena, P, N, 5, static_cast<int32_t>(estado.range(2))));
     estado.SetItemsProcessed(estado.iterations() * estado.range(2));  // segments
 }
 BENCHMARK(BM_PathProfundo)->ArgNames({"escena", "veces", "recu"})->Args({1, 1, PROFUNDIDAD_MAXIMA})->Args({0, 1, PROFUNDIDAD_MAXIMA});

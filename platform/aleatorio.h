@@ -13,17 +13,11 @@ struct Generador {
 // The one generator of the single-threaded render.
 inline Generador generador;
 
-// The seed given at start-up; the samples of a shared-out pass derive theirs from it.
-inline uint32_t semillaInicial = 1;
-
 // Where this thread draws from: the one generator, unless a render worker
 // points it at its row's own.
 inline constinit thread_local Generador* generadorActivo = &generador;
 
-inline void SembrarAleatorio(uint32_t semilla) {
-    generador.estado = semilla;
-    semillaInicial = semilla;
-}
+inline void SembrarAleatorio(uint32_t semilla) { generador.estado = semilla; }
 
 // One step of the generator, and the draw that the new state gives.
 inline uint32_t SiguienteEstado(uint32_t estado) { return estado * 1103515245u + 12345u; }

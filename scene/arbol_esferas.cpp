@@ -5,11 +5,7 @@
 
 #include "scene/arbol_esferas_busqueda.h"
 
-ArbolEsferas arbolEsferas;
-int32_t umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
-
-void ConstruirArbolEsferas(std::vector<EsferaArbol> esferas) {
-    ArbolEsferas& a = arbolEsferas;
+void ConstruirArbolEsferas(ArbolEsferas& a, std::vector<EsferaArbol> esferas) {
     a.esferas = std::move(esferas);
     a.bvh = Bvh{};
     a.margen = 0.0f;
@@ -33,8 +29,8 @@ void ConstruirArbolEsferas(std::vector<EsferaArbol> esferas) {
     a.bvh = ConstruirBvhDeCajas(cajas);
 }
 
-ChoqueEsfera EsferaMasCercaBase(Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido) {
-    return bvh::BuscarEsfera(arbolEsferas, origen, d, mejor, indice, excluido);
+ChoqueEsfera EsferaMasCercaBase(const ArbolEsferas& a, Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido) {
+    return bvh::BuscarEsfera(a, origen, d, mejor, indice, excluido);
 }
 
 namespace {
@@ -43,12 +39,12 @@ const auto buscar = ZORV_SEGUN_CPU(EsferaMasCercaBase, EsferaMasCercaAvx2);
 
 }  // namespace
 
-ChoqueEsfera EsferaMasCerca(Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido) {
-    return buscar(origen, d, mejor, indice, excluido);
+ChoqueEsfera EsferaMasCerca(const ArbolEsferas& a, Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido) {
+    return buscar(a, origen, d, mejor, indice, excluido);
 }
 
-ChoqueEsfera EsferaMasCercaTodas(Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido) {
+ChoqueEsfera EsferaMasCercaTodas(const ArbolEsferas& a, Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido) {
     ChoqueEsfera m{indice, {}, mejor};
-    for (const EsferaArbol& e : arbolEsferas.esferas) bvh::ProbarEsfera(e, origen, d, excluido, m);
+    for (const EsferaArbol& e : a.esferas) bvh::ProbarEsfera(e, origen, d, excluido, m);
     return m.indice == indice ? ChoqueEsfera{-1, {}, mejor} : m;
 }

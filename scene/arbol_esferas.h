@@ -1,7 +1,7 @@
 // Many spheres of a scene file in a hierarchy of boxes of their own, searched
 // after the object table (which then leaves them out); planes, which no box
 // holds, and tables of few spheres stay with the table. Rebuilt by
-// PrepararObjetos.
+// PrepararEscena.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,6 @@
 // A table of more spheres than this puts them in the hierarchy: fewer are
 // tested as fast one after another (docs/performance.md).
 constexpr int32_t UMBRAL_ARBOL_ESFERAS = 24;
-// The one PrepararObjetos reads: the tests and the benchmarks raise it to
-// search any table the plain way.
-extern int32_t umbralArbolEsferas;
 
 // As the table keeps it, with its object's index; in index order.
 struct EsferaArbol {
@@ -32,10 +29,8 @@ struct ArbolEsferas {
     float margen;
 };
 
-extern ArbolEsferas arbolEsferas;
-
 // Spheres in index order; none leaves the hierarchy empty.
-void ConstruirArbolEsferas(std::vector<EsferaArbol> esferas);
+void ConstruirArbolEsferas(ArbolEsferas& a, std::vector<EsferaArbol> esferas);
 
 // The nearest sphere along the unit direction d other than object excluido
 // whose hit point's narrowed distance from origen is below mejor, or equal
@@ -46,9 +41,9 @@ struct ChoqueEsfera {
     Punto impacto;
     float distancia;
 };
-ChoqueEsfera EsferaMasCerca(Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido);
+ChoqueEsfera EsferaMasCerca(const ArbolEsferas& a, Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido);
 // The two instruction sets' forms of it (platform/cpu.h), the same answers.
-ChoqueEsfera EsferaMasCercaBase(Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido);
-ChoqueEsfera EsferaMasCercaAvx2(Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido);
+ChoqueEsfera EsferaMasCercaBase(const ArbolEsferas& a, Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido);
+ChoqueEsfera EsferaMasCercaAvx2(const ArbolEsferas& a, Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido);
 // Every sphere tested in order: the hierarchy's reference.
-ChoqueEsfera EsferaMasCercaTodas(Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido);
+ChoqueEsfera EsferaMasCercaTodas(const ArbolEsferas& a, Punto origen, Punto d, float mejor, int32_t indice, int32_t excluido);

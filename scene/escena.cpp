@@ -1,9 +1,9 @@
 #include "scene/escena.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "scene/ajustes.h"
-#include "scene/mallas.h"
 
 int32_t RECU = 1;
 int32_t VECES = 1;
@@ -15,16 +15,43 @@ int32_t numObj = OBJETOS_PROPIOS;
 Punto Esquina = {-400.0f, -300.0f, 0.0f};
 Punto Foco = {0.0f, 0.0f, 693.0f};
 Punto LuzPos = {0.0f, 750.0f, -2250.0f};
-bool EscenaEmite = false;
-Luz luces[MAX_LUCES] = {LUZ_POR_DEFECTO};
-int32_t numLuces = 1;
-ConstantesLuz constantesLuz = CONSTANTES_POR_DEFECTO;
 
-void LucesPorDefecto() {
-    numLuces = 1;
-    luces[0] = LUZ_POR_DEFECTO;
-    luces[0].posicion = LuzPos;
-    constantesLuz = CONSTANTES_POR_DEFECTO;
+void PrepararEscena(Escena& e) {
+    int32_t esferas = 0;
+    for (const Objeto& o : e.objetos) esferas += o.tipo == TIPO_ESFERA;
+    std::vector<EsferaArbol> enArbol;
+    PrepararTabla(e.tabla, e.objetos, esferas > e.umbralArbolEsferas, enArbol);
+    ConstruirArbolEsferas(e.arbolEsferas, std::move(enArbol));
+    PrepararMallas(e.mallas);
+    e.tabla.conArboles = HayMallas(e.mallas) || !e.arbolEsferas.esferas.empty();
+    const auto emite = [](const Objeto& o) {
+        const Punto g = o.material.emision;
+        return g.x != 0.0f || g.y != 0.0f || g.z != 0.0f;
+    };
+    e.emite = false;
+    for (const Objeto& o : e.objetos) e.emite = e.emite || emite(o);
+    // A glowing triangle is found by the paths as a glowing sphere is.
+    for (const Objeto& o : e.mallas.objetos) e.emite = e.emite || emite(o);
+}
+
+void TomarTabla(Escena& e) {
+    e.objetos.assign(objetos, objetos + std::clamp<int32_t>(numObj, 0, MAX_OBJETOS));
+    e.esquina = Esquina;
+    e.foco = Foco;
+    e.numLuces = 1;
+    e.luces[0] = LUZ_POR_DEFECTO;
+    e.luces[0].posicion = LuzPos;
+    e.constantes = CONSTANTES_POR_DEFECTO;
+    e.mallas = MallasEscena{};
+    PrepararEscena(e);
+}
+
+void EscenaPropia(Escena& e, int32_t escena) {
+    if (escena != 0)
+        IniciarObjetos();
+    else
+        IniciarObjetos2();
+    TomarTabla(e);
 }
 
 namespace {
@@ -91,9 +118,6 @@ void Llenar(const Pared (&paredes)[6], const Bola (&bolas)[3]) {
     for (const Bola& b : bolas)
         objetos[i++] = CrearObjetoE(CrearEsfera(b.centro, b.radio),
                                     CrearMaterial(b.color, b.reflexion, b.refraccion, b.brillo));
-    LucesPorDefecto();
-    QuitarMallas();
-    PrepararObjetos();
 }
 
 constexpr Punto X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};

@@ -1,111 +1,65 @@
-// Scene records, the global object table and the two built-in scenes.
+// The scene: the global object table and the two built-in scenes that fill
+// it, and the record a render reads a scene from.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "scene/arbol_esferas.h"
+#include "scene/interseccion_tabla.h"
+#include "scene/luces.h"
+#include "scene/mallas.h"
+#include "scene/objeto.h"
 #include "scene/punto.h"
 
-constexpr int32_t TIPO_PLANO = 0;
-constexpr int32_t TIPO_ESFERA = 1;
-// The built-in scenes fill 9; a scene file may hold up to this many spheres
-// and planes. Every ray tests every plane, so planes have a bound of their
-// own; many spheres are searched through a hierarchy.
-constexpr int MAX_OBJETOS = 65536;
-constexpr int MAX_PLANOS = 256;
-constexpr int32_t OBJETOS_PROPIOS = 9;  // of each built-in scene
-constexpr double INDICE_REFRACCION = 1.33;  // of every material unless a scene file says otherwise
-
-struct Esfera {
-    Punto centro;
-    float radio;
-};
-
-struct Plano {
-    Punto punto;
-    Punto dir1;
-    Punto dir2;
-    Punto normal;  // stored, never derived from dir1 x dir2
-};
-
-struct Material {
-    Punto color1;  // seen by surface shading
-    Punto color2;  // seen where indirect paths bounce
-    Punto color3;  // kept, read by nothing
-    float reflexion;
-    float refraccion;
-    float brillo;
-    Punto emision;  // the light the surface gives by itself; black in the built-in scenes
-    double indiceRefraccion = INDICE_REFRACCION;  // divides the sine of the refracted ray's incidence
-};
-
-struct Objeto {
-    int32_t tipo;
-    Esfera esfera;
-    Plano plano;
-    Material material;
-};
-
-// Bit for bit, so that -0 and 0 stay apart as the shading may tell them
-// (field by field: a material's refraction index leaves padding). The
-// material's third colour, read by nothing, is left out of MismoMaterial.
-bool MismoMaterial(const Material& a, const Material& b);
-bool MismoObjeto(const Objeto& a, const Objeto& b);
-
-Esfera CrearEsfera(Punto centro, float radio);
-Plano CrearPlano(Punto punto, Punto dir1, Punto dir2, Punto normal);
-Material CrearMaterial(Punto color, float reflexion, float refraccion, float brillo);
-Objeto CrearObjetoE(Esfera esfera, Material material);
-Objeto CrearObjetoP(Plano plano, Material material);
-
-// Written by the main thread before the render thread starts; read-only after.
-// The search reads a table prepared from these two, not the records
-// themselves: after any change to objetos, numObj or the meshes
-// (scene/mallas.h) call PrepararObjetos before the next search (the builders
-// do it themselves, and leave no meshes).
+// Written by the builders; a render reads them through an Escena made from
+// them (TomarTabla).
 extern Objeto objetos[MAX_OBJETOS];
 extern int32_t numObj;
 extern Punto Esquina;
 extern Punto Foco;
 extern Punto LuzPos;
 
-// The point lights, in their order: the first is at LuzPos, and a scene file
-// may add others. Each has its own shadow samples and light factor. Their
-// numbers, and the constants below, are 32-bit floats held widened, so that
-// the shading takes them as it took the literals they replace.
-constexpr int32_t MAX_LUCES = 16;
-constexpr double ARISTA_CUBO = 30.0;  // of a light's soft-shadow cube
-
-struct Luz {
-    Punto posicion;    // the first light's is read from LuzPos
-    double intensidad;  // multiplies its light factor
-    double arista;      // edge of the cube its shadow samples fill; 0 is a hard shadow
-};
-
-constexpr Luz LUZ_POR_DEFECTO{Punto{0.0f, 0.0f, 0.0f}, 1.0, ARISTA_CUBO};
-
-extern Luz luces[MAX_LUCES];
-extern int32_t numLuces;  // 1 to MAX_LUCES
-
-inline const Punto& PosicionDeLuz(int32_t l) { return l == 0 ? LuzPos : luces[l].posicion; }
-
-// The scene's constants of light.
-struct ConstantesLuz {
-    double ambiente;       // added once to the diffuse level of every shaded point
-    double atenuacion[3];  // a light's distance d weighs 1 / (k0 + k1 d + k2 d²)
-};
-
-constexpr ConstantesLuz CONSTANTES_POR_DEFECTO{0.0, {1.0, 0.0, double(0.0000001f)}};
-
-extern ConstantesLuz constantesLuz;
-
-// One light at LuzPos and the constants, as the built-in scenes have them.
-void LucesPorDefecto();
-
-void PrepararObjetos();
-
-// Whether any object of the table glows (a material's emision not black);
-// set by PrepararObjetos. Without one nothing adds the glow, so no sum changes.
-extern bool EscenaEmite;
-
 void IniciarObjetos();   // diffuse scene
 void IniciarObjetos2();  // mirrors scene
+
+// A scene as a render reads it: its objects, camera, lights and meshes, and
+// what its searches are prepared with. Nothing a render reads of a scene is
+// elsewhere, so scenes can be built side by side and thrown away. Written
+// before the render starts, read-only while it runs.
+struct Escena {
+    std::vector<Objeto> objetos;  // the object table, in index order
+    Punto esquina{-400.0f, -300.0f, 0.0f};
+    Punto foco{0.0f, 0.0f, 693.0f};
+    int32_t numLuces = 1;  // 1 to MAX_LUCES
+    Luz luces[MAX_LUCES] = {Luz{Punto{0.0f, 750.0f, -2250.0f}, LUZ_POR_DEFECTO.intensidad, LUZ_POR_DEFECTO.arista}};
+    ConstantesLuz constantes = CONSTANTES_POR_DEFECTO;
+    MallasEscena mallas;
+    // A table of more spheres than this puts them in a hierarchy: tests and
+    // benchmarks raise it to search any table the plain way.
+    int32_t umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
+
+    // Made by PrepararEscena from the above; after any change to them, call
+    // it again before the next search.
+    TablaBusqueda tabla;
+    ArbolEsferas arbolEsferas;
+    // Whether any object glows (a material's emision not black). Without
+    // one nothing adds the glow, so no sum changes.
+    bool emite = false;
+};
+
+void PrepararEscena(Escena& e);
+
+// The described table, Foco, Esquina and LuzPos into e, as its one light
+// with the default constants, no meshes, prepared.
+void TomarTabla(Escena& e);
+
+// The built-in scene that ESCENA names into the globals and into e.
+void EscenaPropia(Escena& e, int32_t escena);
+
+// The object of any index the search returns: the table's, or for a
+// triangle a record of tipo TIPO_TRIANGULO with its mesh's material.
+inline const Objeto& ObjetoDe(const Escena& e, int32_t indice) {
+    if (indice < PRIMER_TRIANGULO) [[likely]] return e.objetos[static_cast<std::size_t>(indice)];
+    return ObjetoDeTriangulo(e.mallas, indice);
+}

@@ -378,36 +378,31 @@ bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFiche
     return false;
 }
 
-void AplicarEscena(const EscenaFichero& e) {
-    Foco = e.foco;
-    Esquina = e.esquina;
-    LuzPos = e.luces[0].posicion;
-    numLuces = e.numLuces;
-    for (int32_t l = 0; l < e.numLuces; ++l) luces[l] = e.luces[l];
-    constantesLuz = e.constantes;
-    numObj = e.numObj;
-    for (int32_t i = 0; i < e.numObj; ++i) objetos[i] = e.objetos[i];
+void AplicarEscena(const EscenaFichero& f, Escena& e) {
+    e.foco = f.foco;
+    e.esquina = f.esquina;
+    e.numLuces = f.numLuces;
+    for (int32_t l = 0; l < f.numLuces; ++l) e.luces[l] = f.luces[l];
+    e.constantes = f.constantes;
+    e.objetos.assign(f.objetos.begin(), f.objetos.begin() + f.numObj);
     // Checked when the scene was read: adding them again cannot fail.
-    QuitarMallas();
+    e.mallas = MallasEscena{};
     std::string error;
-    for (const Malla& m : e.mallas) AnadirMalla(m, error);
-    PrepararObjetos();
+    for (const Malla& m : f.mallas) AnadirMalla(e.mallas, m, error);
+    PrepararEscena(e);
 }
 
-void TomarEscena(EscenaFichero& e, int32_t ancho, int32_t alto) {
-    e.ancho = ancho, e.alto = alto;
-    e.foco = Foco, e.esquina = Esquina;
-    e.numLuces = numLuces;
-    for (int32_t l = 0; l < numLuces; ++l) e.luces[l] = luces[l];
-    e.luces[0].posicion = LuzPos;
-    e.constantes = constantesLuz;
-    e.numObj = numObj;
-    e.objetos.assign(objetos, objetos + numObj);
-    e.planos = 0;
-    for (const Objeto& o : e.objetos) e.planos += o.tipo == TIPO_PLANO;
+void TomarEscena(EscenaFichero& f, const Escena& e, int32_t ancho, int32_t alto) {
+    f.ancho = ancho, f.alto = alto;
+    f.foco = e.foco, f.esquina = e.esquina;
+    f.numLuces = e.numLuces;
+    for (int32_t l = 0; l < e.numLuces; ++l) f.luces[l] = e.luces[l];
+    f.constantes = e.constantes;
+    f.numObj = static_cast<int32_t>(e.objetos.size());
+    f.objetos = e.objetos;
+    f.planos = 0;
+    for (const Objeto& o : f.objetos) f.planos += o.tipo == TIPO_PLANO;
 }
-
-std::string huellaEscena;
 
 uint64_t HuellaDeTexto(const std::string& texto, uint64_t h) {
     for (const char c : texto) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;

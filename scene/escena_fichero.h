@@ -48,12 +48,12 @@ struct EscenaFichero {
 // syntax, "nombre: key.path: ..." for a bad value; e is then unspecified.
 bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error);
 
-// The object table, Foco, Esquina, the lights, the constants and the meshes
-// from e, the search table prepared.
-void AplicarEscena(const EscenaFichero& e);
+// The objects, the camera, the lights, the constants and the meshes of f
+// into e, prepared.
+void AplicarEscena(const EscenaFichero& f, Escena& e);
 
-// The scene now in the globals, at the given size.
-void TomarEscena(EscenaFichero& e, int32_t ancho, int32_t alto);
+// The scene e as a scene file of the given size.
+void TomarEscena(EscenaFichero& f, const Escena& e, int32_t ancho, int32_t alto);
 
 // A scene file that LeerEscena reads back into e exactly: every float is
 // written with the fewest digits that give its bits again.
@@ -63,7 +63,3 @@ std::string EscribirEscena(const EscenaFichero& e);
 // it on over further bytes.
 constexpr uint64_t HUELLA_INICIAL = 0xcbf29ce484222325ull;
 uint64_t HuellaDeTexto(const std::string& texto, uint64_t h = HUELLA_INICIAL);
-
-// The print of the scene file being rendered, in hexadecimal, then a space
-// and the print of each mesh file it reads; empty for a built-in scene. Set with the scene, before the render thread starts.
-extern std::string huellaEscena;

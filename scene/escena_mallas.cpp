@@ -38,16 +38,15 @@ CargaMallas Cargar(EscenaFichero& e, const std::string& nombre) {
         carga.huellas.push_back(HuellaDeTexto(texto));
     }
     // Added once here for their checks, the limits of the whole scene among them.
-    QuitarMallas();
+    MallasEscena prueba;
     std::string error;
     for (std::size_t i = 0; i < e.mallas.size() && carga.ok; ++i)
-        if (!AnadirMalla(e.mallas[i], error)) {
+        if (!AnadirMalla(prueba, e.mallas[i], error)) {
             std::string clave = "objects";
             for (const MallaPedida& p : e.pedidas)
                 if (p.indice == i) clave = p.clave;
             carga = Fallida(nombre, clave, error);
         }
-    QuitarMallas();
     return carga;
 }
 
@@ -57,7 +56,6 @@ CargaMallas CargarMallas(EscenaFichero& e, const std::string& nombre) {
     try {
         return Cargar(e, nombre);
     } catch (const std::bad_alloc&) {
-        QuitarMallas();
         return CargaMallas{false, nombre + ": not enough memory for its meshes", {}, {}};
     }
 }

@@ -1,5 +1,6 @@
 #include "scene/interseccion.h"
 
+#include "scene/escena.h"
 #include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"
 
@@ -11,8 +12,8 @@ bool IntersecPlano(Punto& impacto, Punto origen, Punto objetivo, Punto punto, Pu
     return ChocaPlano(impacto, origen, VectorDirector(origen, objetivo), punto, NormalDePlano(dir1, dir2));
 }
 
-int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
-    const int32_t i = IntersecEscalar(impacto, origen, objetivo, excluido);
-    if (!tablaBusqueda.conArboles) [[likely]] return i;
-    return ArbolesMasCerca(impacto, origen, VectorDirector(origen, objetivo), i, excluido);
+int32_t Intersec(const Escena& e, Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
+    const int32_t i = IntersecEscalar(e.tabla, impacto, origen, objetivo, excluido);
+    if (!e.tabla.conArboles) [[likely]] return i;
+    return ArbolesMasCerca(e, impacto, origen, VectorDirector(origen, objetivo), i, excluido);
 }

@@ -1,4 +1,4 @@
-// The nearest object hit by a ray, over the whole object table.
+// The nearest object hit by a ray, over the whole scene.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@ constexpr float DISTANCIA_MAXIMA = 999999.0f;
 bool IntersecEsfera(Punto& impacto, Punto origen, Punto objetivo, Punto centro, float radio);
 bool IntersecPlano(Punto& impacto, Punto origen, Punto objetivo, Punto punto, Punto dir1, Punto dir2);
 
-// Index of the nearest object other than excluido (-1 excludes nothing),
-// or -1. The caller's hit point changes only together with a hit.
-int32_t Intersec(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
+struct Escena;
+
+// Index of the nearest object of e other than excluido (-1 excludes
+// nothing), or -1. The caller's hit point changes only together with a hit.
+int32_t Intersec(const Escena& e, Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);

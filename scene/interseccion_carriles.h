@@ -11,8 +11,9 @@
 #include <experimental/simd>
 #include <type_traits>
 
-#include "platform/cpu.h"
 #include "lanes/carril_simd.h"
+#include "platform/cpu.h"
+#include "scene/escena.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"
@@ -303,7 +304,7 @@ void IntersecCarrilesDos(const RayosEnCarriles<V> (&r)[2], const TablaBusqueda& 
 // The hierarchies searched after the table, one lane at a time, each lane as
 // the scalar search does it (Intersec).
 template <class V>
-[[gnu::noinline]] void MallasEnCarriles(const RayosEnCarriles<V>& r, ChoquesEnCarriles<V>& c) {
+[[gnu::noinline]] void MallasEnCarriles(const Escena& e, const RayosEnCarriles<V>& r, ChoquesEnCarriles<V>& c) {
     constexpr int W = int(V::size());
     alignas(64) double v[11][W];
     const V* entradas[11] = {&r.ox, &r.oy, &r.oz, &r.tx, &r.ty, &r.tz, &r.excluido, &c.indice, &c.hx, &c.hy, &c.hz};
@@ -313,7 +314,7 @@ template <class V>
         const Punto t{float(v[3][l]), float(v[4][l]), float(v[5][l])};
         Punto h{float(v[8][l]), float(v[9][l]), float(v[10][l])};
         const int32_t antes = static_cast<int32_t>(v[7][l]);
-        const int32_t i = ArbolesMasCerca(h, o, VectorDirector(o, t), antes, static_cast<int32_t>(v[6][l]));
+        const int32_t i = ArbolesMasCerca(e, h, o, VectorDirector(o, t), antes, static_cast<int32_t>(v[6][l]));
         if (i == antes) continue;
         v[7][l] = i, v[8][l] = h.x, v[9][l] = h.y, v[10][l] = h.z;
     }
@@ -326,20 +327,20 @@ template <class V>
 // The table, then the hierarchies.
 template <class V>
 [[gnu::always_inline]] inline ChoquesEnCarriles<V> IntersecCarrilesConMallas(const RayosEnCarriles<V>& r,
-                                                                             const TablaBusqueda& tabla) {
-    ChoquesEnCarriles<V> c = IntersecCarriles(r, tabla);
-    if (tabla.conArboles) [[unlikely]]
-        MallasEnCarriles(r, c);
+                                                                             const Escena& e) {
+    ChoquesEnCarriles<V> c = IntersecCarriles(r, e.tabla);
+    if (e.tabla.conArboles) [[unlikely]]
+        MallasEnCarriles(e, r, c);
     return c;
 }
 
 template <class V>
 [[gnu::always_inline]] inline ChoquesEnCarriles<V> IntersecCarrilesDesdeConMallas(const OrigenComun& o,
                                                                                   const RayosEnCarriles<V>& r,
-                                                                                  const TablaBusqueda& tabla) {
-    ChoquesEnCarriles<V> c = IntersecCarrilesDesde(o, r, tabla);
-    if (tabla.conArboles) [[unlikely]]
-        MallasEnCarriles(r, c);
+                                                                                  const Escena& e) {
+    ChoquesEnCarriles<V> c = IntersecCarrilesDesde(o, r, e.tabla);
+    if (e.tabla.conArboles) [[unlikely]]
+        MallasEnCarriles(e, r, c);
     return c;
 }
 
@@ -347,9 +348,9 @@ template <class V>
 // side, which overlaps their long chains better. o: all the rays start
 // there (the eye, the light), and none excludes an object.
 template <int K, class V>
-[[gnu::always_inline]] inline void IntersecPaquetesConMallas(const RayosEnCarriles<V> (&r)[K],
-                                                             const TablaBusqueda& tabla, const OrigenComun* o,
-                                                             ChoquesEnCarriles<V> (&c)[K]) {
+[[gnu::always_inline]] inline void IntersecPaquetesConMallas(const RayosEnCarriles<V> (&r)[K], const Escena& e,
+                                                             const OrigenComun* o, ChoquesEnCarriles<V> (&c)[K]) {
+    const TablaBusqueda& tabla = e.tabla;
     if constexpr (K == 2) {
         if (o)
             IntersecCarrilesDesdeDos(*o, r, tabla, c);
@@ -359,7 +360,7 @@ template <int K, class V>
         c[0] = o ? IntersecCarrilesDesde(*o, r[0], tabla) : IntersecCarriles(r[0], tabla);
     }
     if (tabla.conArboles) [[unlikely]]
-        for (int j = 0; j < K; ++j) MallasEnCarriles(r[j], c[j]);
+        for (int j = 0; j < K; ++j) MallasEnCarriles(e, r[j], c[j]);
 }
 
 }  // inline namespace ZORV_ISA

@@ -2,38 +2,35 @@
 
 #include <cmath>
 
-#include "scene/arbol_esferas.h"
+#include "scene/escena.h"
 #include "scene/interseccion.h"
-#include "scene/interseccion_tabla.h"
-#include "scene/mallas.h"
-#include "scene/mallas_escena.h"
 
-ChoqueMalla MallaMasCerca(Punto origen, Punto d, float mejor, int32_t excluido) {
+ChoqueMalla MallaMasCerca(const MallasEscena& m, Punto origen, Punto d, float mejor, int32_t excluido) {
     // The ray parameter and the narrowed distance of its point differ by a
     // few rounding errors: the hierarchy looks a little beyond mejor, and the
     // distance decides.
     const float tMax = mejor + mejor * 0x1p-16f;
     const int32_t fuera = excluido >= PRIMER_TRIANGULO ? excluido - PRIMER_TRIANGULO : -1;
-    const ChoqueTriangulo c = IntersecBvh(mallasEscena.bvh, origen, d, tMax, fuera);
+    const ChoqueTriangulo c = IntersecBvh(m.bvh, origen, d, tMax, fuera);
     if (c.id < 0) return ChoqueMalla{-1, {}};
     const Punto p = Avanzar(origen, d, c.t);
     if (!(DistanciaVectores(origen, p) < mejor)) return ChoqueMalla{-1, {}};
     return ChoqueMalla{PRIMER_TRIANGULO + c.id, p};
 }
 
-int32_t ArbolesMasCerca(Punto& impacto, Punto origen, Punto d, int32_t indice, int32_t excluido) {
+int32_t ArbolesMasCerca(const Escena& e, Punto& impacto, Punto origen, Punto d, int32_t indice, int32_t excluido) {
     // A not-a-number ray enters every box, yet no hit of it can pass the
     // distance test: the packets' unused lanes would walk whole trees.
     if (std::isnan(origen.x) || std::isnan(origen.y) || std::isnan(origen.z) || std::isnan(d.x) ||
         std::isnan(d.y) || std::isnan(d.z)) [[unlikely]]
         return indice;
     float mejor = indice >= 0 ? DistanciaVectores(origen, impacto) : DISTANCIA_MAXIMA;
-    if (!arbolEsferas.esferas.empty()) {
-        const ChoqueEsfera e = EsferaMasCerca(origen, d, mejor, indice, excluido);
-        if (e.indice >= 0) indice = e.indice, impacto = e.impacto, mejor = e.distancia;
+    if (!e.arbolEsferas.esferas.empty()) {
+        const ChoqueEsfera s = EsferaMasCerca(e.arbolEsferas, origen, d, mejor, indice, excluido);
+        if (s.indice >= 0) indice = s.indice, impacto = s.impacto, mejor = s.distancia;
     }
-    if (!HayMallas()) return indice;
-    const ChoqueMalla m = MallaMasCerca(origen, d, mejor, excluido);
+    if (!HayMallas(e.mallas)) return indice;
+    const ChoqueMalla m = MallaMasCerca(e.mallas, origen, d, mejor, excluido);
     if (m.indice < 0) return indice;
     impacto = m.impacto;
     return m.indice;

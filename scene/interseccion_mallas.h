@@ -6,6 +6,9 @@
 
 #include "scene/punto.h"
 
+struct Escena;
+struct MallasEscena;
+
 // indice -1: no triangle is nearer than mejor.
 struct ChoqueMalla {
     int32_t indice;
@@ -15,9 +18,9 @@ struct ChoqueMalla {
 // The nearest triangle along the unit direction d whose hit point's distance
 // from origen, narrowed as the table's are, is below mejor (the table's
 // nearest, DISTANCIA_MAXIMA for none), other than object excluido.
-ChoqueMalla MallaMasCerca(Punto origen, Punto d, float mejor, int32_t excluido);
+ChoqueMalla MallaMasCerca(const MallasEscena& m, Punto origen, Punto d, float mejor, int32_t excluido);
 
 // The table's answer (indice, -1 for none, and its hit point impacto) set
 // against the sphere hierarchy's and then the meshes', as the plain search
 // over every object in index order would decide; the same for the answer.
-int32_t ArbolesMasCerca(Punto& impacto, Punto origen, Punto d, int32_t indice, int32_t excluido);
+int32_t ArbolesMasCerca(const Escena& e, Punto& impacto, Punto origen, Punto d, int32_t indice, int32_t excluido);

@@ -7,10 +7,6 @@
 
 #include "scene/arbol_esferas.h"
 #include "scene/interseccion.h"
-#include "scene/mallas.h"
-#include "scene/mallas_escena.h"
-
-TablaBusqueda tablaBusqueda;
 
 // The narrowed root never decreases as its argument grows, so bisection on
 // the bit patterns of the positive doubles finds the first that reaches the
@@ -27,22 +23,16 @@ double CuadradoMaximo() {
     return std::bit_cast<double>(alto);
 }
 
-void PrepararObjetos() {
-    // Built in place, as a table of many objects would not fit a stack; only
-    // what the searches read is cleared, so a small scene costs what it did.
-    TablaBusqueda& t = tablaBusqueda;
-    const int32_t total = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
+void PrepararTabla(TablaBusqueda& t, const std::vector<Objeto>& objetos, bool enArbol,
+                   std::vector<EsferaArbol>& arbol) {
+    const int32_t total = static_cast<int32_t>(objetos.size());
     t.cuadradoMaximo = CuadradoMaximo();
-    PrepararMallas();
-    int32_t todas = 0;
-    for (int32_t i = 0; i < total; ++i) todas += objetos[i].tipo == TIPO_ESFERA;
-    const bool enArbol = todas > umbralArbolEsferas;
     // The linear search ends with the last object it tests: the spheres of
     // the hierarchy after it cost it nothing.
     t.n = 0;
     for (int32_t i = 0; i < total; ++i)
         if (objetos[i].tipo == TIPO_PLANO || (objetos[i].tipo == TIPO_ESFERA && !enArbol)) t.n = i + 1;
-    std::vector<EsferaArbol> arbol;
+    t.objetos.assign(static_cast<std::size_t>(t.n), ObjetoBusqueda{});
     for (int32_t i = 0; i < total; ++i) {
         const Objeto& o = objetos[i];
         ObjetoBusqueda b{};
@@ -60,20 +50,9 @@ void PrepararObjetos() {
         }
         if (i < t.n) t.objetos[i] = b;
     }
-    ConstruirArbolEsferas(std::move(arbol));
-    t.conArboles = HayMallas() || enArbol;
-    EscenaEmite = false;
-    auto emite = [](const Objeto& o) {
-        const Punto e = o.material.emision;
-        return e.x != 0.0f || e.y != 0.0f || e.z != 0.0f;
-    };
-    for (int32_t i = 0; i < total; ++i) EscenaEmite = EscenaEmite || emite(objetos[i]);
-    // A glowing triangle is found by the paths as a glowing sphere is.
-    for (const Objeto& o : mallasEscena.objetos) EscenaEmite = EscenaEmite || emite(o);
 }
 
-int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
-    const TablaBusqueda& t = tablaBusqueda;
+int32_t IntersecEscalar(const TablaBusqueda& t, Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
     float mejor = DISTANCIA_MAXIMA;
     int32_t resultado = -1;
     const Punto d = VectorDirector(origen, objetivo);
@@ -98,8 +77,7 @@ int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t ex
     return resultado;
 }
 
-void PrepararOrigen(OrigenComun& o, Punto origen) {
-    const TablaBusqueda& t = tablaBusqueda;
+void PrepararOrigen(OrigenComun& o, const TablaBusqueda& t, Punto origen) {
     // Only the table's objects are filled: zeroing the whole record for
     // every row would cost more than the terms.
     o.origen = origen;

@@ -1,11 +1,12 @@
 // What the nearest-object search reads: the object table reduced to the few
-// numbers each test needs, kept with the scene and rebuilt by PrepararObjetos.
+// numbers each test needs, kept with the scene and rebuilt by PrepararEscena.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
-#include "scene/escena.h"
+#include "scene/objeto.h"
 #include "scene/punto.h"
 
 struct NormalPlano {
@@ -70,15 +71,21 @@ struct ObjetoBusqueda {
 };
 
 struct TablaBusqueda {
-    // The objects the linear search goes through: numObj within
-    // 0..MAX_OBJETOS, ending at the last plane or sphere it tests.
-    int32_t n;
-    ObjetoBusqueda objetos[MAX_OBJETOS];
+    // The objects the linear search goes through, ending at the last plane
+    // or sphere it tests.
+    int32_t n = 0;
+    std::vector<ObjetoBusqueda> objetos;
     // The least squared distance whose narrowed root reaches DISTANCIA_MAXIMA.
-    double cuadradoMaximo;
+    double cuadradoMaximo = 0.0;
     // The scene's sphere hierarchy or its meshes are searched after the table.
-    bool conArboles;
+    bool conArboles = false;
 };
+
+// The table of the objects in index order; the spheres left to a hierarchy
+// are marked TIPO_ESFERA_EN_ARBOL and added to enArbol.
+struct EsferaArbol;
+void PrepararTabla(TablaBusqueda& t, const std::vector<Objeto>& objetos, bool esferasEnArbol,
+                   std::vector<EsferaArbol>& enArbol);
 
 double CuadradoMaximo();
 
@@ -94,10 +101,8 @@ struct OrigenComun {
 };
 
 // From the prepared search table as it is now: make it again after
-// PrepararObjetos. Written in place: the record is too large for a stack.
-void PrepararOrigen(OrigenComun& o, Punto origen);
-
-extern TablaBusqueda tablaBusqueda;
+// PrepararEscena. Written in place: the record is too large for a stack.
+void PrepararOrigen(OrigenComun& o, const TablaBusqueda& t, Punto origen);
 
 // The one-ray search over the table alone (Intersec adds the hierarchies).
-int32_t IntersecEscalar(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);
+int32_t IntersecEscalar(const TablaBusqueda& t, Punto& impacto, Punto origen, Punto objetivo, int32_t excluido);

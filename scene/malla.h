@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/escena.h"
+#include "scene/objeto.h"
 #include "scene/punto.h"
 
 // A face's corners index the mesh's vertices; its normal indices are all -1

@@ -4,10 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "scene/mallas_escena.h"
-
-MallasEscena mallasEscena;
-
 namespace {
 
 // Every field, the unread third colour too.
@@ -17,10 +13,9 @@ bool MismoDeMalla(const Material& a, const Material& b) {
 
 }  // namespace
 
-bool AnadirMalla(Malla malla, std::string& error) {
-    MallasEscena& e = mallasEscena;
+bool AnadirMalla(MallasEscena& e, Malla malla, std::string& error) {
     const int64_t n = static_cast<int64_t>(malla.caras.size());
-    if (NumTriangulos() + n > MAX_TRIANGULOS) {
+    if (NumTriangulos(e) + n > MAX_TRIANGULOS) {
         error = "more than " + std::to_string(MAX_TRIANGULOS) + " triangles in the scene";
         return false;
     }
@@ -58,23 +53,7 @@ bool AnadirMalla(Malla malla, std::string& error) {
     return true;
 }
 
-void QuitarMallas() {
-    mallasEscena = MallasEscena{};
-    mallasEscena.cambiada = true;
-}
-
-int64_t NumTriangulos() { return static_cast<int64_t>(mallasEscena.caras.size()); }
-
-bool HayMallas() { return !mallasEscena.caras.empty(); }
-
-const Objeto& ObjetoDe(int32_t indice) {
-    if (indice < PRIMER_TRIANGULO) return objetos[indice];
-    const MallasEscena& e = mallasEscena;
-    return e.objetos[e.material[indice - PRIMER_TRIANGULO]];
-}
-
-Punto NormalDeTriangulo(int32_t indice, Punto p) {
-    const MallasEscena& e = mallasEscena;
+Punto NormalDeTriangulo(const MallasEscena& e, int32_t indice, Punto p) {
     const Cara& c = e.caras[indice - PRIMER_TRIANGULO];
     const Punto a = e.vertices[c.v[0]], b = e.vertices[c.v[1]], d = e.vertices[c.v[2]];
     const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
@@ -95,10 +74,7 @@ Punto NormalDeTriangulo(int32_t indice, Punto p) {
     return ModuloVector(s) > 0.0f ? s : DividirPorLongitud(nx, ny, nz);
 }
 
-std::string ErrorDeMallas() { return mallasEscena.error; }
-
-void PrepararMallas() {
-    MallasEscena& e = mallasEscena;
+void PrepararMallas(MallasEscena& e) {
     if (!e.cambiada) return;
     try {
         e.bvh = Bvh{};
@@ -106,9 +82,8 @@ void PrepararMallas() {
         e.cambiada = false;
         e.error.clear();
     } catch (const std::bad_alloc&) {
-        const int64_t n = NumTriangulos();
-        QuitarMallas();
-        e.cambiada = false;
+        const int64_t n = NumTriangulos(e);
+        e = MallasEscena{};
         e.error = "not enough memory for the hierarchy of " + std::to_string(n) + " triangles";
     }
 }

@@ -1,14 +1,14 @@
 // The scene's meshes: their triangles follow the object table in the search.
-// Written by the main thread before the render thread starts, read-only
-// after, like the object table; PrepararObjetos builds their search
-// structure after any change.
+// Written before the render starts, read-only after, like the object table;
+// PrepararMallas builds their search structure after any change.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "scene/escena.h"
 #include "scene/malla.h"
+#include "scene/mallas_escena.h"
+#include "scene/objeto.h"
 
 constexpr int32_t TIPO_TRIANGULO = 2;
 
@@ -22,22 +22,21 @@ constexpr int32_t MAX_MATERIALES_MALLA = 256;
 // False, adding nothing, with a message in error, when the scene would hold
 // more than MAX_TRIANGULOS triangles or MAX_MATERIALES_MALLA materials, when
 // a vertex is not finite, or when a face indexes outside the mesh.
-bool AnadirMalla(Malla malla, std::string& error);
-void QuitarMallas();  // the built-in scenes start with none
+bool AnadirMalla(MallasEscena& m, Malla malla, std::string& error);
 
-// Empty when the meshes' hierarchy is ready; after PrepararObjetos, the
-// reason it could not be built (the memory for it), and the scene then
-// holds no meshes.
-std::string ErrorDeMallas();
+inline int64_t NumTriangulos(const MallasEscena& m) { return static_cast<int64_t>(m.caras.size()); }
+inline bool HayMallas(const MallasEscena& m) { return !m.caras.empty(); }
 
-int64_t NumTriangulos();
-bool HayMallas();
+// Rebuilds the hierarchy if the meshes changed. Without the memory for it
+// the meshes are dropped and m.error says why.
+void PrepararMallas(MallasEscena& m);
 
-// The object of any index the search returns: the table's, or for a
-// triangle a record of tipo TIPO_TRIANGULO with its mesh's material.
-const Objeto& ObjetoDe(int32_t indice);
+// A record of tipo TIPO_TRIANGULO with the material of triangle indice.
+inline const Objeto& ObjetoDeTriangulo(const MallasEscena& m, int32_t indice) {
+    return m.objetos[m.material[static_cast<std::size_t>(indice - PRIMER_TRIANGULO)]];
+}
 
 // The unit shading normal of a triangle at a point on it: its face's (by
 // its corners' order, counter-clockwise seen from the front), or its vertex
 // normals blended there.
-Punto NormalDeTriangulo(int32_t indice, Punto impacto);
+Punto NormalDeTriangulo(const MallasEscena& m, int32_t indice, Punto impacto);

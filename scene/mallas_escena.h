@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "scene/bvh.h"
-#include "scene/escena.h"
 #include "scene/malla.h"
+#include "scene/objeto.h"
 
 struct MallasEscena {
     std::vector<Punto> vertices, normales;
@@ -18,8 +18,3 @@ struct MallasEscena {
     bool cambiada = false;           // since the hierarchy was built
     std::string error;               // of the last build
 };
-
-extern MallasEscena mallasEscena;
-
-// Rebuilds the hierarchy if the meshes changed; PrepararObjetos calls it.
-void PrepararMallas();

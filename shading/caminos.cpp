@@ -24,32 +24,32 @@ struct Tramo {
 
 // One segment: its three draws first, then the ray, the light test and its
 // own term. False when the ray meets nothing: the path ends there, black.
-bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
+bool TrazarTramo(const Escena& e, Punto P, Punto N, int32_t objeto, Tramo& t) {
     const double u = AleatorioUnidad();
     const double v = AleatorioUnidad();
     const double w = AleatorioUnidad();
     Punto H;
-    const int32_t indice = TrazarRayo(H, P, SumaVectores(P, DireccionCamino(N, u, v, w)), objeto);
+    const int32_t indice = TrazarRayo(e, H, P, SumaVectores(P, DireccionCamino(N, u, v, w)), objeto);
     if (indice < 0) return false;
-    const Objeto& o = ObjetoDe(indice);
+    const Objeto& o = ObjetoDe(e, indice);
     // No normal to bounce on: ends like a miss (the search never returns one).
     if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO && o.tipo != TIPO_TRIANGULO) return false;
-    const NormalTramo n = NormalDelImpacto(o, indice, H);
+    const NormalTramo n = NormalDelImpacto(e, o, indice, H);
     // Made before the light test, whose answer it does not need, so its roots
     // and divisions run while that search does.
-    const float F = FactorDesde(P, H, n);
+    const float F = FactorDesde(e, P, H, n);
     Punto H2;
     // Lit when the first object from the light towards H is the one hit; only indices count.
     const Punto C = o.material.color2;
     t.propio = NEGRO;
-    if (TrazarRayo(H2, LuzPos, H, -1) == indice) t.propio = Punto{C.x * F, C.y * F, C.z * F};
+    if (TrazarRayo(e, H2, e.luces[0].posicion, H, -1) == indice) t.propio = Punto{C.x * F, C.y * F, C.z * F};
     // Each further light tests its own exact position, with no draw.
-    for (int32_t l = 1; l < numLuces; ++l) {
-        if (TrazarRayo(H2, luces[l].posicion, H, -1) != indice) continue;
-        const float Fl = FactorDesde(P, H, n, l);
+    for (int32_t l = 1; l < e.numLuces; ++l) {
+        if (TrazarRayo(e, H2, e.luces[l].posicion, H, -1) != indice) continue;
+        const float Fl = FactorDesde(e, P, H, n, l);
         t.propio = SumaVectores(t.propio, Punto{C.x * Fl, C.y * Fl, C.z * Fl});
     }
-    if (EscenaEmite) t.propio = SumaVectores(t.propio, ResplandorDesde(P, H, n, o.material.emision));
+    if (e.emite) t.propio = SumaVectores(t.propio, ResplandorDesde(e, P, H, n, o.material.emision));
     t.indice = indice;
     t.impacto = H;
     t.normal = n.unidad;
@@ -59,13 +59,13 @@ bool TrazarTramo(Punto P, Punto N, int32_t objeto, Tramo& t) {
 // VECES = 1: the chain is linear. The colour is summed from the deepest
 // segment back, as the recursion would add it, from the own terms kept in a
 // fixed table; the chain itself is followed by iteration.
-Punto CaminoLineal(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
+Punto CaminoLineal(const Escena& e, Punto P, Punto N, int32_t objeto, int32_t profundidad) {
     thread_local Punto propios[PROFUNDIDAD_MAXIMA];
     int32_t n = 0;
     bool escapa = false;
     for (int32_t d = profundidad;; --d) {
         Tramo t;
-        if (!TrazarTramo(P, N, objeto, t)) {
+        if (!TrazarTramo(e, P, N, objeto, t)) {
             escapa = true;
             break;
         }
@@ -81,30 +81,30 @@ Punto CaminoLineal(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
 // Any other VECES: plain recursion, at most PROFUNDIDAD_MAXIMA deep. With
 // VECES 0 or negative a segment has no sub-paths and returns its own term
 // (the average of none is taken as 0, not 0 × 1/0).
-Punto CaminoRamificado(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
+Punto CaminoRamificado(const Escena& e, Punto P, Punto N, int32_t objeto, int32_t profundidad) {
     Tramo t;
-    if (!TrazarTramo(P, N, objeto, t)) return NEGRO;
+    if (!TrazarTramo(e, P, N, objeto, t)) return NEGRO;
     if (profundidad <= 1 || VECES <= 0) return t.propio;
     const float inv = static_cast<float>(1.0 / VECES);
     Punto suma = NEGRO;
     for (int32_t k = 0; k < VECES; ++k)
-        suma = SumaVectores(suma, CaminoRamificado(t.impacto, t.normal, t.indice, profundidad - 1));
+        suma = SumaVectores(suma, CaminoRamificado(e, t.impacto, t.normal, t.indice, profundidad - 1));
     return Continuar(suma, inv, t.propio);
 }
 
 }  // namespace
 
-Punto recupath(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
+Punto recupath(const Escena& e, Punto P, Punto N, int32_t objeto, int32_t profundidad) {
     // No paths to average: black and nothing drawn. With VECES 0 the average
     // would otherwise be 0 × (1/0), not a number.
     if (VECES <= 0) return NEGRO;
     const float inv = static_cast<float>(1.0 / VECES);
     Punto suma = NEGRO;
-    for (int32_t k = 0; k < VECES; ++k) suma = SumaVectores(suma, path(P, N, objeto, profundidad));
+    for (int32_t k = 0; k < VECES; ++k) suma = SumaVectores(suma, path(e, P, N, objeto, profundidad));
     return MediaDeCaminos(suma, inv);
 }
 
-Punto path(Punto P, Punto N, int32_t objeto, int32_t profundidad) {
+Punto path(const Escena& e, Punto P, Punto N, int32_t objeto, int32_t profundidad) {
     profundidad = std::min(profundidad, PROFUNDIDAD_MAXIMA);
-    return VECES == 1 ? CaminoLineal(P, N, objeto, profundidad) : CaminoRamificado(P, N, objeto, profundidad);
+    return VECES == 1 ? CaminoLineal(e, P, N, objeto, profundidad) : CaminoRamificado(e, P, N, objeto, profundidad);
 }

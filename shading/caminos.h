@@ -21,9 +21,9 @@ inline Punto DireccionCamino(Punto N, double u, double v, double w) {
 
 // What a lit hit sends back to the start per unit of its colour
 // (FactorCaminoC), with the light's intensity.
-inline float FactorCamino(float d1, float c1, float c2, float d2, double intensidad = 1.0) {
+inline float FactorCamino(const ConstantesLuz& c, float d1, float c1, float c2, float d2, double intensidad = 1.0) {
     return static_cast<float>(FactorCaminoC(double(d1), double(c1), double(c2), double(d2),
-                                            PrepararAtenuacionC<double>(intensidad)));
+                                            PrepararAtenuacionC<double>(c, intensidad)));
 }
 
 // The colour of a linear path whose own terms are propios[0 .. n - 1],
@@ -50,7 +50,7 @@ inline Punto CaminoMedio(const Punto* propios, int32_t n, bool escapa, float inv
 
 // The average of VECES paths from P (unit normal N, on object objeto);
 // black, with nothing drawn, when VECES is 0 or negative.
-Punto recupath(Punto P, Punto N, int32_t objeto, int32_t profundidad);
+Punto recupath(const Escena& e, Punto P, Punto N, int32_t objeto, int32_t profundidad);
 
 // One path of at most max(profundidad, 1) segments, clamped to PROFUNDIDAD_MAXIMA.
-Punto path(Punto P, Punto N, int32_t objeto, int32_t profundidad);
+Punto path(const Escena& e, Punto P, Punto N, int32_t objeto, int32_t profundidad);

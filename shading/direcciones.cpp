@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/escena.h"
 #include "shading/formulas.h"
 
 Punto Reflexion(Punto P, Punto N, Punto O) { return ReflexionConModulo(P, N, ModuloVector(N), O); }
@@ -14,8 +13,8 @@ Punto ReflexionConModulo(Punto P, Punto N, float mN, Punto O) {
     return APunto(ReflexionC(Uno(P), Uno(N), double(mN), Uno(O)));
 }
 
-Punto Refraccion(Punto P, Punto N, double indice) {
-    const Punto i = VectorDirector(Foco, P);
+Punto Refraccion(Punto P, Punto N, Punto foco, double indice) {
+    const Punto i = VectorDirector(foco, P);
     const Punto M{-N.x, -N.y, -N.z};
     // Rounding can push the cosine of two unit vectors just past ±1, where the
     // arc cosine has no value; the clamp changes nothing else.

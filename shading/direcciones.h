@@ -2,7 +2,7 @@
 // unit from the hit point P along the new direction.
 #pragma once
 
-#include "scene/escena.h"
+#include "scene/objeto.h"
 #include "scene/punto.h"
 
 // The ray arriving from O mirrored about the unit normal N.
@@ -12,6 +12,6 @@ Punto Reflexion(Punto P, Punto N, Punto O);
 Punto ReflexionConModulo(Punto P, Punto N, float mN, Punto O);
 
 // The ray bent into the surface with the refraction index indice. The
-// arriving direction is always the one from Foco, whatever ray actually
-// reached P.
-Punto Refraccion(Punto P, Punto N, double indice = INDICE_REFRACCION);
+// arriving direction is always the one from the eye foco, whatever ray
+// actually reached P.
+Punto Refraccion(Punto P, Punto N, Punto foco, double indice = INDICE_REFRACCION);

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "lanes/carril.h"
-#include "scene/escena.h"
+#include "scene/luces.h"
 #include "scene/punto.h"
 
 // Below this cosine c^e rounds to a float 0. For e > 0, t = 2^(-151 / e)
@@ -80,16 +80,16 @@ inline V PotenciaDeBrilloC(V c, V e, V umbral) {
 // scene's coefficients, for direct light and the paths alike (the way back
 // from a hit has the intensity 1). A zero linear term is kept: it makes an
 // infinite distance not-a-number. The coefficients and the intensity in
-// every lane, made once a stage: read from the globals at each use they
-// cost more than the search saves.
+// every lane, made once a stage: read from memory at each use they cost
+// more than the search saves.
 template <class V>
 struct AtenuacionC {
     V k0, k1, k2, intensidad;
 };
 
 template <class V>
-[[gnu::always_inline]] inline AtenuacionC<V> PrepararAtenuacionC(double intensidad) {
-    const double* k = constantesLuz.atenuacion;
+[[gnu::always_inline]] inline AtenuacionC<V> PrepararAtenuacionC(const ConstantesLuz& c, double intensidad) {
+    const double* k = c.atenuacion;
     return AtenuacionC<V>{V(k[0]), V(k[1]), V(k[2]), V(intensidad)};
 }
 

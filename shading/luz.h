@@ -13,22 +13,23 @@
 // A light's attenuation at distance d: intensidad / (k0 + k1 d + k2 d²)
 // with the scene's coefficients (AtenuacionC); the way back from a hit has
 // the intensity 1.
-inline float AtenuacionLuz(float d, double intensidad = 1.0) {
-    return static_cast<float>(AtenuacionLuzC(double(d), PrepararAtenuacionC<double>(intensidad)));
+inline float AtenuacionLuz(const ConstantesLuz& c, float d, double intensidad = 1.0) {
+    return static_cast<float>(AtenuacionLuzC(double(d), PrepararAtenuacionC<double>(c, intensidad)));
 }
 
-inline Punto MuestraDeLuz(int32_t l, double r1, double r2, double r3) {
-    const double a = luces[l].arista;
-    return APunto(MuestraDeLuzC(Uno(PosicionDeLuz(l)), a, a * 0.5, r1, r2, r3));
+inline Punto MuestraDeLuz(const Luz& luz, double r1, double r2, double r3) {
+    const double a = luz.arista;
+    return APunto(MuestraDeLuzC(Uno(luz.posicion), a, a * 0.5, r1, r2, r3));
 }
 
 // Fraction, 0 to 1, of NSOM random positions in light l's cube whose ray
 // towards P meets object i first. Makes 3 × NSOM draws.
-float sombras(Punto P, int32_t i, int32_t l = 0);
+float sombras(const Escena& e, Punto P, int32_t i, int32_t l = 0);
 
 // Light l's factor at distance d with the shadow fraction s.
-inline float FactorDeLuz(int32_t l, float s, float d) {
-    return static_cast<float>(FactorDeLuzC(double(s), double(d), PrepararAtenuacionC<double>(luces[l].intensidad)));
+inline float FactorDeLuz(const Escena& e, int32_t l, float s, float d) {
+    return static_cast<float>(
+        FactorDeLuzC(double(s), double(d), PrepararAtenuacionC<double>(e.constantes, e.luces[l].intensidad)));
 }
 
 // The two cosines from u, the unit direction from the light towards the

@@ -47,4 +47,4 @@ inline Rasgo MezclarRasgo(const Material& m, Punto N, const Rasgo* reflejado, co
 // The features seen where a ray of level nivel and weight peso from origen
 // meets objeto at impacto, following its mirror and glass rays as Sombrear
 // does, with the searches alone.
-Rasgo RasgoDe(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen);
+Rasgo RasgoDe(const Escena& e, int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen);

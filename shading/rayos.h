@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "scene/escena.h"
 #include "scene/interseccion.h"
 
 inline thread_local uint64_t RayosTrazados = 0;
 
-inline int32_t TrazarRayo(Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
+inline int32_t TrazarRayo(const Escena& e, Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
     ++RayosTrazados;
-    return Intersec(impacto, origen, objetivo, excluido);
+    return Intersec(e, impacto, origen, objetivo, excluido);
 }

@@ -5,4 +5,6 @@
 
 #include "scene/punto.h"
 
-Punto Sombrear(int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen);
+struct Escena;
+
+Punto Sombrear(const Escena& e, int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen);

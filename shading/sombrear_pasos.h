@@ -42,18 +42,19 @@ inline void PonerNormalDeTabla(const Objeto& o, int32_t objeto, Punto impacto, P
 }
 
 // The same for any object, triangles too.
-inline void PonerNormal(const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad, float& modulo) {
+inline void PonerNormal(const Escena& e, const Objeto& o, int32_t objeto, Punto impacto, Punto& unidad,
+                        float& modulo) {
     if (o.tipo == TIPO_TRIANGULO) [[unlikely]] {
-        unidad = NormalDeTriangulo(objeto, impacto);
+        unidad = NormalDeTriangulo(e.mallas, objeto, impacto);
         modulo = ModuloVector(unidad);
         return;
     }
     PonerNormalDeTabla(o, objeto, impacto, unidad, modulo);
 }
 
-inline Normal NormalEn(const Objeto& o, int32_t objeto, Punto impacto) {
+inline Normal NormalEn(const Escena& e, const Objeto& o, int32_t objeto, Punto impacto) {
     Normal n;
-    PonerNormal(o, objeto, impacto, n.unidad, n.modulo);
+    PonerNormal(e, o, objeto, impacto, n.unidad, n.modulo);
     return n;
 }
 

@@ -28,9 +28,9 @@ inline NormalTramo NormalDelImpactoDeTabla(const Objeto& o, int32_t indice, Punt
 }
 
 // The same for any object, triangles too.
-inline NormalTramo NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
+inline NormalTramo NormalDelImpacto(const Escena& e, const Objeto& o, int32_t indice, Punto H) {
     if (o.tipo == TIPO_TRIANGULO) [[unlikely]] {
-        const Punto u = NormalDeTriangulo(indice, H);
+        const Punto u = NormalDeTriangulo(e.mallas, indice, H);
         return NormalTramo{u, ModuloVector(u)};
     }
     return NormalDelImpactoDeTabla(o, indice, H);
@@ -38,15 +38,15 @@ inline NormalTramo NormalDelImpacto(const Objeto& o, int32_t indice, Punto H) {
 
 // The light of light l that the hit H (normal n), lit by it, sends back
 // towards P, per unit of colour (FactorDesdeC).
-inline float FactorDesde(Punto P, Punto H, NormalTramo n, int32_t l = 0) {
-    return static_cast<float>(FactorDesdeC(Uno(PosicionDeLuz(l)), Uno(P), Uno(H), Uno(n.unidad), double(n.modulo),
-                                           PrepararAtenuacionC<double>(luces[l].intensidad)));
+inline float FactorDesde(const Escena& e, Punto P, Punto H, NormalTramo n, int32_t l = 0) {
+    return static_cast<float>(FactorDesdeC(Uno(e.luces[l].posicion), Uno(P), Uno(H), Uno(n.unidad), double(n.modulo),
+                                           PrepararAtenuacionC<double>(e.constantes, e.luces[l].intensidad)));
 }
 
 // The glow E of the hit H (normal n) that reaches P (ResplandorDesdeC).
-inline Punto ResplandorDesde(Punto P, Punto H, NormalTramo n, Punto E) {
+inline Punto ResplandorDesde(const Escena& e, Punto P, Punto H, NormalTramo n, Punto E) {
     return APunto(ResplandorDesdeC(Uno(P), Uno(H), Uno(n.unidad), double(n.modulo), Uno(E),
-                                   PrepararAtenuacionC<double>(1.0)));
+                                   PrepararAtenuacionC<double>(e.constantes, 1.0)));
 }
 
 // A parent's colour (ContinuarC).

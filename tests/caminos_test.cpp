@@ -25,16 +25,16 @@ Punto CaminoReferencia(Punto P, Punto N, int32_t obj, int32_t depth) {
     const Punto J{float(N.x + (u - 0.5)), float(N.y + (v - 0.5)), float(N.z + (w - 0.5))};
     const Punto T = SumaVectores(P, NormalizarVector(J));
     Punto H;
-    const int32_t index = Intersec(H, P, T, obj);
+    const int32_t index = Intersec(escena, H, P, T, obj);
     if (index == -1) return kNegro;
-    const Objeto& o = objetos[index];
+    const Objeto& o = escena.objetos[index];
     const Punto C = o.material.color2;
     const Punto N2 = o.tipo == TIPO_ESFERA ? NormalizarVector(RestaVectores(H, o.esfera.centro))
                                            : NormalizarVector(o.plano.normal);
     Punto H2;
-    const int32_t index2 = Intersec(H2, LuzPos, H, -1);
-    const float c1 = Ilu(N2, VectorDirector(LuzPos, H));
-    const float d1 = DistanciaVectores(H, LuzPos);
+    const int32_t index2 = Intersec(escena, H2, escena.luces[0].posicion, H, -1);
+    const float c1 = Ilu(N2, VectorDirector(escena.luces[0].posicion, H));
+    const float d1 = DistanciaVectores(H, escena.luces[0].posicion);
     const float d2 = DistanciaVectores(H, P);
     const float c2 = Ilu(N2, VectorDirector(P, H));
     Punto E = kNegro;
@@ -84,7 +84,7 @@ class Caminos : public EscenaPrueba {
 protected:
     void SetUp() override {
         EscenaPrueba::SetUp();
-        IniciarObjetos();
+        EscenaPropia(escena, 1);
         VECES = 1;
     }
     static constexpr Punto P{0, -1000, -1000}, N{0, 1, 0};
@@ -99,7 +99,7 @@ struct Medida {
 
 Medida Medir(Punto P, Punto N, int32_t objeto, int32_t depth) {
     const uint64_t s = generador.sorteos, r = RayosTrazados;
-    const Punto color = path(P, N, objeto, depth);
+    const Punto color = path(escena, P, N, objeto, depth);
     return {color, generador.sorteos - s, RayosTrazados - r};
 }
 
@@ -112,7 +112,7 @@ TEST(AtenuacionCamino, ValoresConocidos) {
     } casos[] = {{0, 1.0}, {1000, 1 / 1.1}, {2000, 1 / 1.4}, {3162.28f, 0.5}, {10000, 1 / 11.0}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.d);
-        EXPECT_NEAR(AtenuacionLuz(c.d), c.esperado, 1e-6);
+        EXPECT_NEAR(AtenuacionLuz(escena.constantes, c.d), c.esperado, 1e-6);
     }
 }
 
@@ -130,9 +130,9 @@ TEST(TerminoPropio, AtenuacionesYCosenos) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
-        EXPECT_NEAR(0.8f * FactorCamino(c.d1, c.c1, c.c2, c.d2), c.esperado, 1e-6);
+        EXPECT_NEAR(0.8f * FactorCamino(escena.constantes, c.d1, c.c1, c.c2, c.d2), c.esperado, 1e-6);
     }
-    EXPECT_NEAR(0.8f * FactorCamino(1000, 1, 1, 1000), 0.661157, 1e-6);
+    EXPECT_NEAR(0.8f * FactorCamino(escena.constantes, 1000, 1, 1, 1000), 0.661157, 1e-6);
 }
 
 TEST(DireccionCamino, NuncaMasDeSesentaGradosDeLaNormal) {
@@ -189,17 +189,17 @@ protected:
         for (uint32_t semilla : {1u, 2u, 3u}) {
             SCOPED_TRACE(semilla);
             SembrarAleatorio(semilla);
-            const Punto dos = path(P0, N0, obj0, 2);
+            const Punto dos = path(escena, P0, N0, obj0, 2);
 
             SembrarAleatorio(semilla);
-            EXPECT_TRUE(MismosBits(path(P0, N0, obj0, 1), kNegro)) << "the first segment's own term";
+            EXPECT_TRUE(MismosBits(path(escena, P0, N0, obj0, 1), kNegro)) << "the first segment's own term";
 
             SembrarAleatorio(semilla);  // replay the first segment to find where it hit
             const double u = AleatorioUnidad(), v = AleatorioUnidad(), w = AleatorioUnidad();
             Punto H;
-            const int32_t j = Intersec(H, P0, SumaVectores(P0, DireccionCamino(N0, u, v, w)), obj0);
+            const int32_t j = Intersec(escena, H, P0, SumaVectores(P0, DireccionCamino(N0, u, v, w)), obj0);
             ASSERT_EQ(j, 1) << "the first segment meets the upper plane";
-            const Punto segundo = path(H, NormalizarVector(objetos[j].plano.normal), j, 1);
+            const Punto segundo = path(escena, H, NormalizarVector(escena.objetos[j].plano.normal), j, 1);
             EXPECT_GT(segundo.x, 0.0f) << "the second segment is lit";
             EXPECT_TRUE(MismosBits(dos, segundo));
         }
@@ -210,29 +210,29 @@ TEST_F(PrimerSegmentoNegro, UnImpactoEnSombraPasaLaLuzMasProfunda) {
     // Two facing planes with the light between them; a small sphere just above
     // the light shadows the upper plane wherever the first segment can reach it.
     Poner({Frontal(0, {0, 0, 1}, kGris), Frontal(100, {0, 0, -1}, kGris), Bola({0, 0, 52}, 1.99f, kGris)});
-    LuzPos = {0, 0, 50};
+    escena.luces[0].posicion = {0, 0, 50};
     Comprobar({150, 0, 0}, {0, 0, 1}, 0);
 }
 
 TEST_F(PrimerSegmentoNegro, UnColorNegroPasaLaLuzMasProfunda) {
     // The upper plane is lit but its color2 is black.
     Poner({Frontal(0, {0, 0, 1}, kGris), Frontal(100, {0, 0, -1}, Mate({0, 0, 0}))});
-    LuzPos = {0, 0, 50};
+    escena.luces[0].posicion = {0, 0, 50};
     Comprobar({0, 0, 0}, {0, 0, 1}, 0);
 }
 
 TEST_F(Caminos, RecupathPromediaVecesCaminos) {
     SembrarAleatorio(8);
-    const Punto uno = path(P, N, kSuelo, 3);
+    const Punto uno = path(escena, P, N, kSuelo, 3);
     SembrarAleatorio(8);
-    EXPECT_TRUE(MismosBits(recupath(P, N, kSuelo, 3), uno)) << "VECES 1: the one path itself";
+    EXPECT_TRUE(MismosBits(recupath(escena, P, N, kSuelo, 3), uno)) << "VECES 1: the one path itself";
 
     VECES = 2;
     SembrarAleatorio(8);
-    const Punto media = recupath(P, N, kSuelo, 3);
+    const Punto media = recupath(escena, P, N, kSuelo, 3);
     SembrarAleatorio(8);
-    const Punto a = path(P, N, kSuelo, 3);
-    const Punto b = path(P, N, kSuelo, 3);
+    const Punto a = path(escena, P, N, kSuelo, 3);
+    const Punto b = path(escena, P, N, kSuelo, 3);
     const Punto s = SumaVectores(SumaVectores(kNegro, a), b);
     EXPECT_TRUE(MismosBits(media, Punto{s.x * 0.5f, s.y * 0.5f, s.z * 0.5f})) << "VECES 2: the mean of two paths";
 
@@ -240,7 +240,7 @@ TEST_F(Caminos, RecupathPromediaVecesCaminos) {
         SCOPED_TRACE(testing::Message() << "VECES " << veces << ": black, nothing drawn or traced");
         VECES = veces;
         const uint64_t sorteos = generador.sorteos, rayos = RayosTrazados;
-        EXPECT_TRUE(MismosBits(recupath(P, N, kSuelo, 3), kNegro));
+        EXPECT_TRUE(MismosBits(recupath(escena, P, N, kSuelo, 3), kNegro));
         EXPECT_EQ(generador.sorteos, sorteos);
         EXPECT_EQ(RayosTrazados, rayos);
     }
@@ -251,16 +251,16 @@ TEST_F(Caminos, IgualQueLaRecursionBitABit) {
         int32_t veces, depth;
     } casos[] = {{1, -3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 50}, {1, 2000}, {1, PROFUNDIDAD_MAXIMA},
                  {2, 2}, {2, 6}, {3, 4}, {0, 5}, {-2, 5}};
-    for (int escena = 0; escena < 2; ++escena) {
-        escena == 0 ? IniciarObjetos() : IniciarObjetos2();
+    for (int cual = 0; cual < 2; ++cual) {
+        EscenaPropia(escena, 1 - cual);
         for (const Inicio& inicio : kEnLaCaja) {
             for (const auto& c : casos) {
-                SCOPED_TRACE(testing::Message() << "scene " << escena << ", " << inicio.donde << ", VECES "
+                SCOPED_TRACE(testing::Message() << "scene " << cual << ", " << inicio.donde << ", VECES "
                                                 << c.veces << ", depth " << c.depth);
                 VECES = c.veces;
                 SembrarAleatorio(17);
                 uint64_t antes = generador.sorteos;
-                const Punto real = path(inicio.P, inicio.N, inicio.objeto, c.depth);
+                const Punto real = path(escena, inicio.P, inicio.N, inicio.objeto, c.depth);
                 const uint64_t sorteos = generador.sorteos - antes;
                 // With VECES 0 or negative the reference would add 0 × (1/0) or
                 // nothing; the path ends with its own term, as a one-segment path.
@@ -297,12 +297,12 @@ TEST_F(Caminos, LaCadenaNoUsaLaPila) {
     // Half a MiB of stack, of which the thread-local table takes about 120 kB:
     // far too little for 10,000 nested calls, enough for the iteration.
     SembrarAleatorio(23);
-    const Punto enPrincipal = path(P, N, kSuelo, PROFUNDIDAD_MAXIMA);
+    const Punto enPrincipal = path(escena, P, N, kSuelo, PROFUNDIDAD_MAXIMA);
     Punto enPilaPequena{}, enorme{};
     auto trazar = [&] {
         SembrarAleatorio(23);
-        enPilaPequena = path(P, N, kSuelo, PROFUNDIDAD_MAXIMA);
-        enorme = path(P, N, kSuelo, 2'000'000'000);
+        enPilaPequena = path(escena, P, N, kSuelo, PROFUNDIDAD_MAXIMA);
+        enorme = path(escena, P, N, kSuelo, 2'000'000'000);
     };
     EnPila(512u << 10, trazar);
     EXPECT_TRUE(MismosBits(enPilaPequena, enPrincipal));

@@ -76,9 +76,10 @@ TEST_F(Dialogo, SiembraElGenerador) {
 TEST_F(Dialogo, EligeLaEscena) {
     for (const auto& [escena, espejos] : {std::pair{0, true}, {1, false}, {7, false}, {-1, false}}) {
         ESCENA = escena;
-        ElegirEscena();
-        EXPECT_EQ(Foco.z, espejos ? 500.0f : 693.0f) << escena;
-        EXPECT_EQ(objetos[8].material.refraccion, espejos ? 0.4f : 0.0f) << escena;
+        Escena e;
+        ElegirEscena(e);
+        EXPECT_EQ(e.foco.z, espejos ? 500.0f : 693.0f) << escena;
+        EXPECT_EQ(e.objetos[8].material.refraccion, espejos ? 0.4f : 0.0f) << escena;
     }
 }
 

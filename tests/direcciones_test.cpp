@@ -51,22 +51,18 @@ TEST_F(Direcciones, RefraccionDesdeElFoco) {
         {"P at the eye: no direction, target P", {0, 0, 0}, {0, 0, 1}, {0, 0, 0}},
         {"|c| rounded past 1: clamped, head-on", Pv, v, SumaVectores(Pv, NormalizarVector(Pv))},
     };
-    Foco = {0, 0, 0};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
-        const Punto T = Refraccion(c.P, c.N);
+        const Punto T = Refraccion(c.P, c.N, {0, 0, 0});
         ASSERT_TRUE(Finito(T));
         EsperarPunto(T, c.esperado, kTol);
     }
 }
 
 TEST_F(Direcciones, RefraccionDependeDelFoco) {
-    // The arriving direction is always the one from Foco.
-    Foco = {0, 0, 0};
-    const Punto desdeElFoco = Refraccion({1, 0, -1}, {0, 0, 1});
-    Foco = {0, 0, 5};
-    const Punto otroFoco = Refraccion({1, 0, -1}, {0, 0, 1});
+    // The arriving direction is always the one from the eye.
+    const Punto desdeElFoco = Refraccion({1, 0, -1}, {0, 0, 1}, {0, 0, 0});
+    const Punto otroFoco = Refraccion({1, 0, -1}, {0, 0, 1}, {0, 0, 5});
     EXPECT_FALSE(MismosBits(desdeElFoco, otroFoco));
-    Foco = {0, 0, 0};
-    EXPECT_TRUE(MismosBits(Refraccion({1, 0, -1}, {0, 0, 1}), desdeElFoco));
+    EXPECT_TRUE(MismosBits(Refraccion({1, 0, -1}, {0, 0, 1}, {0, 0, 0}), desdeElFoco));
 }

@@ -56,14 +56,18 @@ Momentos Renderizar(bool repartido, uint32_t primeraSemilla, Muestreo muestreo =
     Momentos m;
     Pelicula muestras;
     NuevaPelicula(muestras);
-    muestreoRepartido = muestreo;
+    Corrida c;
+    c.escena = &prueba_sombreado::escena;
+    c.pelicula = &muestras;
+    c.muestreo = muestreo;
     if (repartido) IniciarReparto(4);
     for (uint32_t semilla = primeraSemilla; semilla < primeraSemilla + 2; ++semilla) {
         SembrarAleatorio(semilla);
+        c.semilla = semilla;
         TOTAL = 1;
         for (int pase = 0; pase < kPases / 2; ++pase) {
             std::memset(muestras.suma.datos.get(), 0, muestras.Celdas() * sizeof(Punto));
-            EXPECT_TRUE(repartido ? RayTracingRepartido(muestras) : RayTracing(muestras));
+            EXPECT_TRUE(repartido ? RayTracingRepartido(c, TOTAL) : RayTracing(c));
             m.Sumar(muestras);
         }
     }
@@ -115,18 +119,14 @@ Veredicto Comparar(const Momentos& a, const Momentos& b) {
 struct Distribucion : prueba_sombreado::EscenaPrueba {
     std::FILE* nada = std::fopen("/dev/null", "w");
     int32_t total = TOTAL;
-    uint32_t semilla = semillaInicial;
     void SetUp() override {
         EscenaPrueba::SetUp();
         consola = nada;
-        detenerRender = false;
     }
     void TearDown() override {
-        muestreoRepartido = Muestreo::sobol;
         consola = stdout;
         std::fclose(nada);
         TOTAL = total;
-        SembrarAleatorio(semilla);
         EscenaPrueba::TearDown();
     }
 };
@@ -143,7 +143,7 @@ TEST_F(Distribucion, LosPasesRepartidosDanLaMismaImagenLargo) {
         {"mirrors and glass, paths of 1", 0, 1, 1},
     };
     for (const auto& c : casos) {
-        c.escena != 0 ? IniciarObjetos() : IniciarObjetos2();
+        EscenaPropia(prueba_sombreado::escena, c.escena);
         VECES = c.veces, RECU = c.recu, NSOM = 1;
         const Momentos unHilo = Renderizar(false, 101);
         for (const Muestreo muestreo : {Muestreo::aleatorio, Muestreo::sobol}) {

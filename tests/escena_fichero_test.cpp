@@ -26,7 +26,7 @@ bool MismosBits(const EscenaFichero& a, const EscenaFichero& b) {
 }
 
 // A small valid scene with one spot to put a fault in.
-std::string Escena(const std::string& cabeza, const std::string& objeto,
+std::string Ejemplo(const std::string& cabeza, const std::string& objeto,
                    const std::string& material = R"("gris": {"color": [0.5, 0.5, 0.5]})") {
     return "{" + cabeza + R"("camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]},
   "lights": [{"position": [0, 750, -2250]}],
@@ -59,10 +59,10 @@ using EscenaFicheroPrueba = TablaPrueba;
 // Written and read back, each built-in scene is the very records its builder
 // makes: every float to the bit, the objects in their order.
 TEST_F(EscenaFicheroPrueba, LasEscenasPropiasVuelvenIguales) {
-    for (void (*builder)() : {IniciarObjetos, IniciarObjetos2}) {
-        builder();
+    for (const int32_t cual : {1, 0}) {
+        EscenaPropia(escena, cual);
         EscenaFichero propia;
-        TomarEscena(propia, 800, 600);
+        TomarEscena(propia, escena, 800, 600);
         const EscenaFichero leida = LeerBien(EscribirEscena(propia));
         EXPECT_TRUE(MismosBits(propia, leida)) << EscribirEscena(propia);
         EXPECT_EQ(leida.numObj, 9);
@@ -72,7 +72,7 @@ TEST_F(EscenaFicheroPrueba, LasEscenasPropiasVuelvenIguales) {
 // Found by the fuzz target: a look_at camera can leave a -0 in the scene,
 // which the file must keep.
 TEST(EscenaFichero, UnCeroNegativoVuelveIgual) {
-    EscenaFichero e = LeerBien(Escena("", ESFERA));
+    EscenaFichero e = LeerBien(Ejemplo("", ESFERA));
     e.objetos[0].esfera.centro.x = -0.0f;
     e.luces[0].posicion.y = -0.0f;
     const EscenaFichero leida = LeerBien(EscribirEscena(e));
@@ -80,7 +80,7 @@ TEST(EscenaFichero, UnCeroNegativoVuelveIgual) {
 }
 
 TEST(EscenaFichero, LosValoresQueFaltanSonLosDescritos) {
-    const EscenaFichero e = LeerBien(Escena("", ESFERA));
+    const EscenaFichero e = LeerBien(Ejemplo("", ESFERA));
     EXPECT_EQ(e.ancho, 800);
     EXPECT_EQ(e.alto, 600);
     const Material& m = e.objetos[1].material;
@@ -89,13 +89,13 @@ TEST(EscenaFichero, LosValoresQueFaltanSonLosDescritos) {
     EXPECT_EQ(m.reflexion, 0.0f);
     EXPECT_EQ(m.refraccion, 0.0f);
     EXPECT_EQ(m.brillo, 128.0f);
-    const EscenaFichero g = LeerBien(Escena(R"("width": 16, "height": 8192,)", ESFERA,
+    const EscenaFichero g = LeerBien(Ejemplo(R"("width": 16, "height": 8192,)", ESFERA,
                                             R"("gris": {"color": [1, 0, 0], "path_color": [0, 1, 0]})"));
     EXPECT_EQ(g.ancho, 16);
     EXPECT_EQ(g.alto, 8192);
     EXPECT_EQ(g.objetos[1].material.color2.y, 1.0f);
     const EscenaFichero brilla =
-        LeerBien(Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "emission": [4, 2.5, 0.125]})"));
+        LeerBien(Ejemplo("", ESFERA, R"("gris": {"color": [1, 1, 1], "emission": [4, 2.5, 0.125]})"));
     EXPECT_EQ(brilla.objetos[1].material.emision.y, 2.5f);
     EXPECT_TRUE(MismosBits(brilla, LeerBien(EscribirEscena(brilla))));
     EXPECT_EQ(e.objetos[1].material.emision.x, 0.0f);
@@ -127,7 +127,7 @@ TEST(EscenaFichero, LasLucesYLasConstantesVuelvenIguales) {
     EXPECT_EQ(e.objetos[0].material.indiceRefraccion, 1.5000000000000002);
     const std::string escrita = EscribirEscena(e);
     EXPECT_TRUE(MismosBits(e, LeerBien(escrita))) << escrita;
-    const std::string llana = EscribirEscena(LeerBien(Escena("", ESFERA)));
+    const std::string llana = EscribirEscena(LeerBien(Ejemplo("", ESFERA)));
     for (const char* clave : {"intensity", "cube_edge", "ambient", "attenuation", "refraction_index"}) {
         EXPECT_NE(escrita.find(clave), std::string::npos) << clave;
         EXPECT_EQ(llana.find(clave), std::string::npos) << clave;
@@ -146,63 +146,63 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
         {"[1, 2]", "s.json: must be an object, not a list"},
         // Found by the fuzz target: a number past a double's range threw past the reader.
         {"1" + std::string(400, '0'), "s.json: number overflow parsing '1" + std::string(51, '0') + "..."},
-        {Escena(R"("widht": 800,)", ESFERA), "s.json: widht: unknown key"},
-        {Escena(R"("width": 15,)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
-        {Escena(R"("height": 8193,)", ESFERA), "s.json: height: must be a whole number from 16 to 8192"},
-        {Escena(R"("width": 800.5,)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
-        {Escena(R"("width": "800",)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
-        {Escena(R"("width": 800, "width": 640,)", ESFERA), "s.json: the key \"width\" is given twice in one object"},
-        {Escena("", R"({"type": "sphere", "center": [1, 2, 3], "radius": 0, "material": "gris"})"),
+        {Ejemplo(R"("widht": 800,)", ESFERA), "s.json: widht: unknown key"},
+        {Ejemplo(R"("width": 15,)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
+        {Ejemplo(R"("height": 8193,)", ESFERA), "s.json: height: must be a whole number from 16 to 8192"},
+        {Ejemplo(R"("width": 800.5,)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
+        {Ejemplo(R"("width": "800",)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
+        {Ejemplo(R"("width": 800, "width": 640,)", ESFERA), "s.json: the key \"width\" is given twice in one object"},
+        {Ejemplo("", R"({"type": "sphere", "center": [1, 2, 3], "radius": 0, "material": "gris"})"),
          "s.json: objects[1].radius: must be greater than 0"},
-        {Escena("", R"({"type": "sphere", "center": [1, 2], "radius": 1, "material": "gris"})"),
+        {Ejemplo("", R"({"type": "sphere", "center": [1, 2], "radius": 1, "material": "gris"})"),
          "s.json: objects[1].center: must be a list of three numbers, not a list of 2"},
-        {Escena("", R"({"type": "sphere", "center": [1, 2, true], "radius": 1, "material": "gris"})"),
+        {Ejemplo("", R"({"type": "sphere", "center": [1, 2, true], "radius": 1, "material": "gris"})"),
          "s.json: objects[1].center[2]: must be a number, not true or false"},
-        {Escena("", R"({"type": "sphere", "center": [1e39, 2, 3], "radius": 1, "material": "gris"})"),
+        {Ejemplo("", R"({"type": "sphere", "center": [1e39, 2, 3], "radius": 1, "material": "gris"})"),
          "s.json: objects[1].center[0]: must be a finite number (within the range of a 32-bit float)"},
-        {Escena("", R"({"type": "sphere", "center": [1, 2, 3], "radius": 1, "material": "oro"})"),
+        {Ejemplo("", R"({"type": "sphere", "center": [1, 2, 3], "radius": 1, "material": "oro"})"),
          "s.json: objects[1].material: unknown material \"oro\""},
-        {Escena("", R"({"type": "sphere", "center": [1, 2, 3], "material": "gris"})"),
+        {Ejemplo("", R"({"type": "sphere", "center": [1, 2, 3], "material": "gris"})"),
          "s.json: objects[1].radius: missing"},
-        {Escena("", R"({"type": "sphere", "centre": [1, 2, 3], "radius": 1, "material": "gris"})"),
+        {Ejemplo("", R"({"type": "sphere", "centre": [1, 2, 3], "radius": 1, "material": "gris"})"),
          "s.json: objects[1].centre: unknown key"},
-        {Escena("", R"({"type": "cube", "material": "gris"})"),
+        {Ejemplo("", R"({"type": "cube", "material": "gris"})"),
          "s.json: objects[1].type: unknown type \"cube\" (sphere, plane, triangle or mesh)"},
         // Found by the fuzz target: a key or value quoted from the file kept
         // its control characters, so the message ran over several lines.
-        {Escena("", "{\"type\": \"sphere\", \"c\\nter\": [1, 2, 3], \"radius\": 1, \"material\": \"gris\"}"),
+        {Ejemplo("", "{\"type\": \"sphere\", \"c\\nter\": [1, 2, 3], \"radius\": 1, \"material\": \"gris\"}"),
          "s.json: objects[1].c\\nter: unknown key"},
-        {Escena("", R"({"type": "cu\tbe\u0001", "material": "gris"})"),
+        {Ejemplo("", R"({"type": "cu\tbe\u0001", "material": "gris"})"),
          "s.json: objects[1].type: unknown type \"cu\\tbe\\x01\" (sphere, plane, triangle or mesh)"},
-        {Escena(R"("width": 800, "wid\rth": 1, "wid\rth": 2,)", ESFERA),
+        {Ejemplo(R"("width": 800, "wid\rth": 1, "wid\rth": 2,)", ESFERA),
          "s.json: the key \"wid\\rth\" is given twice in one object"},
-        {Escena("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0]], "material": "gris"})"),
+        {Ejemplo("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0]], "material": "gris"})"),
          "s.json: objects[1].vertices: must be a list of three points, not a list of 2"},
-        {Escena("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1]], "material": "gris"})"),
+        {Ejemplo("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1]], "material": "gris"})"),
          "s.json: objects[1].vertices[2]: must be a list of three numbers, not a list of 2"},
-        {Escena("", R"({"type": "mesh", "file": "a.obj", "scale": 0, "material": "gris"})"),
+        {Ejemplo("", R"({"type": "mesh", "file": "a.obj", "scale": 0, "material": "gris"})"),
          "s.json: objects[1].scale: must be greater than 0"},
-        {Escena("", R"({"type": "mesh", "file": "a.obj", "rotate_degrees": [0, "90", 0], "material": "gris"})"),
+        {Ejemplo("", R"({"type": "mesh", "file": "a.obj", "rotate_degrees": [0, "90", 0], "material": "gris"})"),
          "s.json: objects[1].rotate_degrees[1]: must be a number, not a string"},
-        {Escena("", R"({"type": "mesh", "file": "a.obj", "translation": [0, 0, 0], "material": "gris"})"),
+        {Ejemplo("", R"({"type": "mesh", "file": "a.obj", "translation": [0, 0, 0], "material": "gris"})"),
          "s.json: objects[1].translation: unknown key"},
-        {Escena("", R"({"type": "mesh", "material": "gris"})"), "s.json: objects[1].file: missing"},
-        {Escena("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [2, 0, 0], "normal": [0, 0, 1], "material": "gris"})"),
+        {Ejemplo("", R"({"type": "mesh", "material": "gris"})"), "s.json: objects[1].file: missing"},
+        {Ejemplo("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [2, 0, 0], "normal": [0, 0, 1], "material": "gris"})"),
          "s.json: objects[1].dir2: must not be parallel to dir1"},
-        {Escena("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 0], "material": "gris"})"),
+        {Ejemplo("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 0], "material": "gris"})"),
          "s.json: objects[1].normal: must not be the zero vector"},
-        {Escena("", "7"), "s.json: objects[1]: must be an object, not a number"},
-        {Escena("", ESFERA, R"("gris": {"color": [0.5, -0.5, 0.5]})"),
+        {Ejemplo("", "7"), "s.json: objects[1]: must be an object, not a number"},
+        {Ejemplo("", ESFERA, R"("gris": {"color": [0.5, -0.5, 0.5]})"),
          "s.json: materials.gris.color: must have no component below 0"},
-        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "reflection": 1.5})"),
+        {Ejemplo("", ESFERA, R"("gris": {"color": [1, 1, 1], "reflection": 1.5})"),
          "s.json: materials.gris.reflection: must be from 0 to 1"},
-        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "shine": 3})"), "s.json: materials.gris.shine: unknown key"},
-        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "emission": [1, -1, 1]})"),
+        {Ejemplo("", ESFERA, R"("gris": {"color": [1, 1, 1], "shine": 3})"), "s.json: materials.gris.shine: unknown key"},
+        {Ejemplo("", ESFERA, R"("gris": {"color": [1, 1, 1], "emission": [1, -1, 1]})"),
          "s.json: materials.gris.emission: must have no component below 0"},
-        {Escena("", ESFERA, R"("gris": {"reflection": 0.5})"), "s.json: materials.gris.color: missing"},
-        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "refraction_index": 0})"),
+        {Ejemplo("", ESFERA, R"("gris": {"reflection": 0.5})"), "s.json: materials.gris.color: missing"},
+        {Ejemplo("", ESFERA, R"("gris": {"color": [1, 1, 1], "refraction_index": 0})"),
          "s.json: materials.gris.refraction_index: must be greater than 0"},
-        {Escena("", ESFERA, R"("gris": {"color": [1, 1, 1], "refraction_index": true})"),
+        {Ejemplo("", ESFERA, R"("gris": {"color": [1, 1, 1], "refraction_index": true})"),
          "s.json: materials.gris.refraction_index: must be a number, not true or false"},
     };
     for (const auto& c : casos) EXPECT_EQ(Rechazo(c.texto), c.mensaje) << c.texto;

@@ -41,6 +41,8 @@ std::string Miles() {
   "objects": [)" + objetos + "]}";
 }
 
+using prueba_sombreado::escena;
+
 class EscenaGrande : public prueba_sombreado::EscenaPrueba {
 protected:
     void SetUp() override {
@@ -51,29 +53,29 @@ protected:
         const auto e = std::make_unique<EscenaFichero>();
         ASSERT_TRUE(LeerEscena(Miles(), "miles.json", *e, error)) << error;
         ASSERT_EQ(e->numObj, kLado * kLado + 1);
-        AplicarEscena(*e);
+        AplicarEscena(*e, escena);
     }
     void TearDown() override {
-        umbralArbolEsferas = umbral_;
-        Esquina = esquina_;
-        semillaInicial = semilla_;
         TOTAL = total_;
         consola = stdout;
         std::fclose(salida_);
         EscenaPrueba::TearDown();
-        NuevaPelicula(pelicula);
     }
     // One pass: in the default mode without workers, else shared out to them.
     static std::unique_ptr<Pelicula> Pase(int32_t trabajadores) {
         SembrarAleatorio(5);
-        semillaInicial = 5;
         TOTAL = 1;
+        Pelicula pelicula;
         NuevaPelicula(pelicula, kAncho, kAlto);
+        Corrida c;
+        c.escena = &escena;
+        c.pelicula = &pelicula;
+        c.semilla = 5;
         if (trabajadores == 0) {
-            EXPECT_TRUE(RayTracing(pelicula));
+            EXPECT_TRUE(RayTracing(c));
         } else {
             EXPECT_EQ(IniciarReparto(trabajadores), trabajadores);
-            EXPECT_TRUE(RayTracingRepartido(pelicula));
+            EXPECT_TRUE(RayTracingRepartido(c, TOTAL));
             TerminarReparto();
         }
         Volcar(pelicula);
@@ -82,9 +84,6 @@ protected:
 
 private:
     std::FILE* salida_ = std::tmpfile();
-    int32_t umbral_ = umbralArbolEsferas;
-    Punto esquina_ = Esquina;
-    uint32_t semilla_ = semillaInicial;
     int32_t total_ = TOTAL;
 };
 
@@ -96,17 +95,17 @@ bool Iguales(const Pelicula& a, const Pelicula& b) { return MismasSumas(a, b) &&
 // whole table searched plainly; the shared-out pass is the same with one
 // worker and with four.
 TEST_F(EscenaGrande, MilesDeEsferasEnAmbosModos) {
-    ASSERT_TRUE(tablaBusqueda.conArboles);
+    ASSERT_TRUE(escena.tabla.conArboles);
     const auto arbol = Pase(0);
     const auto uno = Pase(1), cuatro = Pase(4);
     EXPECT_TRUE(Iguales(*uno, *cuatro)) << "four workers differ from one";
-    umbralArbolEsferas = MAX_OBJETOS;
-    PrepararObjetos();
-    ASSERT_FALSE(tablaBusqueda.conArboles);
+    escena.umbralArbolEsferas = MAX_OBJETOS;
+    PrepararEscena(escena);
+    ASSERT_FALSE(escena.tabla.conArboles);
     const auto llana = Pase(0);
     EXPECT_TRUE(Iguales(*arbol, *llana)) << "the hierarchy's pass is not the plain table's";
     // Not a picture of the floor alone.
-    numObj = 1;
-    PrepararObjetos();
+    escena.objetos.resize(1);
+    PrepararEscena(escena);
     EXPECT_FALSE(Iguales(*Pase(0), *llana));
 }

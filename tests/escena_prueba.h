@@ -1,64 +1,47 @@
-// Fixture of the shading tests: small purpose-built scenes in the global
-// object table, with the settings, the scene and the generator put back
-// after each test.
+// Fixture of the shading tests: small purpose-built scenes, with the
+// settings and the generator put back after each test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/aleatorio.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
-#include "scene/mallas.h"
 
 namespace prueba_sombreado {
+
+// The scene a test builds, read by its helpers too; made afresh for each test.
+inline Escena escena;
 
 class EscenaPrueba : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memcpy(objetos_, objetos, sizeof objetos);
-        numObj_ = numObj;
         RECU_ = RECU, VECES_ = VECES, NSOM_ = NSOM;
-        Foco_ = Foco, LuzPos_ = LuzPos;
         generador_ = generador;
-        numLuces_ = numLuces;
-        std::memcpy(luces_, luces, sizeof luces);
-        constantes_ = constantesLuz;
         VECES = 0, RECU = 1, NSOM = 1;
-        LucesPorDefecto();
+        escena = Escena{};
     }
     void TearDown() override {
-        std::memcpy(objetos, objetos_, sizeof objetos);
-        numObj = numObj_;
-        QuitarMallas();
-        PrepararObjetos();
+        escena = Escena{};
         RECU = RECU_, VECES = VECES_, NSOM = NSOM_;
-        Foco = Foco_, LuzPos = LuzPos_;
         generador = generador_;
-        numLuces = numLuces_;
-        std::memcpy(luces, luces_, sizeof luces);
-        constantesLuz = constantes_;
     }
 
     // These objects, in this order, and nothing else.
     static void Poner(std::initializer_list<Objeto> lista) {
-        int32_t i = 0;
-        for (const Objeto& o : lista) objetos[i++] = o;
-        numObj = i;
-        PrepararObjetos();
+        escena.objetos.assign(lista.begin(), lista.end());
+        PrepararEscena(escena);
     }
 
 private:
-    Objeto objetos_[MAX_OBJETOS];
-    int32_t numObj_ = 0, RECU_ = 0, VECES_ = 0, NSOM_ = 0;
-    Punto Foco_{}, LuzPos_{};
+    int32_t RECU_ = 0, VECES_ = 0, NSOM_ = 0;
     Generador generador_;
-    int32_t numLuces_ = 1;
-    Luz luces_[MAX_LUCES];
-    ConstantesLuz constantes_;
 };
 
 inline Material Mate(Punto color, float reflexion = 0, float refraccion = 0, float brillo = 128) {
@@ -96,42 +79,50 @@ inline void EsperarPunto(Punto real, Punto esperado, double tol = 0) {
 // More objects than the built-in scenes hold, more than the fast one-ray
 // search takes: a floor, two walls and a grid of 48 balls, mirrors, glass and
 // matt ones, seen from the built-in eye.
-inline void PonerMuchas() {
-    int32_t n = 0;
-    objetos[n++] = Horizontal(-400, {0, 1, 0}, Mate({0.7f, 0.7f, 0.7f}, 0.2f));
-    objetos[n++] = Frontal(-3000, {0, 0, 1}, Mate({0.6f, 0.6f, 0.8f}));
-    objetos[n++] = Frontal(1500, {0, 0, -1}, Mate({0.8f, 0.5f, 0.3f}, 0.5f));
+inline void PonerMuchas(Escena& e) {
+    std::vector<Objeto>& objetos = e.objetos;
+    objetos.clear();
+    objetos.push_back( Horizontal(-400, {0, 1, 0}, Mate({0.7f, 0.7f, 0.7f}, 0.2f)));
+    objetos.push_back(Frontal(-3000, {0, 0, 1}, Mate({0.6f, 0.6f, 0.8f})));
+    objetos.push_back(Frontal(1500, {0, 0, -1}, Mate({0.8f, 0.5f, 0.3f}, 0.5f)));
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 6; ++j) {
             const Punto centro{-350.0f + 100.0f * i, -300.0f + 110.0f * j, -1200.0f - 60.0f * ((i + j) % 4)};
             const Material m = (i + j) % 3 == 0   ? Mate({0.9f, 0.9f, 0.9f}, 0.6f, 0, 64)
                                : (i + j) % 3 == 1 ? Mate({1, 1, 1}, 0.1f, 0.5f)
                                                   : Mate({0.3f + 0.08f * i, 0.5f, 0.9f - 0.1f * j});
-            objetos[n++] = Bola(centro, 45, m);
+            objetos.push_back(Bola(centro, 45, m));
         }
-    numObj = n;
-    PrepararObjetos();
-    LuzPos = {100, 500, -600};
+    e.luces[0].posicion = {100, 500, -600};
+    PrepararEscena(e);
 }
 
 // Surfaces that glow: a ball and a strip of the back wall give light by
 // themselves, seen directly, in a mirror ball, through a glass one and along
 // the paths; the floor and a matt ball only reflect.
-inline void PonerBrillante() {
+inline void PonerBrillante(Escena& e) {
     Material bola = Mate({0.2f, 0.2f, 0.2f});
     bola.emision = {3.0f, 2.0f, 0.5f};
     Material pared = Mate({0.5f, 0.5f, 0.6f});
     pared.emision = {0.0f, 0.4f, 0.8f};
-    int32_t n = 0;
-    objetos[n++] = Horizontal(-400, {0, 1, 0}, Mate({0.7f, 0.7f, 0.7f}, 0.1f));
-    objetos[n++] = Frontal(-3000, {0, 0, 1}, pared);
-    objetos[n++] = Bola({-250, -150, -1400}, 250, bola);
-    objetos[n++] = Bola({250, -200, -1200}, 200, Mate({0.9f, 0.9f, 0.9f}, 0.7f, 0, 64));
-    objetos[n++] = Bola({0, 150, -900}, 150, Mate({1, 1, 1}, 0.1f, 0.6f));
-    objetos[n++] = Bola({450, 250, -1800}, 200, Mate({0.3f, 0.7f, 0.3f}));
-    numObj = n;
-    PrepararObjetos();
-    LuzPos = {100, 500, -600};
+    e.objetos = {Horizontal(-400, {0, 1, 0}, Mate({0.7f, 0.7f, 0.7f}, 0.1f)),
+                 Frontal(-3000, {0, 0, 1}, pared),
+                 Bola({-250, -150, -1400}, 250, bola),
+                 Bola({250, -200, -1200}, 200, Mate({0.9f, 0.9f, 0.9f}, 0.7f, 0, 64)),
+                 Bola({0, 150, -900}, 150, Mate({1, 1, 1}, 0.1f, 0.6f)),
+                 Bola({450, 250, -1800}, 200, Mate({0.3f, 0.7f, 0.3f}))};
+    e.luces[0].posicion = {100, 500, -600};
+    PrepararEscena(e);
+}
+
+// The scene e into the described globals, for the plain renderer
+// (bench/literal/), which reads nothing else; e has one light.
+inline void PonerEnGlobales(const Escena& e) {
+    numObj = static_cast<int32_t>(e.objetos.size());
+    std::copy(e.objetos.begin(), e.objetos.end(), objetos);
+    Foco = e.foco;
+    Esquina = e.esquina;
+    LuzPos = e.luces[0].posicion;
 }
 
 }  // namespace prueba_sombreado

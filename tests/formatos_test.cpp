@@ -13,9 +13,9 @@
 #include "carpeta_temporal.h"
 #include "imagenes_prueba.h"
 #include "platform/fichero.h"
+#include "render/checkpoint/punto_control.h"
 #include "render/output/exr_crudo.h"
 #include "render/output/formatos.h"
-#include "render/checkpoint/punto_control.h"
 
 
 TEST(Formatos, PorLaExtension) {

@@ -20,10 +20,12 @@ namespace {
 const std::string kViejo = "an older snapshot, which must survive a failed write";
 const std::string kGuardando = "\nGuardando ZorvRay.ppm...";
 
+Pelicula pelicula;
+
 // The snapshot routine as the render thread calls it, then the wait for
 // the writer thread that the end of the program makes.
 void Guardar() {
-    HacerFoto(MotivoFoto::Programada, PuntoControl{});
+    HacerFoto(pelicula, MotivoFoto::Programada, PuntoControl{});
     TerminarFotos();
 }
 

@@ -18,14 +18,14 @@
 
 namespace {
 
-using Busqueda = int32_t (*)(Punto&, Punto, Punto, int32_t);
+using Busqueda = int32_t (*)(const Escena&, Punto&, Punto, Punto, int32_t);
 
 struct Rayo {
     Punto origen, objetivo;
     int32_t excluido;
 };
 
-using BusquedaDeVarios = void (*)(const Rayo*, int32_t, int32_t*, Punto*);
+using BusquedaDeVarios = void (*)(const Escena&, const Rayo*, int32_t, int32_t*, Punto*);
 
 
 // The loose rays W at a time in the lanes of one search, or K packets of W
@@ -33,7 +33,8 @@ using BusquedaDeVarios = void (*)(const Rayo*, int32_t, int32_t*, Punto*);
 // first ray, whose answers are dropped. With an origin, the rays all start
 // there and its terms are made beforehand.
 template <int W, int K = 1>
-void BuscarEnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos, const OrigenComun* origen) {
+void BuscarEnCarriles(const Escena& escena, const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos,
+                      const OrigenComun* origen) {
     using V = simd::fixed_size_simd<double, W>;
     for (int32_t k0 = 0; k0 < n; k0 += W * K) {
         alignas(64) double c[K][7][W];
@@ -50,7 +51,7 @@ void BuscarEnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* imp
             carriles[j] = RayosEnCarriles<V>{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
         }
         ChoquesEnCarriles<V> h[K];
-        IntersecPaquetesConMallas<K>(carriles, tablaBusqueda, origen, h);
+        IntersecPaquetesConMallas<K>(carriles, escena, origen, h);
         for (int j = 0; j < K; ++j) {
             h[j].indice.copy_to(c[j][0], simd::vector_aligned);
             h[j].hx.copy_to(c[j][1], simd::vector_aligned);
@@ -66,24 +67,24 @@ void BuscarEnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* imp
 }
 
 template <int W, int K = 1>
-void EnCarriles(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
-    BuscarEnCarriles<W, K>(rayos, n, indices, impactos, nullptr);
+void EnCarriles(const Escena& e, const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+    BuscarEnCarriles<W, K>(e, rayos, n, indices, impactos, nullptr);
 }
 
 // The rays of each origin together, from that origin's terms; rays that
 // exclude an object go alone, as the common-origin rays never exclude one.
 template <int W, int K = 1>
-void EnCarrilesDesde(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
+void EnCarrilesDesde(const Escena& e, const Rayo* rayos, int32_t n, int32_t* indices, Punto* impactos) {
     std::vector<bool> hecho(n, false);
     for (int32_t a = 0; a < n; ++a) {
         if (hecho[a]) continue;
         if (rayos[a].excluido >= 0) {
-            BuscarEnCarriles<W>(rayos + a, 1, indices + a, impactos + a, nullptr);
+            BuscarEnCarriles<W>(e, rayos + a, 1, indices + a, impactos + a, nullptr);
             continue;
         }
         const Punto origen = rayos[a].origen;
         static OrigenComun o;  // too large for a stack
-        PrepararOrigen(o, origen);
+        PrepararOrigen(o, e.tabla, origen);
         std::vector<Rayo> grupo;
         std::vector<int32_t> posiciones;
         for (int32_t k = a; k < n; ++k)
@@ -95,7 +96,7 @@ void EnCarrilesDesde(const Rayo* rayos, int32_t n, int32_t* indices, Punto* impa
         std::vector<int32_t> i(grupo.size());
         std::vector<Punto> h(grupo.size());
         for (size_t k = 0; k < grupo.size(); ++k) h[k] = impactos[posiciones[k]];
-        BuscarEnCarriles<W, K>(grupo.data(), static_cast<int32_t>(grupo.size()), i.data(), h.data(), &o);
+        BuscarEnCarriles<W, K>(e, grupo.data(), static_cast<int32_t>(grupo.size()), i.data(), h.data(), &o);
         for (size_t k = 0; k < grupo.size(); ++k) indices[posiciones[k]] = i[k], impactos[posiciones[k]] = h[k];
     }
 }
@@ -110,7 +111,10 @@ struct Forma {
 };
 
 std::vector<Forma> Formas() {
-    std::vector<Forma> formas{{"scalar", IntersecEscalar, nullptr},
+    const Busqueda escalar = [](const Escena& e, Punto& h, Punto o, Punto t, int32_t x) {
+        return IntersecEscalar(e.tabla, h, o, t, x);
+    };
+    std::vector<Forma> formas{{"scalar", escalar, nullptr},
                               {"dispatched", Intersec, nullptr, true},
                               {"lanes of 1", nullptr, EnCarriles<1>, true},
                               {"lanes of 2", nullptr, EnCarriles<2>, true},
@@ -138,13 +142,13 @@ std::string Texto(Punto p) {
 // Rays searched together are taken in a shuffled order, so that every kind
 // of ray shares its lanes with every other kind; the calls of several rays take 1 to 16
 // rays in turn, so every way a call can end short of full lanes is met.
-void Buscar(const Forma& f, const std::vector<Rayo>& rayos, Punto c, std::vector<int32_t>& indices,
+void Buscar(const Escena& e, const Forma& f, const std::vector<Rayo>& rayos, Punto c, std::vector<int32_t>& indices,
             std::vector<Punto>& impactos) {
     const size_t n = rayos.size();
     indices.assign(n, -7);
     impactos.assign(n, c);
     if (f.buscar) {
-        for (size_t k = 0; k < n; ++k) indices[k] = f.buscar(impactos[k], rayos[k].origen, rayos[k].objetivo, rayos[k].excluido);
+        for (size_t k = 0; k < n; ++k) indices[k] = f.buscar(e, impactos[k], rayos[k].origen, rayos[k].objetivo, rayos[k].excluido);
         return;
     }
     std::vector<size_t> orden(n);
@@ -155,24 +159,24 @@ void Buscar(const Forma& f, const std::vector<Rayo>& rayos, Punto c, std::vector
     std::vector<int32_t> i(n, -7);
     std::vector<Punto> h(n, c);
     for (size_t k0 = 0, largo = 1; k0 < n; k0 += largo, largo = largo % 16 + 1)
-        f.buscarVarios(&sueltos[k0], int32_t(std::min<size_t>(largo, n - k0)), &i[k0], &h[k0]);
+        f.buscarVarios(e, &sueltos[k0], int32_t(std::min<size_t>(largo, n - k0)), &i[k0], &h[k0]);
     for (size_t k = 0; k < n; ++k) indices[orden[k]] = i[k], impactos[orden[k]] = h[k];
 }
 
 // Every form against the plain search on the same rays: the same index and
 // the hit point to the bit (the caller's point untouched on a miss). Counts
 // the disagreements and tells the first.
-void Comparar(const std::vector<Rayo>& rayos, const char* escena) {
+void Comparar(const Escena& e, const std::vector<Rayo>& rayos, const char* escena) {
     std::vector<int32_t> literales(rayos.size());
     std::vector<Punto> esperados(rayos.size(), kCentinela);
     for (size_t k = 0; k < rayos.size(); ++k)
         literales[k] = IntersecLiteral(esperados[k], rayos[k].origen, rayos[k].objetivo, rayos[k].excluido);
-    const TablaBusqueda& t = tablaBusqueda;
+    const TablaBusqueda& t = e.tabla;
     for (const Forma& f : Formas()) {
         if (t.conArboles && !f.entera) continue;  // the spheres are left to their hierarchy
         std::vector<int32_t> indices;
         std::vector<Punto> impactos;
-        Buscar(f, rayos, kCentinela, indices, impactos);
+        Buscar(e, f, rayos, kCentinela, indices, impactos);
         int fallos = 0;
         std::string primero;
         for (size_t k = 0; k < rayos.size(); ++k) {
@@ -220,7 +224,7 @@ private:
 // Rays of a built-in scene (box half-depth hondo): from anywhere to anywhere,
 // from the eye across the picture and to the box's corners, origin equal to
 // target, and chains that start each ray at the last hit, excluding its object.
-std::vector<Rayo> RayosDeEscena(float hondo, uint32_t semilla) {
+std::vector<Rayo> RayosDeEscena(const Escena& e, float hondo, uint32_t semilla) {
     Azar g(semilla);
     std::vector<Rayo> rayos;
     for (int k = 0; k < 20000; ++k) {
@@ -233,10 +237,10 @@ std::vector<Rayo> RayosDeEscena(float hondo, uint32_t semilla) {
     }
     for (int y = 0; y < 600; y += 3)
         for (int x = 0; x < 800; x += 3)
-            rayos.push_back({Foco, {Esquina.x + x + g.Uniforme(0, 1), Esquina.y + y + g.Uniforme(0, 1), Esquina.z}, -1});
+            rayos.push_back({e.foco, {e.esquina.x + x + g.Uniforme(0, 1), e.esquina.y + y + g.Uniforme(0, 1), e.esquina.z}, -1});
     for (float x : {-1000.0f, 0.0f, 1000.0f})
         for (float y : {-1000.0f, 0.0f, 1000.0f})
-            for (float z : {-hondo, 0.0f, hondo}) rayos.push_back({Foco, {x, y, z}, -1});
+            for (float z : {-hondo, 0.0f, hondo}) rayos.push_back({e.foco, {x, y, z}, -1});
     for (int k = 0; k < 20000; ++k) {
         Punto P = g.EnCaja(900, hondo - 100);
         int32_t objeto = -1;
@@ -252,14 +256,16 @@ std::vector<Rayo> RayosDeEscena(float hondo, uint32_t semilla) {
     return rayos;
 }
 
-// The table in place of the built-in scene, prepared, and put back afterwards.
+// The table in the described globals, which the plain search reads, and
+// the scene taken from them, prepared.
 class BusquedaRapida : public TablaPrueba {
 protected:
-    static void Poner(const std::vector<Objeto>& lista, int32_t n) {
+    void Poner(const std::vector<Objeto>& lista, int32_t n) {
         for (size_t i = 0; i < lista.size(); ++i) objetos[i] = lista[i];
         numObj = n;
-        PrepararObjetos();
+        TomarTabla(escena);
     }
+    void Comparar(const std::vector<Rayo>& rayos, const char* nombre) { ::Comparar(escena, rayos, nombre); }
 };
 
 const Material kMate = CrearMaterial({1, 1, 1}, 0, 0, 1);
@@ -296,10 +302,10 @@ std::vector<Rayo> RayosCercanos(uint32_t semilla) {
 }  // namespace
 
 TEST_F(BusquedaRapida, EscenasPropiasComoLaBusquedaLlana) {
-    IniciarObjetos();
-    Comparar(RayosDeEscena(2950, 11), "diffuse scene");
-    IniciarObjetos2();
-    Comparar(RayosDeEscena(2500, 12), "mirrors scene");
+    EscenaPropia(escena, 1);
+    Comparar(RayosDeEscena(escena, 2950, 11), "diffuse scene");
+    EscenaPropia(escena, 0);
+    Comparar(RayosDeEscena(escena, 2500, 12), "mirrors scene");
 }
 
 TEST_F(BusquedaRapida, EscenasRarasComoLaBusquedaLlana) {
@@ -367,10 +373,10 @@ TEST_F(BusquedaRapida, EsferasEnLosExtremosDelRango) {
 TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
     Azar g(2024);
     int fallidas = 0;
-    for (int escena = 0; escena < 300; ++escena) {
+    for (int tabla = 0; tabla < 300; ++tabla) {
         std::vector<Objeto> lista;
         // Mostly small tables, now and then as many objects as planes may be.
-        const int n = escena % 50 == 49 ? MAX_PLANOS : g.Entero(1, 2 * OBJETOS_PROPIOS);
+        const int n = tabla % 50 == 49 ? MAX_PLANOS : g.Entero(1, 2 * OBJETOS_PROPIOS);
         for (int i = 0; i < n; ++i) {
             const int clase = g.Entero(0, 9);
             if (clase < 5)
@@ -381,7 +387,7 @@ TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
                 lista.push_back(Otro(g.Entero(2, 5)));
         }
         Poner(lista, n);
-        Comparar(RayosCercanos(5000 + escena), ("random table " + std::to_string(escena)).c_str());
+        Comparar(RayosCercanos(5000 + tabla), ("random table " + std::to_string(tabla)).c_str());
         if (HasFailure() && ++fallidas > 3) break;  // the first few tell enough
     }
 }
@@ -400,8 +406,8 @@ TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
         else lista.push_back(Bola(g.EnCaja(300, 300), g.Uniforme(0.5f, 60.0f)));
     }
     Poner(lista, int32_t(lista.size()));
-    ASSERT_TRUE(tablaBusqueda.conArboles);
-    ASSERT_FALSE(arbolEsferas.bvh.nodos.empty());
+    ASSERT_TRUE(escena.tabla.conArboles);
+    ASSERT_FALSE(escena.arbolEsferas.bvh.nodos.empty());
     std::vector<Rayo> rayos = RayosCercanos(91);
     for (int k = 0; k < 6000; ++k) {
         const int32_t i = g.Entero(0, int32_t(lista.size()) - 1);
@@ -414,7 +420,7 @@ TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
         rayos.push_back({g.EnCaja(300, 300), g.EnCaja(300, 300), g.Entero(-1, 239)});
     }
     Comparar(rayos, "many spheres");
-    using Forma = ChoqueEsfera (*)(Punto, Punto, float, int32_t, int32_t);
+    using Forma = ChoqueEsfera (*)(const ArbolEsferas&, Punto, Punto, float, int32_t, int32_t);
     std::vector<std::pair<const char*, Forma>> formas{{"generic", EsferaMasCercaBase}};
 #if ZORV_CON_AVX2
     if (UsarAvx2()) formas.push_back({"AVX2", EsferaMasCercaAvx2});
@@ -425,8 +431,8 @@ TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
             const Punto d = VectorDirector(r.origen, r.objetivo);
             // Against no table hit, and against one all spheres beyond it lose to.
             for (const auto& [mejor, indice] : {std::pair{DISTANCIA_MAXIMA, -1}, std::pair{250.0f, 130}}) {
-                const ChoqueEsfera a = EsferaMasCercaTodas(r.origen, d, mejor, indice, r.excluido);
-                const ChoqueEsfera b = forma(r.origen, d, mejor, indice, r.excluido);
+                const ChoqueEsfera a = EsferaMasCercaTodas(escena.arbolEsferas, r.origen, d, mejor, indice, r.excluido);
+                const ChoqueEsfera b = forma(escena.arbolEsferas, r.origen, d, mejor, indice, r.excluido);
                 fallos += a.indice != b.indice || (a.indice >= 0 && !MismosBits(a.impacto, b.impacto));
             }
         }
@@ -452,22 +458,20 @@ TEST_F(BusquedaRapida, MilesDeEsferasComoLaTablaLlana) {
         rayos.push_back({g.EnCaja(6000, 6000), g.EnCaja(3000, 3000), -1});
     }
     const auto buscar = [&](int32_t umbral) {
-        umbralArbolEsferas = umbral;
+        escena.umbralArbolEsferas = umbral;
         Poner(lista, int32_t(lista.size()));
         std::vector<std::pair<int32_t, Punto>> r;
         for (const Rayo& y : rayos) {
             Punto h{};
-            const int32_t i = Intersec(h, y.origen, y.objetivo, y.excluido);
+            const int32_t i = Intersec(escena, h, y.origen, y.objetivo, y.excluido);
             r.push_back({i, i >= 0 ? h : Punto{}});
         }
         return r;
     };
-    const int32_t umbral = umbralArbolEsferas;
-    const auto arbol = buscar(umbral);
-    EXPECT_TRUE(tablaBusqueda.conArboles);
-    EXPECT_EQ(tablaBusqueda.n, 2001);
+    const auto arbol = buscar(UMBRAL_ARBOL_ESFERAS);
+    EXPECT_TRUE(escena.tabla.conArboles);
+    EXPECT_EQ(escena.tabla.n, 2001);
     const auto llana = buscar(MAX_OBJETOS);
-    umbralArbolEsferas = umbral;
     int fallos = 0, choques = 0;
     for (size_t k = 0; k < rayos.size(); ++k) {
         fallos += arbol[k].first != llana[k].first || !MismosBits(arbol[k].second, llana[k].second);
@@ -483,6 +487,7 @@ TEST(LimiteDeDistancia, CuadradoMaximoEsElPrimeroQueLlega) {
     const double T = CuadradoMaximo();
     EXPECT_GE(static_cast<float>(std::sqrt(T)), DISTANCIA_MAXIMA);
     EXPECT_LT(static_cast<float>(std::sqrt(std::nextafter(T, 0.0))), DISTANCIA_MAXIMA);
-    PrepararObjetos();
-    EXPECT_EQ(tablaBusqueda.cuadradoMaximo, T);
+    Escena e;
+    PrepararEscena(e);
+    EXPECT_EQ(e.tabla.cuadradoMaximo, T);
 }

@@ -13,17 +13,11 @@ const Material kMate = CrearMaterial({1, 1, 1}, 0, 0, 1);
 
 bool Igual(Punto a, Punto b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// A small table of objects in place of the built-in scene, restored afterwards.
+// A small table of objects of the test's own.
 class Interseccion : public TablaPrueba {
 protected:
-    static void Poner(std::initializer_list<Objeto> lista) {
-        int i = 0;
-        for (const Objeto& o : lista) objetos[i++] = o;
-        numObj = i;
-        PrepararObjetos();
-    }
     // The example scene: a plane behind two spheres on the -z axis.
-    static void EscenaEjemplo() {
+    void EscenaEjemplo() {
         Poner({CrearObjetoP(CrearPlano({0, 0, -10}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}), kMate),
                CrearObjetoE(CrearEsfera({0, 0, -10}, 2), kMate),
                CrearObjetoE(CrearEsfera({0, 0, -5}, 1), kMate)});
@@ -51,35 +45,32 @@ TEST_F(Interseccion, EscenaDeEjemplo) {
     };
     for (const Caso& c : casos) {
         Punto impacto = kCentinela;
-        EXPECT_EQ(Intersec(impacto, {0, 0, 0}, c.objetivo, c.excluido), c.esperado) << c.nombre;
+        EXPECT_EQ(Intersec(escena, impacto, {0, 0, 0}, c.objetivo, c.excluido), c.esperado) << c.nombre;
         EXPECT_TRUE(Igual(impacto, c.impacto)) << c.nombre;
     }
 }
 
 TEST_F(Interseccion, TablaVaciaNoTocaElImpacto) {
     EscenaEjemplo();
-    for (int32_t n : {0, -1, -100}) {
-        numObj = n;
-        PrepararObjetos();
-        Punto impacto = kCentinela;
-        EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), -1) << n;
-        EXPECT_TRUE(Igual(impacto, kCentinela)) << n;
-    }
+    Poner({});
+    Punto impacto = kCentinela;
+    EXPECT_EQ(Intersec(escena, impacto, {0, 0, 0}, {0, 0, -1}, -1), -1);
+    EXPECT_TRUE(Igual(impacto, kCentinela));
 }
 
 TEST_F(Interseccion, EmpateGuardaElIndiceMenor) {
     Poner({CrearObjetoP(CrearPlano({0, 0, -10}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}), kMate),
            CrearObjetoP(CrearPlano({5, 5, -10}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}), kMate)});
     Punto impacto;
-    EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), 0);
-    EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, 0), 1);
+    EXPECT_EQ(Intersec(escena, impacto, {0, 0, 0}, {0, 0, -1}, -1), 0);
+    EXPECT_EQ(Intersec(escena, impacto, {0, 0, 0}, {0, 0, -1}, 0), 1);
 }
 
 TEST_F(Interseccion, LimiteLejano) {
     for (const auto& [distancia, esperado] : {std::pair{999999.0f, -1}, {999998.0f, 0}}) {
         Poner({CrearObjetoP(CrearPlano({0, 0, -distancia}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}), kMate)});
         Punto impacto;
-        EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), esperado) << distancia;
+        EXPECT_EQ(Intersec(escena, impacto, {0, 0, 0}, {0, 0, -1}, -1), esperado) << distancia;
     }
 }
 
@@ -88,22 +79,22 @@ TEST_F(Interseccion, LimiteLejano) {
 TEST_F(Interseccion, PlanoCambiadoSeMideDeNuevo) {
     Poner({CrearObjetoP(CrearPlano({0, 0, -10}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}), kMate)});
     Punto impacto;
-    ASSERT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), 0);
-    objetos[0].plano.dir2 = {0, 0, 1};  // now parallel to the ray
-    PrepararObjetos();
-    EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), -1);
-    objetos[0].plano.dir1 = {0, 1, 0};
-    objetos[0].plano.dir2 = {1, 0, 0};
-    PrepararObjetos();
-    EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), 0);
+    ASSERT_EQ(Intersec(escena, impacto, {0, 0, 0}, {0, 0, -1}, -1), 0);
+    escena.objetos[0].plano.dir2 = {0, 0, 1};  // now parallel to the ray
+    PrepararEscena(escena);
+    EXPECT_EQ(Intersec(escena, impacto, {0, 0, 0}, {0, 0, -1}, -1), -1);
+    escena.objetos[0].plano.dir1 = {0, 1, 0};
+    escena.objetos[0].plano.dir2 = {1, 0, 0};
+    PrepararEscena(escena);
+    EXPECT_EQ(Intersec(escena, impacto, {0, 0, 0}, {0, 0, -1}, -1), 0);
 }
 
 TEST_F(Interseccion, TipoDesconocidoSeSalta) {
     EscenaEjemplo();
-    objetos[2].tipo = 7;
-    PrepararObjetos();
+    escena.objetos[2].tipo = 7;
+    PrepararEscena(escena);
     Punto impacto;
-    EXPECT_EQ(Intersec(impacto, {0, 0, 0}, {0, 0, -1}, -1), 1);
+    EXPECT_EQ(Intersec(escena, impacto, {0, 0, 0}, {0, 0, -1}, -1), 1);
     EXPECT_TRUE(Igual(impacto, {0, 0, -8}));
 }
 
@@ -158,10 +149,11 @@ TEST(IntersecPlano, Casos) {
 
 // Every ray from inside the closed box meets a wall: the scenes have no sky.
 TEST(Caja, RayoDesdeDentroSiempreChoca) {
-    IniciarObjetos();
+    Escena escena;
+    EscenaPropia(escena, 1);
     const Punto dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {1, 1, 1}};
     for (const Punto& d : dirs) {
         Punto impacto;
-        EXPECT_GE(Intersec(impacto, Foco, SumaVectores(Foco, d), -1), 0);
+        EXPECT_GE(Intersec(escena, impacto, escena.foco, SumaVectores(escena.foco, d), -1), 0);
     }
 }

@@ -9,8 +9,8 @@
 #include "platform/cpu.h"
 #include "render/denoise/limpieza.h"
 #include "render/denoise/limpieza_ajuste.h"
+#include "render/film/muestra.h"
 #include "render/film/ruido.h"
-#include "render/passes/trazado.h"
 
 namespace {
 
@@ -34,10 +34,10 @@ void Llenar(Pelicula& p, int32_t pases, float ruido, Z zona) {
             for (int32_t k = 1; k <= pases; ++k) {
                 const float f = u(azar);
                 const Punto m{z.color.x * f, z.color.y * f, z.color.z * f};
-                SumarMuestra(p.suma.datos[c], m);
-                if (PaseDeMitad(k)) SumarMuestra(p.mitad.datos[c], m);
-                SumarMuestra(p.albedo.datos[c], z.albedo);
-                SumarMuestra(p.normal.datos[c], z.normal);
+                SumarPunto(p.suma.datos[c], m);
+                if (PaseDeMitad(k)) SumarPunto(p.mitad.datos[c], m);
+                SumarPunto(p.albedo.datos[c], z.albedo);
+                SumarPunto(p.normal.datos[c], z.normal);
             }
             p.muestras.datos[c] = static_cast<float>(pases);
         }

@@ -31,14 +31,14 @@ struct Luces : EscenaPrueba {
     // light, and a ball (object 1) that hides P from (-200, 50, 0).
     static void Suelo() {
         Poner({Horizontal(0, kArriba, Mate(kColor)), Bola({-100, 25, 0}, 10, Mate({1, 1, 1}))});
-        LuzPos = {0, 100, 0};
-        Foco = {0, 50, 200};
-        LucesPorDefecto();
-        luces[0].arista = 0.0f;
+        escena.numLuces = 1;
+        escena.luces[0] = Luz{{0, 100, 0}, LUZ_POR_DEFECTO.intensidad, 0.0};
+        escena.constantes = CONSTANTES_POR_DEFECTO;
+        escena.foco = {0, 50, 200};
     }
     static Punto Sombrea(uint64_t& sorteos) {
         const uint64_t antes = generador.sorteos;
-        const Punto c = Sombrear(0, 0, kP, 1.0f, Foco);
+        const Punto c = Sombrear(escena, 0, 0, kP, 1.0f, escena.foco);
         sorteos = generador.sorteos - antes;
         return c;
     }
@@ -48,7 +48,7 @@ struct Luces : EscenaPrueba {
 // formulas: f = k / (k0 + k1 d + k2 d²), the diffuse level 1, the highlight
 // (1/√2)^128 × f, plus the ambient term.
 Punto Lleno(float d, float k, float a) {
-    const double* c = constantesLuz.atenuacion;
+    const double* c = escena.constantes.atenuacion;
     const double f = k / (c[0] + c[1] * d + c[2] * d * d);
     const double S = std::pow(std::sqrt(0.5), 128.0) * f;
     return Punto{float((f + a) * kColor.x + S), float((f + a) * kColor.y + S), float((f + a) * kColor.z + S)};
@@ -70,13 +70,13 @@ TEST_F(Luces, CadaLuzSumaSuTermino) {
         for (int32_t nsom : {1, 3}) {
             Suelo();
             NSOM = nsom;
-            luces[0].intensidad = c.intensidad;
+            escena.luces[0].intensidad = c.intensidad;
             uint64_t sorteosUna = 0, sorteosDos = 0;
             SembrarAleatorio(5);
             const Punto una = Sombrea(sorteosUna);
-            luces[0].intensidad = 1.0f;
-            luces[1] = c.otra;
-            numLuces = 2;
+            escena.luces[0].intensidad = 1.0f;
+            escena.luces[1] = c.otra;
+            escena.numLuces = 2;
             SembrarAleatorio(5);
             const Punto dos = Sombrea(sorteosDos);
             EXPECT_TRUE(MismosBits(una, dos)) << c.nombre << ", NSOM " << nsom;
@@ -90,21 +90,21 @@ TEST_F(Luces, CadaLuzSumaSuTermino) {
 // exact place, with no draw of its own.
 TEST_F(Luces, LosCaminosSumanCadaLuzSinSorteos) {
     Poner({Horizontal(0, kArriba, Mate(kColor)), Horizontal(300, {0, -1, 0}, Mate({0.5f, 0.7f, 0.9f}))});
-    LuzPos = {50, 200, -30};
+    escena.luces[0].posicion = {50, 200, -30};
     VECES = 1;
     for (int32_t recu : {1, 3}) {
-        luces[0].intensidad = 2.0f;
-        numLuces = 1;
+        escena.luces[0].intensidad = 2.0f;
+        escena.numLuces = 1;
         SembrarAleatorio(11);
         uint64_t antes = generador.sorteos;
-        const Punto una = recupath(kP, kArriba, 0, recu);
+        const Punto una = recupath(escena, kP, kArriba, 0, recu);
         const uint64_t sorteos = generador.sorteos - antes;
-        luces[0].intensidad = 1.0f;
-        luces[1] = Luz{LuzPos, 1.0f, 30.0f};
-        numLuces = 2;
+        escena.luces[0].intensidad = 1.0f;
+        escena.luces[1] = Luz{escena.luces[0].posicion, 1.0f, 30.0f};
+        escena.numLuces = 2;
         SembrarAleatorio(11);
         antes = generador.sorteos;
-        const Punto dos = recupath(kP, kArriba, 0, recu);
+        const Punto dos = recupath(escena, kP, kArriba, 0, recu);
         EXPECT_TRUE(MismosBits(una, dos)) << recu;
         EXPECT_EQ(generador.sorteos - antes, sorteos) << recu;
         EXPECT_GT(una.x, 0.0f);
@@ -130,9 +130,9 @@ TEST_F(Luces, CadaConstanteCambiaElColorComoDice) {
     };
     for (const auto& c : casos) {
         Suelo();
-        LuzPos = c.luz;
-        luces[0].intensidad = c.intensidad;
-        constantesLuz = ConstantesLuz{c.ambiente, {c.k0, c.k1, c.k2}};
+        escena.luces[0].posicion = c.luz;
+        escena.luces[0].intensidad = c.intensidad;
+        escena.constantes = ConstantesLuz{c.ambiente, {c.k0, c.k1, c.k2}};
         uint64_t sorteos = 0;
         const Punto color = Sombrea(sorteos);
         const Punto esperado = c.oscuro ? Punto{float(double(c.ambiente) * kColor.x), float(double(c.ambiente) * kColor.y),
@@ -152,14 +152,14 @@ TEST_F(Luces, LaAristaDelCuboHaceLaSombra) {
     } casos[] = {{0.0f, true}, {200.0f, false}};
     for (const auto& c : casos) {
         Suelo();
-        LuzPos = {-200, 50, 0};
+        escena.luces[0].posicion = {-200, 50, 0};
         // Just outside the ball's shadow: the ray from the light passes 1 above its top.
         const Punto P{-200.0f + 100.0f * 50.0f / 14.0f, 0, 0};
         NSOM = 64;
-        luces[0].arista = c.arista;
+        escena.luces[0].arista = c.arista;
         SembrarAleatorio(3);
         const uint64_t antes = generador.sorteos;
-        const float s = sombras(P, 0);
+        const float s = sombras(escena, P, 0);
         EXPECT_EQ(generador.sorteos - antes, 192u);
         if (c.entero)
             EXPECT_EQ(s, 1.0f);
@@ -171,12 +171,11 @@ TEST_F(Luces, LaAristaDelCuboHaceLaSombra) {
 // The refraction index bends the refracted ray: index 1 does not bend it,
 // 1.33 is the default bend.
 TEST_F(Luces, ElIndiceDeRefraccionDoblaElRayo) {
-    Foco = {0, 0, 0};
     const struct {
         double indice;
         Punto esperado;
     } casos[] = {{1.0, {1.70711f, 0, -1.70711f}}, {1.33, {1.60096f, 0, -1.79928f}}, {2.0, {1.44721f, 0, -1.89443f}}};
-    for (const auto& c : casos) EsperarPunto(Refraccion({1, 0, -1}, {0, 0, 1}, c.indice), c.esperado, 1e-5);
+    for (const auto& c : casos) EsperarPunto(Refraccion({1, 0, -1}, {0, 0, 1}, {0, 0, 0}, c.indice), c.esperado, 1e-5);
 }
 
 // A whole pass of a scene file: two lights at one place with hard shadows
@@ -185,7 +184,7 @@ TEST_F(Luces, ElIndiceDeRefraccionDoblaElRayo) {
 // then takes two samples so that the draws fall alike) and shared out
 // (where the second light's samples draw apart), with either sampler.
 TEST_F(Luces, DosLucesJuntasSonUnaDelDobleEnCadaModo) {
-    const auto escena = [](const std::string& luces) {
+    const auto texto = [](const std::string& luces) {
         return R"({"camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]}, "lights": [)" + luces + R"(],
           "ambient": 0.02,
           "materials": {"suelo": {"color": [0.8, 0.7, 0.6], "reflection": 0.2},
@@ -198,17 +197,17 @@ TEST_F(Luces, DosLucesJuntasSonUnaDelDobleEnCadaModo) {
             {"type": "sphere", "center": [400, -500, -1500], "radius": 450, "material": "vidrio"},
             {"type": "sphere", "center": [200, 300, -3000], "radius": 500, "material": "mate"}]})";
     };
-    const std::string una = escena(R"({"position": [300, 900, -1500], "cube_edge": 0, "intensity": 2})");
-    const std::string sencilla = escena(R"({"position": [300, 900, -1500], "cube_edge": 0})");
-    const std::string dos = escena(R"({"position": [300, 900, -1500], "cube_edge": 0},
+    const std::string una = texto(R"({"position": [300, 900, -1500], "cube_edge": 0, "intensity": 2})");
+    const std::string sencilla = texto(R"({"position": [300, 900, -1500], "cube_edge": 0})");
+    const std::string dos = texto(R"({"position": [300, 900, -1500], "cube_edge": 0},
                                       {"position": [300, 900, -1500], "cube_edge": 0})");
-    const auto pase = [](const std::string& texto, bool repartido, int32_t nsom) {
-        EscenaFichero e;
+    const auto pase = [](const std::string& t, bool repartido, int32_t nsom, Muestreo muestreo) {
+        EscenaFichero f;
         std::string error;
-        EXPECT_TRUE(LeerEscena(texto, "luces.json", e, error)) << error;
-        AplicarEscena(e);
+        EXPECT_TRUE(LeerEscena(t, "luces.json", f, error)) << error;
+        AplicarEscena(f, escena);
         VECES = 1, RECU = 2, NSOM = nsom;
-        return UnPaseDe(21, repartido, false);
+        return UnPaseDe(escena, 21, repartido, false, muestreo);
     };
     const struct {
         const char* nombre;
@@ -220,18 +219,13 @@ TEST_F(Luces, DosLucesJuntasSonUnaDelDobleEnCadaModo) {
         {"shared out, Sobol points", true, Muestreo::sobol, 1},
         {"shared out, keyed draws", true, Muestreo::aleatorio, 1},
     };
-    const Muestreo antes = muestreoRepartido;
     const int32_t total = TOTAL;
-    const uint32_t semilla = semillaInicial;
     for (const auto& c : casos) {
-        muestreoRepartido = c.muestreo;
-        const auto conDos = pase(dos, c.repartido, 1);
-        EXPECT_TRUE(MismasSumas(*conDos, *pase(una, c.repartido, c.nsomUna))) << c.nombre;
-        EXPECT_FALSE(MismasSumas(*conDos, *pase(sencilla, c.repartido, c.nsomUna))) << c.nombre;
+        const auto conDos = pase(dos, c.repartido, 1, c.muestreo);
+        EXPECT_TRUE(MismasSumas(*conDos, *pase(una, c.repartido, c.nsomUna, c.muestreo))) << c.nombre;
+        EXPECT_FALSE(MismasSumas(*conDos, *pase(sencilla, c.repartido, c.nsomUna, c.muestreo))) << c.nombre;
     }
-    muestreoRepartido = antes;
     TOTAL = total;
-    semillaInicial = semilla;
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "escena_prueba.h"
-#include "luz_prueba.h"
-#include "shading/luz.h"
 #include "lanes/carril_simd.h"
+#include "luz_prueba.h"
 #include "shading/formulas.h"
+#include "shading/luz.h"
 #include "shading/rayos.h"
 
 using namespace prueba_sombreado;
@@ -51,27 +51,27 @@ TEST_F(Sombras, FraccionDeMuestrasQueVenElPunto) {
     for (const CasoSombra& c : casos) {
         SCOPED_TRACE(c.porque);
         Poner({Horizontal(0, kArriba, kGris)});
-        for (const Objeto& o : c.extra) objetos[numObj++] = o;
-        PrepararObjetos();
-        LuzPos = {0, 1000, 0};
+        for (const Objeto& o : c.extra) escena.objetos.push_back(o);
+        PrepararEscena(escena);
+        escena.luces[0].posicion = {0, 1000, 0};
         NSOM = c.nsom;
         SembrarAleatorio(c.semilla);
-        EXPECT_EQ(sombras({0, 0, 0}, 0), c.esperado);
+        EXPECT_EQ(sombras(escena, {0, 0, 0}, 0), c.esperado);
     }
 }
 
 TEST_F(Sombras, ElLadoOcultoDeUnaEsferaCuentaComoVisto) {
     // Only indices are compared: the ray meets the sphere's lit side first.
     Poner({Bola({0, 0, 0}, 10, kGris)});
-    LuzPos = {0, 1000, 0};
+    escena.luces[0].posicion = {0, 1000, 0};
     NSOM = 3;
     SembrarAleatorio(5);
-    EXPECT_EQ(sombras({0, -10, 0}, 0), 1.0f);
+    EXPECT_EQ(sombras(escena, {0, -10, 0}, 0), 1.0f);
 }
 
 TEST_F(Sombras, TresSorteosYUnRayoPorMuestra) {
     Poner({Horizontal(0, kArriba, kGris)});
-    LuzPos = {0, 1000, 0};
+    escena.luces[0].posicion = {0, 1000, 0};
     struct {
         int32_t nsom;
         uint64_t sorteos, rayos;
@@ -89,7 +89,7 @@ TEST_F(Sombras, TresSorteosYUnRayoPorMuestra) {
         SCOPED_TRACE(testing::Message() << "NSOM " << c.nsom << " " << c.porque);
         NSOM = c.nsom;
         const uint64_t sorteos = generador.sorteos, rayos = RayosTrazados;
-        EXPECT_EQ(sombras({0, 0, 0}, 0), c.fraccion);
+        EXPECT_EQ(sombras(escena, {0, 0, 0}, 0), c.fraccion);
         EXPECT_EQ(generador.sorteos - sorteos, c.sorteos);
         EXPECT_EQ(RayosTrazados - rayos, c.rayos);
     }
@@ -213,8 +213,8 @@ struct PuntosDeLuz {
 template <class V>
 void NivelesEnCarriles(PuntosDeLuz& p) {
     constexpr int W = Carril<V>::ancho;
-    const PuntoC<V> luz = Difundir<V>(LuzPos);
-    const AtenuacionC<V> a = PrepararAtenuacionC<V>(luces[0].intensidad);
+    const PuntoC<V> luz = Difundir<V>(escena.luces[0].posicion);
+    const AtenuacionC<V> a = PrepararAtenuacionC<V>(escena.constantes, escena.luces[0].intensidad);
     for (int32_t k = 0; k < p.n; k += W) {
         const auto cargar = [&](const float* x) { return Carril<V>::Cargar(x + k); };
         const PuntoC<V> P{cargar(p.px), cargar(p.py), cargar(p.pz)};
@@ -234,8 +234,8 @@ void NivelesEnCarriles(PuntosDeLuz& p) {
 // or a coordinate is not a number.
 TEST(NivelesDeLuz, EnTablaComoUnoAUno) {
     const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-    const Punto luz = LuzPos;
-    LuzPos = {0, 750, -2250};
+    const Punto luz = escena.luces[0].posicion;
+    escena.luces[0].posicion = {0, 750, -2250};
     std::mt19937 g(3);
     std::uniform_real_distribution<float> u(-3000, 3000), s(-1.2f, 1.2f);
     static PuntosDeLuz p;
@@ -248,7 +248,7 @@ TEST(NivelesDeLuz, EnTablaComoUnoAUno) {
         p.sombra[k] = sombra;
     };
     for (int k = 0; k < 240; ++k) poner({u(g), u(g), u(g)}, {s(g), s(g), s(g)}, float(k % 3) / 2);
-    poner(LuzPos, {0, 1, 0}, 1);                        // at the light: no direction
+    poner(escena.luces[0].posicion, {0, 1, 0}, 1);                        // at the light: no direction
     poner({0, -1000, 0}, {0, 0, 0}, 1);                 // a zero normal
     poner({0, 750, -2000}, {0, 0, 1}, 1);               // the light straight along the view: no half-way vector
     poner({NAN, 0, 0}, {0, 1, 0}, 1);
@@ -262,10 +262,10 @@ TEST(NivelesDeLuz, EnTablaComoUnoAUno) {
     // The one-lane form against the cosines written plainly.
     for (int32_t k = 0; k < p.n; ++k) {
         const Punto P{p.px[k], p.py[k], p.pz[k]}, N{p.nx[k], p.ny[k], p.nz[k]};
-        const Rumbo r = RumboDe(LuzPos, P);
+        const Rumbo r = RumboDe(escena.luces[0].posicion, P);
         ASSERT_EQ(bits(una.difuso[k]), bits(Ilu(r.u, N))) << k;
         ASSERT_EQ(bits(una.brillo[k]), bits(Ilu(Punto{r.u.x + 0.0f, r.u.y + 0.0f, r.u.z - 1.0f}, N))) << k;
-        ASSERT_EQ(bits(una.f[k]), bits(float(double(p.sombra[k]) * AtenuacionLuz(r.distancia)))) << k;
+        ASSERT_EQ(bits(una.f[k]), bits(float(double(p.sombra[k]) * AtenuacionLuz(escena.constantes, r.distancia)))) << k;
     }
     NivelesEnCarriles<simd::simd<double, simd::simd_abi::deduce_t<double, 4>>>(p);
     for (int32_t k = 0; k < p.n; ++k) {
@@ -273,5 +273,5 @@ TEST(NivelesDeLuz, EnTablaComoUnoAUno) {
         EXPECT_EQ(bits(p.difuso[k]), bits(una.difuso[k])) << k;
         EXPECT_EQ(bits(p.brillo[k]), bits(una.brillo[k])) << k;
     }
-    LuzPos = luz;
+    escena.luces[0].posicion = luz;
 }

@@ -24,6 +24,7 @@
 namespace {
 
 using prueba_sombreado::EscenaPrueba;
+using prueba_sombreado::escena;
 namespace simd = std::experimental;
 
 const Material kMate = CrearMaterial({0.5f, 0.5f, 0.5f}, 0.0f, 0.0f, 64.0f);
@@ -36,10 +37,10 @@ struct Respuesta {
 // Every object in index order, the table's then the triangles', each kept
 // when its narrowed distance is below the best so far.
 Respuesta Llana(Punto origen, Punto objetivo, int32_t excluido) {
-    Respuesta r{IntersecEscalar(r.impacto, origen, objetivo, excluido), {}};
+    Respuesta r{IntersecEscalar(escena.tabla, r.impacto, origen, objetivo, excluido), {}};
     float mejor = r.indice >= 0 ? DistanciaVectores(origen, r.impacto) : DISTANCIA_MAXIMA;
     const Punto d = VectorDirector(origen, objetivo);
-    const MallasEscena& e = mallasEscena;
+    const MallasEscena& e = escena.mallas;
     for (size_t i = 0; i < e.caras.size(); ++i) {
         const Cara& c = e.caras[i];
         const Punto v0 = e.vertices[c.v[0]];
@@ -60,7 +61,7 @@ Respuesta EnCarriles(Punto origen, Punto objetivo, int32_t excluido) {
     // Every lane carries the ray: each must answer as the scalar search.
     const RayosEnCarriles<V> r{V(origen.x), V(origen.y), V(origen.z), V(objetivo.x), V(objetivo.y), V(objetivo.z),
                                V(double(excluido))};
-    const ChoquesEnCarriles<V> c = IntersecCarrilesConMallas(r, tablaBusqueda);
+    const ChoquesEnCarriles<V> c = IntersecCarrilesConMallas(r, escena);
     return Respuesta{static_cast<int32_t>(c.indice[W - 1]), Punto{float(c.hx[W - 1]), float(c.hy[W - 1]), float(c.hz[W - 1])}};
 }
 
@@ -71,12 +72,12 @@ bool Iguales(Respuesta a, Respuesta b) {
 struct Mallas : EscenaPrueba {
     // The diffuse room with a smooth sphere, a flat one and a loose triangle.
     static void Sala() {
-        IniciarObjetos();
+        EscenaPropia(escena, 1);
         std::string error;
-        ASSERT_TRUE(AnadirMalla(MallaEsfera({-300, -500, -1400}, 250, 12, kMate, true), error)) << error;
-        ASSERT_TRUE(AnadirMalla(MallaEsfera({400, 100, -2000}, 300, 8, kMate, false), error)) << error;
-        ASSERT_TRUE(AnadirMalla(MallaDeTriangulo({-900, 900, -2900}, {900, 900, -2900}, {0, -900, -2000}, kMate), error));
-        PrepararObjetos();
+        ASSERT_TRUE(AnadirMalla(escena.mallas, MallaEsfera({-300, -500, -1400}, 250, 12, kMate, true), error)) << error;
+        ASSERT_TRUE(AnadirMalla(escena.mallas, MallaEsfera({400, 100, -2000}, 300, 8, kMate, false), error)) << error;
+        ASSERT_TRUE(AnadirMalla(escena.mallas, MallaDeTriangulo({-900, 900, -2900}, {900, 900, -2900}, {0, -900, -2000}, kMate), error));
+        PrepararEscena(escena);
     }
 };
 
@@ -92,8 +93,8 @@ TEST_F(Mallas, LaBusquedaEsLaLlana) {
     std::uniform_real_distribution<float> x(-1000.0f, 1000.0f), z(-2950.0f, 2950.0f), pixel(0.0f, 800.0f);
     int enMalla = 0;
     for (int k = 0; k < 4000; ++k) {
-        Punto origen = k % 3 == 0 ? Foco : k % 3 == 1 ? LuzPos : Punto{x(g), x(g), z(g)};
-        const Punto objetivo = k % 3 == 0 ? Punto{Esquina.x + pixel(g), Esquina.y + 0.75f * pixel(g), Esquina.z}
+        Punto origen = k % 3 == 0 ? escena.foco : k % 3 == 1 ? escena.luces[0].posicion : Punto{x(g), x(g), z(g)};
+        const Punto objetivo = k % 3 == 0 ? Punto{escena.esquina.x + pixel(g), escena.esquina.y + 0.75f * pixel(g), escena.esquina.z}
                                           : Punto{x(g), x(g), z(g)};
         int32_t excluido = -1;
         if (k % 2) {
@@ -107,7 +108,7 @@ TEST_F(Mallas, LaBusquedaEsLaLlana) {
             const char* forma;
             Respuesta r;
         } formas[] = {
-            {"scalar", [&] { Respuesta r{-1, {}}; r.indice = Intersec(r.impacto, origen, objetivo, excluido); return r; }()},
+            {"scalar", [&] { Respuesta r{-1, {}}; r.indice = Intersec(escena, r.impacto, origen, objetivo, excluido); return r; }()},
             {"lanes of 1", EnCarriles<1>(origen, objetivo, excluido)},
             {"lanes of 4", EnCarriles<4>(origen, objetivo, excluido)},
             {"lanes of 8", EnCarriles<8>(origen, objetivo, excluido)},
@@ -122,58 +123,58 @@ TEST_F(Mallas, LaBusquedaEsLaLlana) {
 // Bad meshes are refused whole; the scene keeps what it had.
 TEST_F(Mallas, AnadirRehusaSinTocarLaEscena) {
     Sala();
-    const int64_t antes = NumTriangulos();
+    const int64_t antes = NumTriangulos(escena.mallas);
     std::string error;
     Malla fuera = MallaDeTriangulo({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kMate);
     fuera.caras[0].v[2] = 3;
-    EXPECT_FALSE(AnadirMalla(fuera, error));
+    EXPECT_FALSE(AnadirMalla(escena.mallas, fuera, error));
     EXPECT_EQ(error, "a face indexes outside its mesh");
-    EXPECT_FALSE(AnadirMalla(MallaDeTriangulo({0, 0, 0}, {NAN, 0, 0}, {0, 1, 0}, kMate), error));
+    EXPECT_FALSE(AnadirMalla(escena.mallas, MallaDeTriangulo({0, 0, 0}, {NAN, 0, 0}, {0, 1, 0}, kMate), error));
     EXPECT_EQ(error, "a vertex is not finite");
     Malla mezcla = MallaDeTriangulo({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kMate);
     mezcla.normales = {{0, 0, 1}};
     mezcla.caras[0].n[0] = 0;  // one corner with a normal, two without
-    EXPECT_FALSE(AnadirMalla(mezcla, error));
+    EXPECT_FALSE(AnadirMalla(escena.mallas, mezcla, error));
     for (int32_t m = 0; m < MAX_MATERIALES_MALLA; ++m) {
         const Material propio = CrearMaterial({float(m) / 1024, 0, 0}, 0, 0, 1);
-        if (!AnadirMalla(MallaDeTriangulo({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, propio), error)) {
+        if (!AnadirMalla(escena.mallas, MallaDeTriangulo({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, propio), error)) {
             EXPECT_EQ(error, "more than 256 materials on meshes and triangles");
             break;
         }
     }
-    EXPECT_LT(NumTriangulos(), antes + MAX_MATERIALES_MALLA);
-    QuitarMallas();
-    PrepararObjetos();
-    EXPECT_FALSE(tablaBusqueda.conArboles);
+    EXPECT_LT(NumTriangulos(escena.mallas), antes + MAX_MATERIALES_MALLA);
+    escena.mallas = MallasEscena{};
+    PrepararEscena(escena);
+    EXPECT_FALSE(escena.tabla.conArboles);
 }
 
 // A glowing triangle makes the scene one that glows, as a glowing sphere
 // does, so that the rays and the paths add its light; removed, it does not.
 TEST_F(Mallas, UnTrianguloQueBrillaHaceBrillarLaEscena) {
     Sala();
-    EXPECT_FALSE(EscenaEmite);
+    EXPECT_FALSE(escena.emite);
     Material brasa = kMate;
     brasa.emision = Punto{2.0f, 1.0f, 0.0f};
     std::string error;
-    ASSERT_TRUE(AnadirMalla(MallaDeTriangulo({0, 0, -900}, {100, 0, -900}, {0, 100, -900}, brasa), error)) << error;
-    PrepararObjetos();
-    EXPECT_TRUE(EscenaEmite);
-    QuitarMallas();
-    PrepararObjetos();
-    EXPECT_FALSE(EscenaEmite);
+    ASSERT_TRUE(AnadirMalla(escena.mallas, MallaDeTriangulo({0, 0, -900}, {100, 0, -900}, {0, 100, -900}, brasa), error)) << error;
+    PrepararEscena(escena);
+    EXPECT_TRUE(escena.emite);
+    escena.mallas = MallasEscena{};
+    PrepararEscena(escena);
+    EXPECT_FALSE(escena.emite);
 }
 
 // Flat faces shade with their winding's normal; smooth ones blend their
 // vertex normals, which at a corner are that corner's.
 TEST_F(Mallas, NormalesDeTriangulo) {
-    QuitarMallas();
+    escena.mallas = MallasEscena{};
     std::string error;
     Malla m = MallaDeTriangulo({0, 0, 0}, {2, 0, 0}, {0, 2, 0}, kMate);
-    ASSERT_TRUE(AnadirMalla(m, error));
+    ASSERT_TRUE(AnadirMalla(escena.mallas, m, error));
     m.normales = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
     m.caras[0].n[0] = 0, m.caras[0].n[1] = 1, m.caras[0].n[2] = 2;
-    ASSERT_TRUE(AnadirMalla(m, error));
-    PrepararObjetos();
+    ASSERT_TRUE(AnadirMalla(escena.mallas, m, error));
+    PrepararEscena(escena);
     const struct {
         int32_t triangulo;
         Punto en, normal;
@@ -185,13 +186,13 @@ TEST_F(Mallas, NormalesDeTriangulo) {
         {1, {0.5f, 0.5f, 0}, {0.40824829f, 0.40824829f, 0.81649658f}},
     };
     for (const auto& c : casos) {
-        const Punto n = NormalDeTriangulo(PRIMER_TRIANGULO + c.triangulo, c.en);
+        const Punto n = NormalDeTriangulo(escena.mallas, PRIMER_TRIANGULO + c.triangulo, c.en);
         EXPECT_NEAR(n.x, c.normal.x, 1e-6f) << c.triangulo << " at " << c.en.x << "," << c.en.y;
         EXPECT_NEAR(n.y, c.normal.y, 1e-6f) << c.triangulo << " at " << c.en.x << "," << c.en.y;
         EXPECT_NEAR(n.z, c.normal.z, 1e-6f) << c.triangulo << " at " << c.en.x << "," << c.en.y;
     }
-    EXPECT_EQ(ObjetoDe(PRIMER_TRIANGULO + 1).tipo, TIPO_TRIANGULO);
-    EXPECT_EQ(ObjetoDe(PRIMER_TRIANGULO).material.brillo, 64.0f);
+    EXPECT_EQ(ObjetoDe(escena, PRIMER_TRIANGULO + 1).tipo, TIPO_TRIANGULO);
+    EXPECT_EQ(ObjetoDe(escena, PRIMER_TRIANGULO).material.brillo, 64.0f);
 }
 
 namespace {
@@ -199,36 +200,30 @@ namespace {
 // The diffuse room with its back wall as two triangles of its material, or
 // of another colour.
 void Pared(Punto color) {
-    numObj = MAX_OBJETOS;
-    IniciarObjetos();
-    Objeto pared = objetos[0];
+    EscenaPropia(escena, 1);
+    Objeto pared = escena.objetos[0];
     if (color.x >= 0.0f) pared.material = CrearMaterial(color, 0, 0, pared.material.brillo);
-    for (int32_t i = 1; i < numObj; ++i) objetos[i - 1] = objetos[i];
-    numObj -= 1;
+    escena.objetos.erase(escena.objetos.begin());
     const float z = pared.plano.punto.z, l = 1100.0f;
     std::string error;
     Malla m = MallaDeTriangulo({-l, -l, z}, {l, -l, z}, {l, l, z}, pared.material);
     m.vertices.push_back({-l, l, z});
     m.caras.push_back(Cara{{0, 2, 3}, {-1, -1, -1}});
-    ASSERT_TRUE(AnadirMalla(m, error)) << error;
-    PrepararObjetos();
+    ASSERT_TRUE(AnadirMalla(escena.mallas, m, error)) << error;
+    PrepararEscena(escena);
 }
 
 void ParedDeTriangulos() { Pared({-1, -1, -1}); }
 
-// The builders fill the table but leave numObj as it was.
-void Difusa() {
-    numObj = MAX_OBJETOS;
-    IniciarObjetos();
-}
+void Difusa() { EscenaPropia(escena, 1); }
 void ParedRoja() { Pared({0.9f, 0.1f, 0.1f}); }
 
 // One pass of paths of 1 from seed 4, in the default mode or with 3 threads,
 // with the features.
-std::unique_ptr<Pelicula> UnPase(void (*escena)(), bool repartido) {
-    escena();
+std::unique_ptr<Pelicula> UnPase(void (*hacer)(), bool repartido) {
+    hacer();
     VECES = 1, RECU = 1, NSOM = 1;
-    return UnPaseDe(4, repartido, true);
+    return UnPaseDe(escena, 4, repartido, true);
 }
 
 }  // namespace
@@ -240,7 +235,6 @@ std::unique_ptr<Pelicula> UnPase(void (*escena)(), bool repartido) {
 TEST_F(Mallas, DosTriangulosPintanComoSuPlano) {
     std::FILE* salida = std::tmpfile();
     consola = salida;
-    const uint32_t semilla = semillaInicial;
     const int32_t total = TOTAL;
     for (bool repartido : {false, true}) {
         const auto plano = UnPase(Difusa, repartido);
@@ -267,7 +261,5 @@ TEST_F(Mallas, DosTriangulosPintanComoSuPlano) {
     }
     consola = stdout;
     std::fclose(salida);
-    semillaInicial = semilla;
     TOTAL = total;
-    NuevaPelicula(pelicula);
 }

@@ -12,8 +12,8 @@
 
 #include "escena_prueba.h"
 #include "luz_prueba.h"
-#include "platform/aleatorio.h"
 #include "pelicula_prueba.h"
+#include "platform/aleatorio.h"
 #include "platform/cpu.h"
 #include "render/film/buffers.h"
 #include "render/kernel/oleada.h"
@@ -49,49 +49,49 @@ float FinitoUno(float v) { return std::isfinite(v) ? v : 0.0f; }
 Punto Nodo(int32_t objeto, int32_t nivel, Punto P, float peso, Punto origen, uint64_t clave, uint32_t nodo) {
     if (nivel >= 4 || double(peso) < 0.01) return kNegro;
     if (nodo != NODO_PRIMARIO) generador.estado = SemillaDeNodo(clave, nodo);
-    const Objeto& o = ObjetoDe(objeto);
+    const Objeto& o = ObjetoDe(escena, objeto);
     const Material& m = o.material;
     // The first light's samples from the point's generator, the others' each
     // from a generator of its own; the paths go on from the point's.
     float s[MAX_LUCES];
-    s[0] = sombras(P, objeto, 0);
+    s[0] = sombras(escena, P, objeto, 0);
     const uint32_t propio = generador.estado;
-    for (int32_t l = 1; l < numLuces; ++l) {
+    for (int32_t l = 1; l < escena.numLuces; ++l) {
         generador.estado = SemillaDeNodo(clave, NodoDeLuz(nodo, l));
-        s[l] = sombras(P, objeto, l);
+        s[l] = sombras(escena, P, objeto, l);
     }
     generador.estado = propio;
     const Punto N = o.tipo == TIPO_ESFERA     ? VectorDirector(o.esfera.centro, P)
-                    : o.tipo == TIPO_TRIANGULO ? NormalDeTriangulo(objeto, P)
+                    : o.tipo == TIPO_TRIANGULO ? NormalDeTriangulo(escena.mallas, objeto, P)
                                                : NormalizarVector(o.plano.normal);
-    const Punto I = VECES != 0 ? recupath(P, N, objeto, RECU) : kNegro;
+    const Punto I = VECES != 0 ? recupath(escena, P, N, objeto, RECU) : kNegro;
     // Each light's diffuse and highlight terms, summed in double and in float.
-    const double* a = constantesLuz.atenuacion;
+    const double* a = escena.constantes.atenuacion;
     double difusa = 0.0;
     float brillo = 0.0f;
-    for (int32_t l = 0; l < numLuces; ++l) {
-        const Punto L = l == 0 ? LuzPos : luces[l].posicion;
+    for (int32_t l = 0; l < escena.numLuces; ++l) {
+        const Punto L = escena.luces[l].posicion;
         const float dist = DistanciaVectores(P, L);
-        const float atenuada = static_cast<float>(luces[l].intensidad / (a[0] + a[1] * dist + a[2] * dist * dist));
+        const float atenuada = static_cast<float>(escena.luces[l].intensidad / (a[0] + a[1] * dist + a[2] * dist * dist));
         const float f = static_cast<float>(double(s[l]) * atenuada);
         const float d = IluDifusa(P, L, N), b = IluEspecular(P, L, N, m.brillo) * f;
         difusa = l == 0 ? double(d) * f : difusa + double(d) * f;
         brillo = l == 0 ? b : brillo + b;
     }
-    const float D = static_cast<float>(difusa + constantesLuz.ambiente);
+    const float D = static_cast<float>(difusa + escena.constantes.ambiente);
     Punto C{static_cast<float>((double(I.x) + D) * m.color1.x + brillo),
             static_cast<float>((double(I.y) + D) * m.color1.y + brillo),
             static_cast<float>((double(I.z) + D) * m.color1.z + brillo)};
-    if (EscenaEmite) C = SumaVectores(C, m.emision);
+    if (escena.emite) C = SumaVectores(C, m.emision);
     const auto secundario = [&](Punto T, float k, uint32_t hijo) {
         Punto Q;
-        const int32_t j = Intersec(Q, P, T, objeto);
+        const int32_t j = Intersec(escena, Q, P, T, objeto);
         return j >= 0 ? Nodo(j, nivel + 1, Q, peso * k, P, clave, hijo) : kNegro;
     };
     if (m.reflexion > 0.0f)
         C = MezclarUno(C, secundario(Reflexion(P, N, origen), m.reflexion, NodoReflejado(nodo)), m.reflexion);
     if (m.refraccion > 0.0f)
-        C = MezclarUno(C, secundario(Refraccion(P, N, m.indiceRefraccion), m.refraccion, NodoRefractado(nodo)), m.refraccion);
+        C = MezclarUno(C, secundario(Refraccion(P, N, escena.foco, m.indiceRefraccion), m.refraccion, NodoRefractado(nodo)), m.refraccion);
     return Punto{FinitoUno(C.x), FinitoUno(C.y), FinitoUno(C.z)};
 }
 
@@ -101,12 +101,12 @@ bool Muestra(uint64_t clavePase, int x, int y, Punto& color) {
     generador.estado = SemillaDeNodo(clave, NODO_PRIMARIO);
     const double u = AleatorioUnidad();
     const double v = AleatorioUnidad();
-    const Punto T{static_cast<float>(((u - 0.5) + x) + Esquina.x), static_cast<float>(((v - 0.5) + y) + Esquina.y),
-                  Esquina.z};
+    const Punto T{static_cast<float>(((u - 0.5) + x) + escena.esquina.x), static_cast<float>(((v - 0.5) + y) + escena.esquina.y),
+                  escena.esquina.z};
     Punto P;
-    const int32_t i = Intersec(P, Foco, T, -1);
+    const int32_t i = Intersec(escena, P, escena.foco, T, -1);
     if (i < 0) return false;
-    color = Nodo(i, 0, P, 1.0f, Foco, clave, NODO_PRIMARIO);
+    color = Nodo(i, 0, P, 1.0f, escena.foco, clave, NODO_PRIMARIO);
     return true;
 }
 
@@ -141,7 +141,7 @@ struct Oleada : EscenaPrueba {
     void Comparar(const char* caso, std::initializer_list<int> filas, uint32_t semilla = 3, int32_t pase = 2) {
         const auto pase_ = std::make_unique<PaseOleada>();  // too large for a stack
         PaseOleada& p = *pase_;
-        PrepararPaseOleada(p, semilla, pase, ANCHO);
+        PrepararPaseOleada(p, escena, semilla, pase, ANCHO);
         struct Tramo {
             int x0, ancho, n;  // sample k is pixel (x0 + k % ancho, y + k / ancho)
         };
@@ -179,14 +179,14 @@ struct Oleada : EscenaPrueba {
     }
 };
 
-void Difusa() { IniciarObjetos(); }
-void Espejos() { IniciarObjetos2(); }
+void Difusa() { EscenaPropia(escena, 1); }
+void Muchas() { PonerMuchas(escena); }
+void Brillante() { PonerBrillante(escena); }
+void Espejos() { EscenaPropia(escena, 0); }
 
 void Poner(std::initializer_list<Objeto> lista) {
-    int32_t i = 0;
-    for (const Objeto& o : lista) objetos[i++] = o;
-    numObj = i;
-    PrepararObjetos();
+    escena.objetos.assign(lista.begin(), lista.end());
+    PrepararEscena(escena);
 }
 
 // Open to the sky, so rays and paths escape at every depth (rows 170 to 450
@@ -205,7 +205,7 @@ void Abierta() {
         Bola({350, 250, -1000}, 120, Mate({0.6f, 0.6f, 0.6f}, 0.0101f)),
         Frontal(1500, {0, 0, -1}, Mate({0.2f, 0.4f, 0.9f}, 0.5f)),
     });
-    LuzPos = {100, 600, -400};
+    escena.luces[0].posicion = {100, 600, -400};
 }
 
 // The open scene under three lights and constants away from their
@@ -213,13 +213,13 @@ void Abierta() {
 // at the side, an ambient term, another attenuation, and glass of index 1.5.
 void AbiertaConLuces() {
     Abierta();
-    objetos[2].material.indiceRefraccion = 1.5;
-    PrepararObjetos();
-    numLuces = 3;
-    luces[0].arista = 0.0f;
-    luces[1] = Luz{{300, 200, -500}, 1.8f, 60.0f};
-    luces[2] = Luz{{-600, -100, 200}, 0.4f, 30.0f};
-    constantesLuz = ConstantesLuz{0.03f, {1.2f, 1e-5f, 2e-7f}};
+    escena.objetos[2].material.indiceRefraccion = 1.5;
+    PrepararEscena(escena);
+    escena.numLuces = 3;
+    escena.luces[0].arista = 0.0f;
+    escena.luces[1] = Luz{{300, 200, -500}, 1.8f, 60.0f};
+    escena.luces[2] = Luz{{-600, -100, 200}, 0.4f, 30.0f};
+    escena.constantes = ConstantesLuz{0.03f, {1.2f, 1e-5f, 2e-7f}};
 }
 
 // Two facing mirrors with the eye between them: rays bounce to the level
@@ -231,19 +231,19 @@ void Pasillo() {
         Horizontal(-400, {0, 1, 0}, Mate({0.5f, 0.7f, 0.5f})),
         Bola({100, -100, -500}, 150, Mate({0.9f, 0.2f, 0.2f}, 0.5f, 0.2f)),
     });
-    LuzPos = {0, 300, 0};
+    escena.luces[0].posicion = {0, 300, 0};
 }
 
 // The diffuse room with meshes: a smooth mirror sphere, a flat glass one and
 // a loose triangle, so every level, path and light test meets triangles.
 void ConMallas() {
-    IniciarObjetos();
+    EscenaPropia(escena, 1);
     std::string error;
-    AnadirMalla(MallaEsfera({-300, -500, -1400}, 250, 10, Mate({0.9f, 0.8f, 0.7f}, 0.4f, 0, 64), true), error);
-    AnadirMalla(MallaEsfera({400, 100, -1900}, 300, 6, Mate({0.8f, 0.9f, 1}, 0.1f, 0.5f, 128), false), error);
-    AnadirMalla(MallaDeTriangulo({-900, 900, -2900}, {900, 900, -2900}, {0, -900, -2200}, Mate({0.3f, 0.9f, 0.3f})),
+    AnadirMalla(escena.mallas, MallaEsfera({-300, -500, -1400}, 250, 10, Mate({0.9f, 0.8f, 0.7f}, 0.4f, 0, 64), true), error);
+    AnadirMalla(escena.mallas, MallaEsfera({400, 100, -1900}, 300, 6, Mate({0.8f, 0.9f, 1}, 0.1f, 0.5f, 128), false), error);
+    AnadirMalla(escena.mallas, MallaDeTriangulo({-900, 900, -2900}, {900, 900, -2900}, {0, -900, -2200}, Mate({0.3f, 0.9f, 0.3f})),
                 error);
-    PrepararObjetos();
+    PrepararEscena(escena);
 }
 
 }  // namespace
@@ -253,7 +253,7 @@ void ConMallas() {
 TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
     const struct {
         const char* nombre;
-        void (*escena)();
+        void (*hacer)();
         int32_t veces, recu, nsom;
         std::initializer_list<int> filas;
     } casos[] = {
@@ -268,9 +268,9 @@ TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
         {"open, ray tracing", Abierta, 0, 1, 1, {260, 340, 400}},
         {"open, paths of 0, 2 shadow samples", Abierta, 1, 0, 2, {320}},
         {"mirrors facing, paths of 2", Pasillo, 1, 2, 1, {250, 330}},
-        {"51 objects, paths of 2", prueba_sombreado::PonerMuchas, 1, 2, 1, {200, 310}},
-        {"glowing, paths of 3", prueba_sombreado::PonerBrillante, 1, 3, 1, {120, 250, 330}},
-        {"glowing, ray tracing", prueba_sombreado::PonerBrillante, 0, 1, 1, {260}},
+        {"51 objects, paths of 2", Muchas, 1, 2, 1, {200, 310}},
+        {"glowing, paths of 3", Brillante, 1, 3, 1, {120, 250, 330}},
+        {"glowing, ray tracing", Brillante, 0, 1, 1, {260}},
         {"meshes, paths of 2", ConMallas, 1, 2, 1, {150, 300, 420}},
         {"meshes, ray tracing, 2 shadow samples", ConMallas, 0, 1, 2, {200, 360}},
         {"three lights, paths of 3", AbiertaConLuces, 1, 3, 1, {100, 240, 300, 420}},
@@ -278,8 +278,9 @@ TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
         {"three lights, branching paths", AbiertaConLuces, 2, 2, 1, {300}},
     };
     for (const auto& c : casos) {
-        LucesPorDefecto();
-        c.escena();
+        escena = Escena{};
+        c.hacer();
+        LimpiarTaller(*taller);  // as a render of another scene starts
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
         Comparar(c.nombre, c.filas);
     }
@@ -290,7 +291,7 @@ TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
 TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
     const struct {
         const char* nombre;
-        void (*escena)();
+        void (*hacer)();
         int32_t veces, recu, nsom;
         int32_t pase;
     } casos[] = {
@@ -301,12 +302,13 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
         {"three lights, paths of 2, 2 shadow samples", AbiertaConLuces, 1, 2, 2, 4},
     };
     for (const auto& c : casos) {
-        LucesPorDefecto();
-        c.escena();
+        escena = Escena{};
+        c.hacer();
+        LimpiarTaller(*taller);  // as a render of another scene starts
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
         const auto pase_ = std::make_unique<PaseOleada>();  // too large for a stack
         PaseOleada& p = *pase_;
-        PrepararPaseOleada(p, 9, c.pase, ANCHO, Muestreo::sobol);
+        PrepararPaseOleada(p, escena, 9, c.pase, ANCHO, Muestreo::sobol);
         for (int y : {220, 300, 390}) {
             Punto referencia[LOTE];
             bool hayReferencia[LOTE];
@@ -338,7 +340,7 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
         // full shadow is black in every pass).
         const auto otro_ = std::make_unique<PaseOleada>();
         PaseOleada& otro = *otro_;
-        PrepararPaseOleada(otro, 9, c.pase + 1, ANCHO, Muestreo::sobol);
+        PrepararPaseOleada(otro, escena, 9, c.pase + 1, ANCHO, Muestreo::sobol);
         int claras = 0, iguales = 0;
         for (int y : {150, 420})
             for (int x0 = 0; x0 < ANCHO; x0 += LOTE) {

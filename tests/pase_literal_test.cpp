@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "escena_prueba.h"
@@ -14,8 +15,13 @@
 
 namespace {
 
-Pelicula referencia;
+using prueba_sombreado::escena;
 
+Pelicula pelicula, referencia;
+std::unique_ptr<Corrida> corrida;  // of escena into pelicula
+
+// The plain renderer reads the described globals, the program escena: the
+// scenes are put in both.
 struct PaseLiteral : prueba_sombreado::EscenaPrueba {
     std::FILE* nada = std::fopen("/dev/null", "w");
     int32_t total = TOTAL;
@@ -24,12 +30,16 @@ struct PaseLiteral : prueba_sombreado::EscenaPrueba {
         consola = nada;
         NuevaPelicula(pelicula);
         NuevaPelicula(referencia);
+        corrida = std::make_unique<Corrida>();
+        corrida->escena = &escena;
+        corrida->pelicula = &pelicula;
     }
     void TearDown() override {
         consola = stdout;
         std::fclose(nada);
         TOTAL = total;
-        NuevaPelicula(pelicula);
+        corrida.reset();
+        pelicula = Pelicula{}, referencia = Pelicula{};
         EscenaPrueba::TearDown();
     }
 };
@@ -38,7 +48,7 @@ struct PaseLiteral : prueba_sombreado::EscenaPrueba {
 // generator as the program's pass left it (the plain one's is left in place).
 Generador AmbosPases() {
     const Generador inicio = generador;
-    EXPECT_TRUE(RayTracing(pelicula));
+    EXPECT_TRUE(RayTracing(*corrida));
     const Generador programa = generador;
     generador = inicio;
     literal::RayTracing(referencia);
@@ -72,10 +82,7 @@ TEST_F(PaseLiteral, UnPaseDaLasSumasDelRenderLlanoLargo) {
     };
     uint32_t semilla = 5;
     for (const auto& c : casos) {
-        if (c.escena != 0)
-            IniciarObjetos();
-        else
-            IniciarObjetos2();
+        EscenaPropia(escena, c.escena);
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
         for (int x = 0; x < ANCHO; ++x)
             for (int y = 0; y < ALTO; ++y)
@@ -93,8 +100,9 @@ TEST_F(PaseLiteral, UnPaseDaLasSumasDelRenderLlanoLargo) {
 // middle: the plain search over all of them, the same sums.
 TEST_F(PaseLiteral, MuchosObjetosDanLasSumasDelRenderLlano) {
     const Punto esquina = Esquina;
-    Esquina = {-48, -32, 0};
-    prueba_sombreado::PonerMuchas();
+    prueba_sombreado::PonerMuchas(escena);
+    escena.esquina = {-48, -32, 0};
+    prueba_sombreado::PonerEnGlobales(escena);
     for (int32_t veces : {0, 1}) {
         VECES = veces, RECU = 2, NSOM = 1;
         NuevaPelicula(pelicula, 96, 64);
@@ -114,7 +122,7 @@ TEST_F(PaseLiteral, OtrosTamanosDanLasSumasDelRenderLlano) {
         int32_t ancho, alto, veces;
     } casos[] = {{801, 333, 1}, {16, 16, 1}, {37, 5, 0}};
     uint32_t semilla = 11;
-    IniciarObjetos();
+    EscenaPropia(escena, 1);
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.ancho << " x " << c.alto);
         VECES = c.veces, RECU = 1, NSOM = 1;

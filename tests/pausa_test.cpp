@@ -10,13 +10,13 @@
 #include <memory>
 #include <thread>
 
-#include "consola_render.h"
 #include "carpeta_temporal.h"
+#include "consola_render.h"
 #include "pelicula_prueba.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
-#include "render/passes/pausa.h"
 #include "platform/reloj.h"
+#include "render/passes/control.h"
 #include "render/passes/reparto.h"
 #include "render/passes/trazado.h"
 #include "scene/ajustes.h"
@@ -39,37 +39,38 @@ double SegundosDeCpu() {
 struct Pausa : ::testing::TestWithParam<int32_t> {
     CarpetaTemporal carpeta;
     std::FILE* salida = std::tmpfile();
-    Objeto objetosGuardados[MAX_OBJETOS];
-    int32_t numObjGuardado = numObj, totalGuardado = TOTAL, vecesGuardado = VECES, limiteGuardado = LimitePases;
+    int32_t totalGuardado = TOTAL, vecesGuardado = VECES;
     Generador generadorGuardado = generador;
+    Escena escena;
+    Pelicula pelicula;
+    Corrida corrida;
 
     void SetUp() override {
-        std::memcpy(objetosGuardados, objetos, sizeof objetos);
         consola = salida;
-        IniciarObjetos();
+        EscenaPropia(escena, 1);
         VECES = 0;
-        LimitePases = 3;
+        corrida.escena = &escena;
+        corrida.pelicula = &pelicula;
+        corrida.limitePases = 3;
         ahora = 0;
         relojMs = RelojQuieto;
         pasesVistos = 0;
-        avisos.repintar = [] { pasesVistos.fetch_add(1); };
-        avisos.ceder = [] {};
+        corrida.avisos.repintar = [] { pasesVistos.fetch_add(1); };
+        corrida.avisos.ceder = [] {};
     }
     void TearDown() override {
-        if (EnPausa()) AlternarPausa();
+        if (EnPausa(corrida.control)) AlternarPausa(corrida.control);
         TerminarReparto();
         consola = stdout;
         std::fclose(salida);
-        std::memcpy(objetos, objetosGuardados, sizeof objetos);
-        numObj = numObjGuardado, TOTAL = totalGuardado, VECES = vecesGuardado, LimitePases = limiteGuardado;
-        PrepararObjetos();
+        TOTAL = totalGuardado, VECES = vecesGuardado;
         generador = generadorGuardado;
         relojMs = RelojReal;
-        detenerRender = false;
-        avisos = AvisosRender{};
     }
     void Empezar() {
         SembrarAleatorio(5);
+        corrida.semilla = 5;
+        corrida.control.detener = false;
         TOTAL = 1;
         NuevaPelicula(pelicula);
         if (GetParam() > 0) {
@@ -80,7 +81,7 @@ struct Pausa : ::testing::TestWithParam<int32_t> {
 
 TEST_P(Pausa, NadaCambiaSalvoQueEspera) {
     Empezar();
-    fhRayTracing(nullptr);
+    fhRayTracing(&corrida);
     TerminarReparto();
     Pelicula sinPausa;
     NuevaPelicula(sinPausa);
@@ -90,11 +91,11 @@ TEST_P(Pausa, NadaCambiaSalvoQueEspera) {
 
     Empezar();
     pasesVistos = 0;
-    std::thread render([] { fhRayTracing(nullptr); });
+    std::thread render([this] { fhRayTracing(&corrida); });
     while (pasesVistos.load() < 1) std::this_thread::yield();
     // Inside the second pass, which takes longer than this even on all cores.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    AlternarPausa();
+    AlternarPausa(corrida.control);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // time to reach a row's end
     const int vistos = pasesVistos.load();  // TOTAL is the render thread's alone
     const double cpu = SegundosDeCpu();
@@ -102,7 +103,7 @@ TEST_P(Pausa, NadaCambiaSalvoQueEspera) {
     EXPECT_LT(SegundosDeCpu() - cpu, 0.1) << "a paused render used the CPU";
     EXPECT_EQ(pasesVistos.load(), vistos) << "a pass went on during the pause";
     ahora += 5000;  // five seconds in the pause
-    AlternarPausa();
+    AlternarPausa(corrida.control);
     render.join();
 
     EXPECT_TRUE(MismasSumas(sinPausa, pelicula)) << "the pause changed the picture";
@@ -115,12 +116,12 @@ TEST_P(Pausa, NadaCambiaSalvoQueEspera) {
 // A stop reaches a paused render at once; the pass in hand is dropped.
 TEST_P(Pausa, UnaParadaDespiertaALaPausa) {
     Empezar();
-    LimitePases = 0;
-    std::thread render([] { fhRayTracing(nullptr); });
+    corrida.limitePases = 0;
+    std::thread render([this] { fhRayTracing(&corrida); });
     while (pasesVistos.load() < 1) std::this_thread::yield();
-    AlternarPausa();
+    AlternarPausa(corrida.control);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    PedirParada();
+    PedirParada(corrida.control);
     render.join();
     const std::string texto = LeerFlujo(salida);
     EXPECT_EQ(ComprobarParada(texto, TOTAL - 1), "") << texto;

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "imagenes_prueba.h"
-#include "render/film/buffers.h"
-#include "render/output/exr_crudo.h"
-#include "render/output/formatos.h"
 #include "render/checkpoint/punto_control.h"
+#include "render/film/buffers.h"
 #include "render/film/respaldo.h"
 #include "render/film/teselas.h"
+#include "render/output/exr_crudo.h"
+#include "render/output/formatos.h"
 
 namespace {
 

@@ -19,29 +19,24 @@ namespace {
 
 struct Rasgos : ::testing::Test {
     std::FILE* salida = std::tmpfile();
-    Objeto objetosGuardados[MAX_OBJETOS];
     int32_t totalGuardado = TOTAL, vecesGuardado = VECES, recuGuardado = RECU;
     Generador generadorGuardado = generador;
+    Escena escena;
 
     void SetUp() override {
-        std::memcpy(objetosGuardados, objetos, sizeof objetos);
         consola = salida;
-        IniciarObjetos();
+        EscenaPropia(escena, 1);
         VECES = 1, RECU = 1;
-        detenerRender = false;
     }
     void TearDown() override {
         TerminarReparto();
         consola = stdout;
         std::fclose(salida);
-        std::memcpy(objetos, objetosGuardados, sizeof objetos);
-        PrepararObjetos();
         TOTAL = totalGuardado, VECES = vecesGuardado, RECU = recuGuardado;
         generador = generadorGuardado;
-        NuevaPelicula(pelicula);
     }
     // One pass from seed 5, shared out to workers or not.
-    static std::unique_ptr<Pelicula> UnPase(bool repartido, bool rasgos) { return UnPaseDe(5, repartido, rasgos); }
+    std::unique_ptr<Pelicula> UnPase(bool repartido, bool rasgos) { return UnPaseDe(escena, 5, repartido, rasgos); }
 };
 
 // Matt walls give their own colour and normal; the top mirror sphere (k =

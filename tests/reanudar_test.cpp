@@ -18,8 +18,8 @@
 #include "platform/fichero.h"
 #include "programa_prueba.h"
 #include "punto_control_prueba.h"
-#include "render/output/foto.h"
 #include "render/checkpoint/punto_control.h"
+#include "render/output/foto.h"
 
 namespace {
 

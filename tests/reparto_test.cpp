@@ -13,8 +13,9 @@
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
 #include "render/film/buffers.h"
-#include "render/passes/reparto.h"
+#include "render/film/muestra.h"
 #include "render/film/ruido.h"
+#include "render/passes/reparto.h"
 #include "render/passes/trazado.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -23,52 +24,50 @@ namespace {
 
 const std::string kPase = "\n[" + std::string(37, '.') + "]";
 
+// The render of these tests, for their helpers too.
+Escena escena;
+Pelicula pelicula;
+std::unique_ptr<Corrida> corrida;
+
 // The diffuse scene path-traced, so the draws per pixel vary from pixel to
 // pixel, with the console captured; every global is put back.
 struct Reparto : ::testing::Test {
     std::FILE* salida = std::tmpfile();
-    Objeto objetosGuardados[MAX_OBJETOS];
-    int32_t numObjGuardado = numObj, totalGuardado = TOTAL, vecesGuardado = VECES, recuGuardado = RECU,
-            nsomGuardado = NSOM;
+    int32_t totalGuardado = TOTAL, vecesGuardado = VECES, recuGuardado = RECU, nsomGuardado = NSOM;
     Generador generadorGuardado = generador;
-    uint32_t semillaGuardada = semillaInicial;
 
     void SetUp() override {
-        std::memcpy(objetosGuardados, objetos, sizeof objetos);
         consola = salida;
-        IniciarObjetos();
+        EscenaPropia(escena, 1);
+        corrida = std::make_unique<Corrida>();
+        corrida->escena = &escena;
+        corrida->pelicula = &pelicula;
         VECES = 1, RECU = 1, NSOM = 1;
-        detenerRender = false;
         Empezar(11);
     }
     void TearDown() override {
         TerminarReparto();
         consola = stdout;
         std::fclose(salida);
-        std::memcpy(objetos, objetosGuardados, sizeof objetos);
-        numObj = numObjGuardado, TOTAL = totalGuardado, VECES = vecesGuardado, RECU = recuGuardado,
-        NSOM = nsomGuardado;
-        PrepararObjetos();
+        TOTAL = totalGuardado, VECES = vecesGuardado, RECU = recuGuardado, NSOM = nsomGuardado;
         generador = generadorGuardado;
-        semillaInicial = semillaGuardada;
-        detenerRender = false;
-        avisos = AvisosRender{};
-        Empezar(semillaGuardada);
+        corrida.reset();
+        pelicula = Pelicula{};
     }
     static void Empezar(uint32_t semilla) {
         SembrarAleatorio(semilla);
+        corrida->semilla = semilla;
         TOTAL = 1;
         NuevaPelicula(pelicula);
     }
 };
 
-
 // Two passes with n workers, from a fresh start.
 std::unique_ptr<Pelicula> DosPases(int32_t n, uint32_t semilla) {
     Reparto::Empezar(semilla);
     EXPECT_EQ(IniciarReparto(n), n);
-    EXPECT_TRUE(RayTracingRepartido(pelicula));
-    EXPECT_TRUE(RayTracingRepartido(pelicula));
+    EXPECT_TRUE(RayTracingRepartido(*corrida, TOTAL));
+    EXPECT_TRUE(RayTracingRepartido(*corrida, TOTAL));
     TerminarReparto();
     return Copia(pelicula);
 }
@@ -102,9 +101,9 @@ TEST_F(Reparto, LaImagenSoloDependeDeLaSemilla) {
 // Each pass draws afresh: the second pass adds other samples than the first.
 TEST_F(Reparto, CadaPaseTieneSusPropiasMuestras) {
     ASSERT_EQ(IniciarReparto(4), 4);
-    ASSERT_TRUE(RayTracingRepartido(pelicula));
+    ASSERT_TRUE(RayTracingRepartido(*corrida, TOTAL));
     const auto primero = Copia(pelicula);
-    ASSERT_TRUE(RayTracingRepartido(pelicula));
+    ASSERT_TRUE(RayTracingRepartido(*corrida, TOTAL));
     int iguales = 0, claros = 0;
     for (int x = 0; x < ANCHO; ++x)
         for (int y = 0; y < ALTO; ++y)
@@ -129,7 +128,7 @@ TEST_F(Reparto, UnPixelParadoSumaLaMitadPorSuCuenta) {
     std::unique_ptr<Pelicula> solo[PASES + 1];
     for (int32_t k = 1; k <= PASES; ++k) {
         Empezar(11);
-        ASSERT_TRUE(RayTracingRepartido(pelicula, k));
+        ASSERT_TRUE(RayTracingRepartido(*corrida, k));
         solo[k] = Copia(pelicula);
     }
     auto parado = [](std::size_t c) { return c % 7 == 3; };
@@ -137,15 +136,15 @@ TEST_F(Reparto, UnPixelParadoSumaLaMitadPorSuCuenta) {
     pelicula.desigual = true;
     for (int32_t k = 1; k <= PASES; ++k) {
         for (std::size_t c = 0; c < pelicula.Celdas(); ++c) pelicula.parado.datos[c] = parado(c) && k <= PARADO_HASTA;
-        ASSERT_TRUE(RayTracingRepartido(pelicula, k));
+        ASSERT_TRUE(RayTracingRepartido(*corrida, k));
     }
     for (std::size_t c = 0; c < pelicula.Celdas(); ++c) {
         Punto suma{0, 0, 0}, mitad{0, 0, 0};
         int32_t muestras = 0;
         for (int32_t k = parado(c) ? PARADO_HASTA + 1 : 1; k <= PASES; ++k) {
             const Punto s = solo[k]->suma.datos[c];
-            SumarMuestra(suma, s);
-            if (PaseDeMitad(++muestras)) SumarMuestra(mitad, s);
+            SumarPunto(suma, s);
+            if (PaseDeMitad(++muestras)) SumarPunto(mitad, s);
         }
         ASSERT_EQ(pelicula.muestras.datos[c], static_cast<float>(muestras)) << c;
         ASSERT_EQ(std::memcmp(&pelicula.suma.datos[c], &suma, sizeof(Punto)), 0) << c;
@@ -158,17 +157,17 @@ TEST_F(Reparto, UnPixelParadoSumaLaMitadPorSuCuenta) {
 // Workers started afterwards take no part in the interrupted pass.
 TEST_F(Reparto, ParadaTrasUnPixel) {
     ASSERT_EQ(IniciarReparto(3), 3);
-    PedirParada();
-    EXPECT_FALSE(RayTracingRepartido(pelicula));
+    PedirParada(corrida->control);
+    EXPECT_FALSE(RayTracingRepartido(*corrida, TOTAL));
     EXPECT_EQ(TOTAL, 1);
     EXPECT_EQ(LeerFlujo(salida), "\n[");
     TerminarReparto();
 
-    detenerRender = false;
+    corrida->control.detener = false;
     auto unPase = [] {
         Empezar(11);
         EXPECT_EQ(IniciarReparto(3), 3);
-        EXPECT_TRUE(RayTracingRepartido(pelicula));
+        EXPECT_TRUE(RayTracingRepartido(*corrida, TOTAL));
         TerminarReparto();
         return Copia(pelicula);
     };
@@ -181,12 +180,12 @@ TEST_F(Reparto, ParadaTrasUnPixel) {
 TEST_F(Reparto, ParadaDesdeOtroHilo) {
     static std::atomic<int> pasesVistos{0};
     pasesVistos = 0;
-    avisos.repintar = [] { pasesVistos.fetch_add(1); };
-    avisos.ceder = [] {};
+    corrida->avisos.repintar = [] { pasesVistos.fetch_add(1); };
+    corrida->avisos.ceder = [] {};
     ASSERT_EQ(IniciarReparto(4), 4);
-    std::thread hilo([] { fhRayTracing(nullptr); });
+    std::thread hilo([] { fhRayTracing(corrida.get()); });
     while (pasesVistos.load() < 1) std::this_thread::yield();
-    PedirParada();
+    PedirParada(corrida->control);
     hilo.join();
     TerminarReparto();
     EXPECT_EQ(TrabajadoresDelReparto(), 0);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "render/kernel/oleada_carriles.h"
+#include "render/kernel/taller.h"
 #include "render/sampling/sobol.h"
 #include "render/sampling/sorteos.h"
-#include "render/kernel/taller.h"
 
 namespace {
 

@@ -33,15 +33,15 @@ struct Coste {
 
 Coste Sombrea(int32_t objeto, int32_t nivel, Punto P, float peso, Punto O) {
     const uint64_t s = generador.sorteos, r = RayosTrazados;
-    const Punto color = Sombrear(objeto, nivel, P, peso, O);
+    const Punto color = Sombrear(escena, objeto, nivel, P, peso, O);
     return {color, generador.sorteos - s, RayosTrazados - r};
 }
 
 // The local colour of a point of object i with shadow fraction s and indirect colour I.
 Punto Local(int32_t i, Punto P, Punto N, float s, Punto I) {
-    const Material& m = objetos[i].material;
-    const float f = float(double(s) * AtenuacionLuz(DistanciaVectores(P, LuzPos)));
-    return Iluminacion(m.color1, P, LuzPos, N, 0.0f, m.brillo, f, I);
+    const Material& m = escena.objetos[i].material;
+    const float f = float(double(s) * AtenuacionLuz(escena.constantes, DistanciaVectores(P, escena.luces[0].posicion)));
+    return Iluminacion(m.color1, P, escena.luces[0].posicion, N, 0.0f, m.brillo, f, I);
 }
 
 Punto Escalar(Punto c, double k) { return {float(k * c.x), float(k * c.y), float(k * c.z)}; }
@@ -59,8 +59,8 @@ protected:
             Poner({Horizontal(0, kArriba, m), Horizontal(200, kAbajo, kGris)});
         else
             Poner({Horizontal(0, kArriba, m)});
-        LuzPos = {0, 100, 0};
-        Foco = kO;
+        escena.luces[0].posicion = {0, 100, 0};
+        escena.foco = kO;
     }
     // The floor is fully lit (one sample or many), so its local colour is known without draws.
     static Punto LocalSuelo() { return Local(0, kP, kArriba, 1.0f, kNegro); }
@@ -94,8 +94,8 @@ TEST_F(Sombreado, NivelYPesoDeParada) {
         EXPECT_EQ(r.rayos, c.rayos);
     }
     Suelo(Mate(kColor, 0.8f), true);
-    const Punto nivel2 = Sombrear(0, 2, kP, 1.0f, kO);
-    EXPECT_GT(nivel2.x, Sombrear(0, 3, kP, 1.0f, kO).x) << "at level 2 the reflected ray is shaded";
+    const Punto nivel2 = Sombrear(escena, 0, 2, kP, 1.0f, kO);
+    EXPECT_GT(nivel2.x, Sombrear(escena, 0, 3, kP, 1.0f, kO).x) << "at level 2 the reflected ray is shaded";
 }
 
 TEST_F(Sombreado, PesosDelEspejo) {
@@ -112,7 +112,7 @@ TEST_F(Sombreado, PesosDelEspejo) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.porque);
         Suelo(Mate(kColor, c.k), c.techo);
-        Parecidos(Sombrear(0, 0, kP, 1.0f, kO), Escalar(LocalSuelo(), c.factor));
+        Parecidos(Sombrear(escena, 0, 0, kP, 1.0f, kO), Escalar(LocalSuelo(), c.factor));
     }
     Suelo(Mate(kColor), true);
     const Coste mate = Sombrea(0, 0, kP, 1.0f, kO);
@@ -124,26 +124,26 @@ TEST_F(Sombreado, ConKUnoSoloQuedaElColorReflejado) {
     Suelo(Mate(kColor, 1.0f), true);
     VECES = 1, RECU = 3;
     SembrarAleatorio(31);
-    const Punto espejo = Sombrear(0, 0, kP, 1.0f, kO);
+    const Punto espejo = Sombrear(escena, 0, 0, kP, 1.0f, kO);
 
     SembrarAleatorio(31);  // the same draws: shadow, path, then the reflected branch
-    sombras(kP, 0);
-    recupath(kP, kArriba, 0, RECU);
+    sombras(escena, kP, 0);
+    recupath(escena, kP, kArriba, 0, RECU);
     Punto Q;
-    const int32_t j = Intersec(Q, kP, Reflexion(kP, kArriba, kO), 0);
+    const int32_t j = Intersec(escena, Q, kP, Reflexion(kP, kArriba, kO), 0);
     ASSERT_EQ(j, 1);
-    const Punto reflejado = Sombrear(j, 1, Q, 1.0f, kP);
+    const Punto reflejado = Sombrear(escena, j, 1, Q, 1.0f, kP);
     EXPECT_GT(reflejado.x, 0.0f);
     EXPECT_TRUE(MismosBits(espejo, reflejado));
 }
 
 TEST_F(Sombreado, SinCaminosElColorEsDifusoMasBrillo) {
     Suelo(Mate(kColor, 0, 0, 4), false);
-    LuzPos = {30, 100, 40};
+    escena.luces[0].posicion = {30, 100, 40};
     NSOM = 3;
-    const float f = AtenuacionLuz(DistanciaVectores(kP, LuzPos));
-    const float D = IluDifusa(kP, LuzPos, kArriba) * f;
-    const double S = double(IluEspecular(kP, LuzPos, kArriba, 4)) * f;
+    const float f = AtenuacionLuz(escena.constantes, DistanciaVectores(kP, escena.luces[0].posicion));
+    const float D = IluDifusa(kP, escena.luces[0].posicion, kArriba) * f;
+    const double S = double(IluEspecular(kP, escena.luces[0].posicion, kArriba, 4)) * f;
     ASSERT_GT(S, 1e-3);
     const Punto esperado{float(D * kColor.x + S), float(D * kColor.y + S), float(D * kColor.z + S)};
     for (int32_t veces : {0, -1, -5}) {
@@ -164,38 +164,38 @@ TEST_F(Sombreado, LoQueBrillaSeVeYAlumbraLosCaminos) {
     brilla.emision = kBrillo;
     // The light under the floor: the floor's own shading is black.
     Poner({Horizontal(0, kArriba, brilla)});
-    LuzPos = {0, -100, 0};
+    escena.luces[0].posicion = {0, -100, 0};
     VECES = 0;
-    EXPECT_TRUE(MismosBits(Sombrear(0, 0, kP, 1.0f, kO), kBrillo));
+    EXPECT_TRUE(MismosBits(Sombrear(escena, 0, 0, kP, 1.0f, kO), kBrillo));
 
     // A matt floor under a black ceiling that glows: every path meets the
     // ceiling, which reflects nothing of the light and sends back its glow.
     Poner({Horizontal(0, kArriba, Mate(kColor)), Horizontal(200, kAbajo, brilla)});
-    LuzPos = {0, 100, 0};
+    escena.luces[0].posicion = {0, 100, 0};
     VECES = 1, RECU = 1;
     SembrarAleatorio(9);
-    const Punto I = recupath(kP, kArriba, 0, RECU);
+    const Punto I = recupath(escena, kP, kArriba, 0, RECU);
     ASSERT_GT(I.x, 0.0f);
     EXPECT_NEAR(I.y / I.x, kBrillo.y / kBrillo.x, 1e-6);
     EXPECT_NEAR(I.z / I.x, kBrillo.z / kBrillo.x, 1e-6);
     brilla.emision = kNegro;
     Poner({Horizontal(0, kArriba, Mate(kColor)), Horizontal(200, kAbajo, brilla)});
     SembrarAleatorio(9);
-    EXPECT_TRUE(MismosBits(recupath(kP, kArriba, 0, RECU), kNegro)) << "a black ceiling that does not glow sends nothing";
+    EXPECT_TRUE(MismosBits(recupath(escena, kP, kArriba, 0, RECU), kNegro)) << "a black ceiling that does not glow sends nothing";
 }
 
 TEST_F(Sombreado, SinLuzDirectaQuedaSoloLaIndirecta) {
     // A sphere close under the light hides the floor point from the whole cube;
     // the ceiling is lit and sends its light down along the paths.
     Poner({Horizontal(0, kArriba, Mate(kColor)), Horizontal(200, kAbajo, kGris), Bola({0, 75, 0}, 20, kGris)});
-    LuzPos = {0, 100, 0};
+    escena.luces[0].posicion = {0, 100, 0};
     VECES = 1, RECU = 2, NSOM = 2;
     SembrarAleatorio(5);
-    const Punto color = Sombrear(0, 0, kP, 1.0f, kO);
+    const Punto color = Sombrear(escena, 0, 0, kP, 1.0f, kO);
 
     SembrarAleatorio(5);
-    ASSERT_EQ(sombras(kP, 0), 0.0f);
-    const Punto I = recupath(kP, kArriba, 0, RECU);
+    ASSERT_EQ(sombras(escena, kP, 0), 0.0f);
+    const Punto I = recupath(escena, kP, kArriba, 0, RECU);
     ASSERT_GT(I.x, 0.0f);
     EXPECT_TRUE(MismosBits(color, Punto{I.x * kColor.x, I.y * kColor.y, I.z * kColor.z}))
         << "I × color1: no diffuse, no highlight";
@@ -204,32 +204,32 @@ TEST_F(Sombreado, SinLuzDirectaQuedaSoloLaIndirecta) {
 TEST_F(Sombreado, OrdenDeLosSorteos) {
     // The transparent mirror sphere of the mirrors scene: shadow draws, the
     // path, the reflected branch, then the refracted branch.
-    IniciarObjetos2();
+    EscenaPropia(escena, 0);
     VECES = 1, RECU = 3, NSOM = 2;
     const int32_t i = 8;
     Punto P;
-    ASSERT_EQ(Intersec(P, Foco, objetos[i].esfera.centro, -1), i);
-    const Material& m = objetos[i].material;
+    ASSERT_EQ(Intersec(escena, P, escena.foco, escena.objetos[i].esfera.centro, -1), i);
+    const Material& m = escena.objetos[i].material;
 
     for (uint32_t semilla : {1u, 2u, 3u}) {
         SCOPED_TRACE(semilla);
         SembrarAleatorio(semilla);
-        const Coste r = Sombrea(i, 0, P, 1.0f, Foco);
+        const Coste r = Sombrea(i, 0, P, 1.0f, escena.foco);
 
         SembrarAleatorio(semilla);
         const uint64_t antes = generador.sorteos;
-        const float s = sombras(P, i);
-        const Punto N = VectorDirector(objetos[i].esfera.centro, P);
-        const Punto I = recupath(P, N, i, RECU);
+        const float s = sombras(escena, P, i);
+        const Punto N = VectorDirector(escena.objetos[i].esfera.centro, P);
+        const Punto I = recupath(escena, P, N, i, RECU);
         Punto C = Local(i, P, N, s, I);
         Punto Q;
-        int32_t j = Intersec(Q, P, Reflexion(P, N, Foco), i);
-        const Punto R = j >= 0 ? Sombrear(j, 1, Q, 1.0f * m.reflexion, P) : kNegro;
+        int32_t j = Intersec(escena, Q, P, Reflexion(P, N, escena.foco), i);
+        const Punto R = j >= 0 ? Sombrear(escena, j, 1, Q, 1.0f * m.reflexion, P) : kNegro;
         C = {float((1.0 - m.reflexion) * C.x + double(m.reflexion) * R.x),
              float((1.0 - m.reflexion) * C.y + double(m.reflexion) * R.y),
              float((1.0 - m.reflexion) * C.z + double(m.reflexion) * R.z)};
-        j = Intersec(Q, P, Refraccion(P, N), i);
-        const Punto T = j >= 0 ? Sombrear(j, 1, Q, 1.0f * m.refraccion, P) : kNegro;
+        j = Intersec(escena, Q, P, Refraccion(P, N, escena.foco), i);
+        const Punto T = j >= 0 ? Sombrear(escena, j, 1, Q, 1.0f * m.refraccion, P) : kNegro;
         C = {float((1.0 - m.refraccion) * C.x + double(m.refraccion) * T.x),
              float((1.0 - m.refraccion) * C.y + double(m.refraccion) * T.y),
              float((1.0 - m.refraccion) * C.z + double(m.refraccion) * T.z)};
@@ -240,16 +240,16 @@ TEST_F(Sombreado, OrdenDeLosSorteos) {
 
 TEST_F(Sombreado, EnLasEscenasPropiasNingunCanalEsNegativoNiInfinito) {
     VECES = 1, RECU = 3;
-    for (int escena = 0; escena < 2; ++escena) {
-        SCOPED_TRACE(escena == 0 ? "mirrors scene" : "diffuse scene");
-        escena == 0 ? IniciarObjetos2() : IniciarObjetos();
+    for (int cual = 0; cual < 2; ++cual) {
+        SCOPED_TRACE(cual == 0 ? "mirrors scene" : "diffuse scene");
+        EscenaPropia(escena, cual);
         SembrarAleatorio(3);
         for (int y = 0; y < 600; y += 20) {
             for (int x = 0; x < 800; x += 20) {
                 Punto P;
-                const int32_t i = Intersec(P, Foco, {Esquina.x + x, Esquina.y + y, Esquina.z}, -1);
+                const int32_t i = Intersec(escena, P, escena.foco, {escena.esquina.x + x, escena.esquina.y + y, escena.esquina.z}, -1);
                 ASSERT_GE(i, 0);
-                const Punto c = Sombrear(i, 0, P, 1.0f, Foco);
+                const Punto c = Sombrear(escena, i, 0, P, 1.0f, escena.foco);
                 ASSERT_TRUE(Finito(c)) << x << ", " << y;
                 ASSERT_TRUE(c.x >= 0 && c.y >= 0 && c.z >= 0) << x << ", " << y;
             }
@@ -284,10 +284,10 @@ TEST_F(Sombreado, LosCasosDegeneradosDanColoresFinitos) {
         for (const auto& c : casos) {
             SCOPED_TRACE(testing::Message() << c.porque << ", VECES " << veces);
             Poner({c.objeto, fondo, Horizontal(-1000, kArriba, kGris), Horizontal(1000, kAbajo, kGris)});
-            LuzPos = c.luz, Foco = c.foco;
+            escena.luces[0].posicion = c.luz, escena.foco = c.foco;
             VECES = veces, RECU = 3, NSOM = 2;
             SembrarAleatorio(9);
-            EXPECT_TRUE(Finito(Sombrear(0, 0, c.P, 1.0f, c.O)));
+            EXPECT_TRUE(Finito(Sombrear(escena, 0, 0, c.P, 1.0f, c.O)));
         }
     }
 }
@@ -296,7 +296,7 @@ TEST_F(Sombreado, OtraClaseDeObjetoEsNegra) {
     Objeto raro = Horizontal(0, kArriba, Mate(kColor, 0.5f));
     raro.tipo = 7;
     Poner({raro});
-    LuzPos = {0, 100, 0};
+    escena.luces[0].posicion = {0, 100, 0};
     VECES = 1;
     const Coste r = Sombrea(0, 0, kP, 1.0f, kO);
     EXPECT_TRUE(MismosBits(r.color, kNegro));
@@ -304,17 +304,17 @@ TEST_F(Sombreado, OtraClaseDeObjetoEsNegra) {
 }
 
 TEST_F(Sombreado, UnRECUEnormeSeCortaEnElLimite) {
-    IniciarObjetos();
+    EscenaPropia(escena, 1);
     VECES = 1;
     Punto P;
-    const int32_t i = Intersec(P, Foco, objetos[6].esfera.centro, -1);
+    const int32_t i = Intersec(escena, P, escena.foco, escena.objetos[6].esfera.centro, -1);
     ASSERT_EQ(i, 6);
     RECU = PROFUNDIDAD_MAXIMA;
     SembrarAleatorio(12);
-    const Coste limite = Sombrea(i, 0, P, 1.0f, Foco);
+    const Coste limite = Sombrea(i, 0, P, 1.0f, escena.foco);
     RECU = 2'000'000'000;
     SembrarAleatorio(12);
-    const Coste enorme = Sombrea(i, 0, P, 1.0f, Foco);
+    const Coste enorme = Sombrea(i, 0, P, 1.0f, escena.foco);
     EXPECT_TRUE(MismosBits(enorme.color, limite.color));
     EXPECT_EQ(enorme.sorteos, limite.sorteos);
     EXPECT_EQ(enorme.sorteos % (3u + 3u * PROFUNDIDAD_MAXIMA), 0u) << "whole shading points, each at the bound";
@@ -326,13 +326,13 @@ TEST_F(Sombreado, UnRECUEnormeSeCortaEnElLimite) {
 // seen by the very next shaded point.
 TEST_F(Sombreado, LaNormalDeUnPlanoSigueALaGuardada) {
     Suelo(Mate(kColor, 0, 0, 4), false);
-    LuzPos = {30, 100, 40};
+    escena.luces[0].posicion = {30, 100, 40};
     const Punto normales[] = {{0, 1, 0}, {0, 2, 0},    {0.6f, 0.8f, 0}, {0, 1, 0},   {-0.0f, 1, 0},
                               {0, 0, 0}, {0, 1, 0},    {0.1f, 3, -0.2f}, {0, 1e-30f, 0}, {0, 1, 0}};
     for (const Punto& normal : normales) {
         SCOPED_TRACE(testing::Message() << normal.x << " " << normal.y << " " << normal.z);
-        objetos[0].plano.normal = normal;
+        escena.objetos[0].plano.normal = normal;
         const Punto esperado = Local(0, kP, NormalizarVector(normal), 1.0f, kNegro);
-        EXPECT_TRUE(MismosBits(Sombrear(0, 0, kP, 1.0f, kO), esperado));
+        EXPECT_TRUE(MismosBits(Sombrear(escena, 0, 0, kP, 1.0f, kO), esperado));
     }
 }

@@ -1,27 +1,19 @@
-// Fixture of the search tests: the object table, with its prepared search
-// table, is the test's own and is put back afterwards.
+// Fixture of the search tests: a scene of the test's own, with its prepared
+// search table.
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include "scene/escena.h"
 #include "scene/interseccion.h"
 
 class TablaPrueba : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::memcpy(guardados_, objetos, sizeof objetos);
-        guardado_ = numObj;
-    }
-    void TearDown() override {
-        std::memcpy(objetos, guardados_, sizeof objetos);
-        numObj = guardado_;
-        PrepararObjetos();
-    }
+    Escena escena;
 
-private:
-    Objeto guardados_[MAX_OBJETOS];
-    int32_t guardado_ = 0;
+    // The objects of the table, prepared.
+    void Poner(std::vector<Objeto> lista) {
+        escena.objetos = std::move(lista);
+        PrepararEscena(escena);
+    }
 };

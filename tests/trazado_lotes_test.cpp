@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "escena_prueba.h"
 #include "pelicula_prueba.h"
+#include "render/film/muestra.h"
+#include "render/passes/pixel.h"
 #include "render/passes/trazado.h"
 #include "render/passes/trazado_lotes.h"
 #include "scene/arbol_esferas.h"
@@ -17,6 +20,7 @@ using namespace prueba_sombreado;
 namespace {
 
 Pelicula porLotes, porPixel;
+std::unique_ptr<Corrida> corrida;  // into porLotes
 
 struct FilasEnLotes : EscenaPrueba {
     // An open scene: a floor, a mirror, a glass ball and a matt one under an
@@ -28,12 +32,17 @@ struct FilasEnLotes : EscenaPrueba {
                Bola({-500, -600, -2000}, 400, Mate({1, 1, 1}, 0.7f, 0, 64)),
                Bola({400, -500, -1500}, 450, Mate({0.9f, 0.9f, 1}, 0.2f, 0.6f, 128)),
                Bola({200, 300, -3000}, 500, Mate({0.3f, 0.8f, 0.3f})), Frontal(-4000, {0, 0, 1}, Mate({0.5f, 0.5f, 0.9f}))});
-        Foco = {0, 0, 693};
-        LuzPos = {0, 750, -2250};
+        escena.foco = {0, 0, 693};
+        escena.luces[0].posicion = {0, 750, -2250};
+    }
+    void SetUp() override {
+        EscenaPrueba::SetUp();
+        corrida = std::make_unique<Corrida>();
+        corrida->escena = &escena;
+        corrida->pelicula = &porLotes;
     }
     void TearDown() override {
-        detenerRender = false;
-        umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
+        corrida.reset();
         EscenaPrueba::TearDown();
     }
     // Both accumulators start from the same sums, not zero.
@@ -47,7 +56,7 @@ struct FilasEnLotes : EscenaPrueba {
     static void PixelAPixel(int y) {
         for (int x = 0; x < ANCHO; ++x) {
             Punto color;
-            if (MuestraDePixel(x, y, color)) SumarMuestra(porPixel.Suma(x, y), color);
+            if (MuestraDePixel(escena, x, y, color)) SumarPunto(porPixel.Suma(x, y), color);
         }
     }
     // The cells of row y that differ, and the first of them.
@@ -83,28 +92,27 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
     uint32_t semilla = 17;
     for (const auto& c : casos) {
         if (c.escena == 0)
-            IniciarObjetos2();
+            EscenaPropia(escena, 0);
         else if (c.escena == 1)
-            IniciarObjetos();
+            EscenaPropia(escena, 1);
         else if (c.escena == 3)
-            PonerBrillante();
+            PonerBrillante(escena);
         else
             EscenaAbierta();
-        LucesPorDefecto();
         if (c.escena == 4) {
             // Every constant the windows read, away from its default.
-            objetos[2].material.indiceRefraccion = 1.2;
-            PrepararObjetos();
-            luces[0].intensidad = 1.6f, luces[0].arista = 120.0f;
-            constantesLuz = ConstantesLuz{0.04f, {0.8f, 2e-4f, 3e-7f}};
+            escena.objetos[2].material.indiceRefraccion = 1.2;
+            PrepararEscena(escena);
+            escena.luces[0].intensidad = 1.6f, escena.luces[0].arista = 120.0f;
+            escena.constantes = ConstantesLuz{0.04f, {0.8f, 2e-4f, 3e-7f}};
         }
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
-        ASSERT_TRUE(LotesPosibles()) << c.nombre;
+        ASSERT_TRUE(LotesPosibles(escena)) << c.nombre;
         Llenar();
         SembrarAleatorio(semilla++);
         const Generador inicio = generador;
-        EmpezarPaseEnLotes(porLotes);
-        for (int y : filas) ASSERT_TRUE(FilaEnLotes(porLotes, y)) << c.nombre;
+        EmpezarPaseEnLotes(escena, porLotes);
+        for (int y : filas) ASSERT_TRUE(FilaEnLotes(*corrida, y)) << c.nombre;
         const Generador lotes = generador;
         generador = inicio;
         for (int y : filas) PixelAPixel(y);
@@ -123,20 +131,20 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
 TEST_F(FilasEnLotes, MuchasEsferasComoLaTablaLlana) {
     const int filas[] = {0, 200, 299, 310, 450, 599};
     for (const int32_t recu : {1, 3}) {
-        LucesPorDefecto();
+        escena = Escena{};
         VECES = 1, RECU = recu, NSOM = 1;
-        umbralArbolEsferas = MAX_OBJETOS;
-        PonerMuchas();
-        ASSERT_TRUE(LotesPosibles());
+        escena.umbralArbolEsferas = MAX_OBJETOS;
+        PonerMuchas(escena);
+        ASSERT_TRUE(LotesPosibles(escena));
         Llenar();
         SembrarAleatorio(23);
         const Generador inicio = generador;
-        EmpezarPaseEnLotes(porLotes);
-        for (int y : filas) ASSERT_TRUE(FilaEnLotes(porLotes, y));
+        EmpezarPaseEnLotes(escena, porLotes);
+        for (int y : filas) ASSERT_TRUE(FilaEnLotes(*corrida, y));
         const Generador lotes = generador;
-        umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
-        PrepararObjetos();
-        ASSERT_FALSE(LotesPosibles());
+        escena.umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
+        PrepararEscena(escena);
+        ASSERT_FALSE(LotesPosibles(escena));
         generador = inicio;
         for (int y : filas) PixelAPixel(y);
         for (int y : filas) {
@@ -157,35 +165,35 @@ TEST_F(FilasEnLotes, AjustesFueraDeLasTablasVanPixelAPixel) {
                  {-5, 100, 1, true}};
     for (const auto& c : casos) {
         VECES = c.veces, RECU = c.recu, NSOM = c.nsom;
-        EXPECT_EQ(LotesPosibles(), c.enLotes) << c.veces << " " << c.recu << " " << c.nsom;
+        EXPECT_EQ(LotesPosibles(escena), c.enLotes) << c.veces << " " << c.recu << " " << c.nsom;
     }
     // The windows light with the first light alone.
     VECES = 1, RECU = 1, NSOM = 1;
-    numLuces = 2;
-    luces[1] = Luz{{0, 0, 0}, 1.0f, 30.0f};
-    EXPECT_FALSE(LotesPosibles());
+    escena.numLuces = 2;
+    escena.luces[1] = Luz{{0, 0, 0}, 1.0f, 30.0f};
+    EXPECT_FALSE(LotesPosibles(escena));
 }
 
 // A stop is seen after the pixel in hand, even with the window's other
 // pixels searched already: the row's first pixel is added, and the generator
 // is where that one pixel leaves it.
 TEST_F(FilasEnLotes, UnaParadaDejaSoloElPixelEnCurso) {
-    for (int escena : {0, 2}) {
-        SCOPED_TRACE(escena);
-        escena == 0 ? IniciarObjetos2() : EscenaAbierta();
+    for (int cual : {0, 2}) {
+        SCOPED_TRACE(cual);
+        cual == 0 ? EscenaPropia(escena, 0) : EscenaAbierta();
         VECES = 1, RECU = 3, NSOM = 1;
         const int y = 420;
         Llenar();
         SembrarAleatorio(99);
         const Generador inicio = generador;
-        detenerRender = true;
-        EmpezarPaseEnLotes(porLotes);
-        EXPECT_FALSE(FilaEnLotes(porLotes, y));
-        detenerRender = false;
+        corrida->control.detener = true;
+        EmpezarPaseEnLotes(escena, porLotes);
+        EXPECT_FALSE(FilaEnLotes(*corrida, y));
+        corrida->control.detener = false;
         const Generador lotes = generador;
         generador = inicio;
         Punto color;
-        if (MuestraDePixel(0, y, color)) SumarMuestra(porPixel.Suma(0, y), color);
+        if (MuestraDePixel(escena, 0, y, color)) SumarPunto(porPixel.Suma(0, y), color);
         std::string primera;
         EXPECT_EQ(Distintas(y, primera), 0) << "first at x = " << primera;
         EXPECT_EQ(lotes.estado, generador.estado);

@@ -9,9 +9,9 @@
 #include "pelicula_prueba.h"
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
-#include "render/output/foto.h"
-#include "render/passes/pausa.h"
 #include "platform/reloj.h"
+#include "render/output/foto.h"
+#include "render/passes/control.h"
 #include "render/passes/trazado.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
@@ -21,55 +21,52 @@ namespace {
 const std::string kPuntos(37, '.');
 
 int repintados = 0, cedidos = 0, terminados = 0;
+Corrida* actual = nullptr;  // the test's, for the hooks that take no argument
 
-// A scene of nothing on the real buffers, in a folder of its own, with the
-// console captured; every global the render loop touches is put back.
+// A scene of nothing, in a folder of its own, with the console captured;
+// the globals the render loop touches are put back.
 struct Render : ::testing::Test {
     CarpetaTemporal carpeta;
     std::FILE* salida = std::tmpfile();
-    int32_t numObjGuardado = numObj, totalGuardado = TOTAL, limiteGuardado = LimitePases;
+    int32_t totalGuardado = TOTAL;
     int32_t vecesGuardado = VECES;
     Generador generadorGuardado = generador;
+    Escena escena;
+    Pelicula pelicula;
+    Corrida corrida;
 
     void SetUp() override {
         consola = salida;
-        numObj = 0;
-        PrepararObjetos();
+        PrepararEscena(escena);
         VECES = 0;
         TOTAL = 1;
-        LimitePases = 0;
-        detenerRender = false;
         SembrarAleatorio(1);
         NuevaPelicula(pelicula);
+        corrida.escena = &escena;
+        corrida.pelicula = &pelicula;
+        actual = &corrida;
         repintados = cedidos = terminados = 0;
-        avisos.repintar = [] { ++repintados; };
-        avisos.ceder = [] { ++cedidos; };
-        avisos.terminado = [] { ++terminados; };
+        corrida.avisos.repintar = [] { ++repintados; };
+        corrida.avisos.ceder = [] { ++cedidos; };
+        corrida.avisos.terminado = [] { ++terminados; };
     }
     void TearDown() override {
         consola = stdout;
         std::fclose(salida);
-        numObj = numObjGuardado;
-        PrepararObjetos();
         VECES = vecesGuardado;
         TOTAL = totalGuardado;
-        LimitePases = limiteGuardado;
-        LimiteMs = 0;
         generador = generadorGuardado;
-        detenerRender = false;
-        avisos = AvisosRender{};
         relojMs = RelojReal;
-        fotoPedida = false;
-        NuevaPelicula(pelicula);
+        actual = nullptr;
     }
-    static void Llenar(Punto s) { std::fill_n(pelicula.suma.datos.get(), pelicula.Celdas(), s); }
+    void Llenar(Punto s) { std::fill_n(pelicula.suma.datos.get(), pelicula.Celdas(), s); }
 };
 
 }  // namespace
 
 TEST_F(Render, PaseSinNadaDejaNegroConDosSorteosPorPixel) {
     const uint64_t antes = generador.sorteos;
-    ASSERT_TRUE(RayTracing(pelicula));
+    ASSERT_TRUE(RayTracing(corrida));
     EXPECT_EQ(LeerFlujo(salida), "\n[" + kPuntos + "]");
     EXPECT_EQ(TOTAL, 2);
     EXPECT_EQ(generador.sorteos - antes, 2u * ANCHO * ALTO);
@@ -81,9 +78,9 @@ TEST_F(Render, PaseSinNadaDejaNegroConDosSorteosPorPixel) {
 
 // A stop is seen after the pixel in hand, and the pass is not counted.
 TEST_F(Render, ParadaTrasUnPixel) {
-    PedirParada();
+    PedirParada(actual->control);
     const uint64_t antes = generador.sorteos;
-    EXPECT_FALSE(RayTracing(pelicula));
+    EXPECT_FALSE(RayTracing(corrida));
     EXPECT_EQ(generador.sorteos - antes, 2u);
     EXPECT_EQ(TOTAL, 1);
     EXPECT_EQ(LeerFlujo(salida), "\n[");
@@ -112,8 +109,8 @@ TEST_F(Render, DivisorEsPasesMasUno) {
         SCOPED_TRACE(c.pases);
         TOTAL = 1;
         Llenar(Punto{1.0f, 0.5f, 3.0f});
-        LimitePases = c.pases;
-        fhRayTracing(nullptr);
+        corrida.limitePases = c.pases;
+        fhRayTracing(&corrida);
         EXPECT_EQ(TOTAL, c.pases + 1);
         for (const auto& [x, y] : {std::pair{0, 0}, {799, 599}, {400, 300}}) {
             const Pixel p = pelicula.Imagen(x, y);
@@ -141,8 +138,8 @@ TEST_F(Render, ConsolaYFotosDeUnaTanda) {
         std::fclose(salida);
         consola = salida = std::tmpfile();
         repintados = cedidos = terminados = 0;
-        LimitePases = c.pases;
-        fhRayTracing(nullptr);
+        corrida.limitePases = c.pases;
+        fhRayTracing(&corrida);
 
         const std::string texto = LeerFlujo(salida);
         EXPECT_EQ(ComprobarPases(LeerConsola(texto), c.pases, c.fotosTras), "") << texto;
@@ -154,11 +151,11 @@ TEST_F(Render, ConsolaYFotosDeUnaTanda) {
 
 // A stop between passes ends the thread before the next pass starts.
 TEST_F(Render, ParadaEntrePases) {
-    avisos.repintar = [] {
+    corrida.avisos.repintar = [] {
         ++repintados;
-        PedirParada();
+        PedirParada(actual->control);
     };
-    fhRayTracing(nullptr);
+    fhRayTracing(&corrida);
     EXPECT_EQ(TOTAL, 2);
     EXPECT_EQ(terminados, 1);
     const std::string texto = LeerFlujo(salida);
@@ -172,10 +169,10 @@ TEST_F(Render, ParadaEntrePases) {
 TEST_F(Render, ParadaDesdeOtroHiloDescartaElPaseAMedias) {
     static std::atomic<int> pasesVistos{0};
     pasesVistos = 0;
-    avisos.repintar = [] { pasesVistos.fetch_add(1); };
-    std::thread hilo([] { fhRayTracing(nullptr); });
+    corrida.avisos.repintar = [] { pasesVistos.fetch_add(1); };
+    std::thread hilo([this] { fhRayTracing(&corrida); });
     while (pasesVistos.load() < 1) std::this_thread::yield();
-    PedirParada();
+    PedirParada(actual->control);
     hilo.join();
 
     const int completos = pasesVistos.load();
@@ -196,8 +193,8 @@ int64_t PasoDeReloj() { return relojFalso.fetch_add(1900) + 1900; }
 TEST_F(Render, ElTotalSumaLosMilisegundos) {
     relojFalso = 0;
     relojMs = PasoDeReloj;
-    LimitePases = 10;
-    fhRayTracing(nullptr);
+    corrida.limitePases = 10;
+    fhRayTracing(&corrida);
     const ConsolaLeida leida = LeerConsola(LeerFlujo(salida));
     ASSERT_EQ(leida.pases.size(), 10u);
     for (int i = 0; i < 10; ++i) {
@@ -223,17 +220,17 @@ TEST_F(Render, ElLimiteDeTiempoAcabaTrasSuPase) {
         {5000, 2, 0, 2},      // the passes come first
         {60000, 4, 0, 4},
     };
-    const InicioRender inicioGuardado = inicioRender;
+    const InicioRender inicioGuardado = corrida.inicio;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.limiteMs);
         std::fclose(salida);
         consola = salida = std::tmpfile();
         relojFalso = 0;
         relojMs = PasoDeReloj;
-        LimiteMs = c.limiteMs;
-        LimitePases = c.limitePases;
-        inicioRender = InicioRender{1, c.previos};
-        fhRayTracing(nullptr);
+        corrida.limiteMs = c.limiteMs;
+        corrida.limitePases = c.limitePases;
+        corrida.inicio = InicioRender{1, c.previos};
+        fhRayTracing(&corrida);
         const std::string texto = LeerFlujo(salida);
         EXPECT_EQ(ComprobarPases(LeerConsola(texto), c.pases, {c.pases}, {"ZorvRay.ppm"}, 1,
                                  static_cast<int>(c.previos / 1000)),
@@ -242,18 +239,18 @@ TEST_F(Render, ElLimiteDeTiempoAcabaTrasSuPase) {
         EXPECT_EQ(terminados, 1);
         terminados = 0;
     }
-    inicioRender = inicioGuardado;
+    corrida.inicio = inicioGuardado;
 }
 
 // S asks for the snapshot after the pass in hand; the schedule goes on
 // unchanged, with its own snapshot after pass 9.
 TEST_F(Render, UnaFotoPedidaSaleTrasSuPase) {
-    avisos.repintar = [] {
-        if (++repintados == 3) PedirFoto();
+    corrida.avisos.repintar = [] {
+        if (++repintados == 3) PedirFoto(actual->control);
     };
-    LimitePases = 10;
-    fhRayTracing(nullptr);
+    corrida.limitePases = 10;
+    fhRayTracing(&corrida);
     const std::string texto = LeerFlujo(salida);
     EXPECT_EQ(ComprobarPases(LeerConsola(texto), 10, {3, 9, 10}), "") << texto;
-    EXPECT_FALSE(fotoPedida.load());
+    EXPECT_FALSE(corrida.control.fotoPedida.load());
 }

@@ -1,6 +1,6 @@
-// One whole pass of the current scene and settings into the global film, in
-// the default mode or shared out to three workers, for tests that compare
-// what the two modes record.
+// One whole pass of a scene with the current settings, in the default mode
+// or shared out to three workers, for tests that compare what the two modes
+// record.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,18 +14,24 @@
 #include "render/passes/reparto.h"
 #include "render/passes/trazado.h"
 
-inline std::unique_ptr<Pelicula> UnPaseDe(uint32_t semilla, bool repartido, bool rasgos) {
+inline std::unique_ptr<Pelicula> UnPaseDe(const Escena& e, uint32_t semilla, bool repartido, bool rasgos,
+                                          Muestreo muestreo = Muestreo::sobol) {
     SembrarAleatorio(semilla);
-    semillaInicial = semilla;
     TOTAL = 1;
+    Pelicula pelicula;
     NuevaPelicula(pelicula);
     pelicula.rasgos = rasgos;
+    Corrida c;
+    c.escena = &e;
+    c.pelicula = &pelicula;
+    c.semilla = semilla;
+    c.muestreo = muestreo;
     if (repartido) {
         EXPECT_EQ(IniciarReparto(3), 3);
-        EXPECT_TRUE(RayTracingRepartido(pelicula));
+        EXPECT_TRUE(RayTracingRepartido(c, TOTAL));
         TerminarReparto();
     } else {
-        EXPECT_TRUE(RayTracing(pelicula));
+        EXPECT_TRUE(RayTracing(c));
     }
     Volcar(pelicula);
     return Copia(pelicula);

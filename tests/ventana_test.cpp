@@ -7,10 +7,14 @@
 #include "app/ventana.h"
 #include "pelicula_prueba.h"
 #include "platform/teclas.h"
-#include "render/passes/pausa.h"
 #include "render/denoise/vista_limpia.h"
+#include "render/passes/control.h"
 
 namespace {
+
+// What the window shows, and the render its keys control.
+Pelicula pelicula;
+ControlRender control;
 
 // The film's packed cells, row r of the picture (0 at the bottom) at column x.
 void LlenarBufferW(uint32_t (*valor)(int32_t r, int32_t x)) {
@@ -28,6 +32,7 @@ class VentanaPrevia : public ::testing::Test {
 protected:
     void SetUp() override {
         NuevaPelicula(pelicula);
+        MostrarPelicula(&pelicula, &control);
         IniciarServiciosVentana(true);
         ASSERT_TRUE(RegistrarClaseVentana());
         v = CrearVentanaPrevia();
@@ -37,7 +42,8 @@ protected:
     }
     void TearDown() override {
         TerminarServiciosVentana();
-        NuevaPelicula(pelicula);
+        pelicula = Pelicula{};
+        MostrarPelicula(nullptr, nullptr);
         hwnd_g = SinVentana;
     }
 
@@ -190,18 +196,18 @@ namespace {
 
 // The keys as the window receives them, through its procedure.
 TEST_F(VentanaPrevia, LasTeclas) {
-    const bool pausado = EnPausa();
-    fotoPedida = false;
+    const bool pausado = EnPausa(control);
+    control.fotoPedida = false;
     EXPECT_EQ(WndProc(v, TipoMensaje::Tecla, TeclaLetra('X'), 0), 0);  // not ours: nothing
-    EXPECT_FALSE(fotoPedida.load());
-    EXPECT_EQ(EnPausa(), pausado);
+    EXPECT_FALSE(control.fotoPedida.load());
+    EXPECT_EQ(EnPausa(control), pausado);
 
     WndProc(v, TipoMensaje::Tecla, TeclaLetra('S'), 0);
-    EXPECT_TRUE(fotoPedida.exchange(false));
+    EXPECT_TRUE(control.fotoPedida.exchange(false));
     WndProc(v, TipoMensaje::Tecla, TECLA_ESPACIO, 0);
-    EXPECT_NE(EnPausa(), pausado);
+    EXPECT_NE(EnPausa(control), pausado);
     WndProc(v, TipoMensaje::Tecla, TECLA_ESPACIO, 0);
-    EXPECT_EQ(EnPausa(), pausado);
+    EXPECT_EQ(EnPausa(control), pausado);
 }
 
 // D shows the denoised picture once one is made after a pass, and the raw
@@ -217,13 +223,13 @@ TEST_F(VentanaPrevia, DMuestraLaImagenLimpiaOLaCruda) {
         pelicula.muestras.datos[c] = 1.0f;
     }
     ASSERT_FALSE(VistaLimpia());
-    OfrecerVistaLimpia(pelicula, 1);  // not shown: nothing is made
+    OfrecerVistaLimpia(pelicula, 1, nullptr);  // not shown: nothing is made
     EXPECT_EQ(CeldasLimpias(), nullptr);
     WndProc(v, TipoMensaje::Tecla, TeclaLetra('D'), 0);
     EXPECT_TRUE(VistaLimpia());
     Servir();
     ComprobarCliente(Gris);  // none made yet: the raw picture
-    OfrecerVistaLimpia(pelicula, 1);
+    OfrecerVistaLimpia(pelicula, 1, nullptr);
     for (int i = 0; i < 5000 && CeldasLimpias() == nullptr; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_NE(CeldasLimpias(), nullptr);
     InvalidarVentana(v, nullptr, false);

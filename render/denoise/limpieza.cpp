@@ -5,10 +5,10 @@
 #include <cmath>
 #include <new>
 
-#include "render/film/buffers.h"
 #include "render/denoise/cuadrilla.h"
 #include "render/denoise/limpieza_ajuste.h"
 #include "render/denoise/limpieza_mates.h"
+#include "render/film/buffers.h"
 #include "render/film/ruido.h"
 
 namespace {

@@ -7,9 +7,8 @@
 #include <system_error>
 #include <thread>
 
-#include "render/denoise/limpieza.h"
 #include "platform/reloj.h"
-#include "render/passes/trazado.h"
+#include "render/denoise/limpieza.h"
 
 namespace {
 
@@ -23,6 +22,7 @@ struct Limpiador {
     std::condition_variable cv;
     bool pendiente = false, ocupado = false, fin = false;
     int32_t pases = 0;
+    void (*repintar)() = nullptr;
     int64_t msCopia = 0;
     int64_t siguiente = 0;  // no denoising before this time (relojMs)
     Pelicula copia, vista;
@@ -40,7 +40,7 @@ struct Limpiador {
             Limpiar(limpieza, copia, pases, false);
             VolcarLimpia(limpieza, copia, pases, vista);
             hecha.store(true, std::memory_order_release);
-            if (mostrada.load(std::memory_order_relaxed) && avisos.repintar) avisos.repintar();
+            if (mostrada.load(std::memory_order_relaxed) && repintar) repintar();
             const int64_t ms = relojMs() - inicio + msCopia;
             l.lock();
             siguiente = relojMs() + PAUSA_POR_MS * ms;
@@ -78,7 +78,7 @@ void AlternarVistaLimpia() { mostrada.store(!mostrada.load(std::memory_order_rel
 
 bool VistaLimpia() { return mostrada.load(std::memory_order_relaxed); }
 
-void OfrecerVistaLimpia(const Pelicula& p, int32_t pases) {
+void OfrecerVistaLimpia(const Pelicula& p, int32_t pases, void (*repintar)()) {
     if (!mostrada.load(std::memory_order_relaxed) || sinLimpiador || !p.rasgos) return;
     if (limpiador == nullptr && !Crear(p)) {
         sinLimpiador = true;
@@ -91,6 +91,7 @@ void OfrecerVistaLimpia(const Pelicula& p, int32_t pases) {
     CopiarSumas(l.copia, p);
     l.msCopia = relojMs() - inicio;
     l.pases = pases;
+    l.repintar = repintar;
     l.pendiente = true;
     l.cv.notify_one();
 }

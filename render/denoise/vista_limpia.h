@@ -15,8 +15,9 @@ void AlternarVistaLimpia();
 bool VistaLimpia();
 
 // Render thread, after each whole pass's conversion: the film of pases
-// passes, with its features.
-void OfrecerVistaLimpia(const Pelicula& p, int32_t pases);
+// passes, with its features; repintar asks for the repaint once the
+// denoised picture is made.
+void OfrecerVistaLimpia(const Pelicula& p, int32_t pases, void (*repintar)());
 
 // What the preview paints while the denoised picture is shown: its packed
 // cells (row-major, as pelicula.h's pantalla), or nullptr until one is made.

@@ -5,7 +5,6 @@
 
 #include "render/film/teselas.h"
 
-Pelicula pelicula;
 int32_t TOTAL = 1;
 
 namespace {

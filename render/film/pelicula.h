@@ -105,9 +105,6 @@ bool CrearPelicula(Pelicula& p, int32_t ancho, int32_t alto, CanalesPelicula can
 void CopiarPelicula(Pelicula& a, const Pelicula& de, bool conSumas);
 void CopiarSumas(Pelicula& a, const Pelicula& de);
 
-// The render's film, made by the entry before the render thread starts.
-extern Pelicula pelicula;
-
 // The divisor of the accumulated picture: 1 at start, increased after every
 // whole pass. Only the render thread writes it.
 extern int32_t TOTAL;

@@ -9,23 +9,23 @@
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "scene/interseccion_tabla.h"
-#include "scene/mallas_escena.h"
 #include "shading/luz.h"
 
-void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t ancho, Muestreo muestreo) {
+void PrepararPaseOleada(PaseOleada& p, const Escena& e, uint32_t semilla, int32_t pase, int32_t ancho,
+                        Muestreo muestreo) {
+    p.escena = &e;
     p.clave = ClaveDePase(semilla, pase);
     p.muestreo = muestreo;
     p.claveSobol = ClaveSobol(semilla);
     p.punto = static_cast<uint32_t>(pase) - 1u;
     p.ancho = ancho;
     p.veces = VECES, p.recu = RECU, p.nsom = NSOM;
-    p.foco = Foco, p.esquina = Esquina, p.luz = LuzPos;
-    p.numLuces = numLuces;
-    for (int32_t l = 0; l < numLuces; ++l) p.luces[l] = luces[l];
-    p.luces[0].posicion = LuzPos;
-    p.ambiente = constantesLuz.ambiente;
-    p.emite = EscenaEmite;
-    PrepararOrigen(p.desdeFoco, Foco), PrepararOrigen(p.desdeLuz, LuzPos);
+    p.foco = e.foco, p.esquina = e.esquina, p.luz = e.luces[0].posicion;
+    p.numLuces = e.numLuces;
+    for (int32_t l = 0; l < e.numLuces; ++l) p.luces[l] = e.luces[l];
+    p.ambiente = e.constantes.ambiente;
+    p.emite = e.emite;
+    PrepararOrigen(p.desdeFoco, e.tabla, e.foco), PrepararOrigen(p.desdeLuz, e.tabla, p.luz);
     const auto llenar = [](ObjetoSombreado& s, const Objeto& o) {
         s = ObjetoSombreado{};
         s.tipo = o.tipo;
@@ -41,9 +41,9 @@ void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t a
         s.indiceRefraccion = o.material.indiceRefraccion;
     };
     // The search never gives an index past the table's objects.
-    const int32_t n = std::clamp<int32_t>(numObj, 0, MAX_OBJETOS);
-    for (int32_t i = 0; i < n; ++i) llenar(p.objetos[i], objetos[i]);
-    const MallasEscena& m = mallasEscena;
+    const int32_t n = std::clamp<int32_t>(static_cast<int32_t>(e.objetos.size()), 0, MAX_OBJETOS);
+    for (int32_t i = 0; i < n; ++i) llenar(p.objetos[i], e.objetos[i]);
+    const MallasEscena& m = e.mallas;
     for (size_t k = 0; k < m.objetos.size(); ++k) llenar(p.objetos[MAX_OBJETOS + k], m.objetos[k]);
     p.materialDeTriangulo = m.material.data();
 }

@@ -13,7 +13,7 @@ constexpr int32_t PAQUETE = 8;
 // The pass's inputs from the scene and the settings; the samples draw from
 // generators keyed by semilla, pase and the pixel of a film ancho wide, or
 // from the Sobol points of index pase - 1 keyed by semilla and the pixel.
-void PrepararPaseOleada(PaseOleada& p, uint32_t semilla, int32_t pase, int32_t ancho,
+void PrepararPaseOleada(PaseOleada& p, const Escena& e, uint32_t semilla, int32_t pase, int32_t ancho,
                         Muestreo muestreo = Muestreo::aleatorio);
 
 // The workspace of one worker, with its tables cleared; nullptr when there

@@ -1,6 +1,6 @@
 #include "render/kernel/oleada.h"
-#include "render/kernel/oleada_carriles.h"
 #include "render/kernel/oleada_anchos.h"
+#include "render/kernel/oleada_carriles.h"
 
 bool TrazarLoteBase(int32_t carriles, Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t ancho,
                     int32_t n, Punto* colores, bool* hay) {

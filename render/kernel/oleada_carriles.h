@@ -19,10 +19,9 @@
 #include <type_traits>
 
 #include "platform/aleatorio.h"
+#include "render/kernel/taller.h"
 #include "render/sampling/sobol.h"
 #include "render/sampling/sorteos.h"
-#include "render/kernel/taller.h"
-#include "render/passes/trazado.h"
 #include "scene/interseccion_carriles.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
@@ -107,7 +106,7 @@ template <class V>
 
 // Triangles' normals at their lanes' points, one lane at a time.
 template <class V>
-[[gnu::noinline]] void NormalesDeTriangulos(const int32_t* obj, const PuntoC<V>& punto,
+[[gnu::noinline]] void NormalesDeTriangulos(const MallasEscena& mallas, const int32_t* obj, const PuntoC<V>& punto,
                                             const typename V::mask_type& triangulo, PuntoC<V>& n, V& mn) {
     alignas(64) double x[W<V>], y[W<V>], z[W<V>], m[W<V>], px[W<V>], py[W<V>], pz[W<V>];
     n.x.copy_to(x, simd::vector_aligned), n.y.copy_to(y, simd::vector_aligned), n.z.copy_to(z, simd::vector_aligned);
@@ -116,7 +115,7 @@ template <class V>
     punto.z.copy_to(pz, simd::vector_aligned);
     for (int l = 0; l < W<V>; ++l) {
         if (!triangulo[l]) continue;
-        const Punto u = NormalDeTriangulo(obj[l], Punto{float(px[l]), float(py[l]), float(pz[l])});
+        const Punto u = NormalDeTriangulo(mallas, obj[l], Punto{float(px[l]), float(py[l]), float(pz[l])});
         x[l] = u.x, y[l] = u.y, z[l] = u.z, m[l] = ModuloVector(u);
     }
     n.x.copy_from(x, simd::vector_aligned), n.y.copy_from(y, simd::vector_aligned);
@@ -127,8 +126,8 @@ template <class V>
 // one, what esfera makes of a sphere's centre (only when a lane has a
 // sphere), or a triangle's.
 template <class V, class Esfera>
-[[gnu::always_inline]] inline void Normales(const EntradasC<V>& ent, const int32_t* obj, const PuntoC<V>& punto,
-                                            Esfera esfera, PuntoC<V>& n, V& mn) {
+[[gnu::always_inline]] inline void Normales(const PaseOleada& p, const EntradasC<V>& ent, const int32_t* obj,
+                                            const PuntoC<V>& punto, Esfera esfera, PuntoC<V>& n, V& mn) {
     const V tipo = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.tipo; });
     const auto plano = tipo == double(TIPO_PLANO);
     n = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.unidad; });
@@ -139,19 +138,21 @@ template <class V, class Esfera>
     simd::where(!plano, mn) = ModuloC(u);
     const auto triangulo = tipo == double(TIPO_TRIANGULO);
     if (simd::any_of(triangulo)) [[unlikely]]
-        NormalesDeTriangulos(obj, punto, triangulo, n, mn);
+        NormalesDeTriangulos(p.escena->mallas, obj, punto, triangulo, n, mn);
 }
 
 template <class V>
-[[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const PuntoC<V>& o, const PuntoC<V>& t, V excluido) {
-    return IntersecCarrilesConMallas(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, tablaBusqueda);
+[[gnu::always_inline]] inline ChoquesEnCarriles<V> Buscar(const PaseOleada& p, const PuntoC<V>& o, const PuntoC<V>& t,
+                                                          V excluido) {
+    return IntersecCarrilesConMallas(RayosEnCarriles<V>{o.x, o.y, o.z, t.x, t.y, t.z, excluido}, *p.escena);
 }
 
 // The rays of PQ packets, one or two (IntersecPaquetesConMallas).
 template <int PQ, class V>
-[[gnu::always_inline]] inline void BuscarPaquetes(const RayosEnCarriles<V> (&r)[PQ], ChoquesEnCarriles<V> (&c)[PQ],
+[[gnu::always_inline]] inline void BuscarPaquetes(const PaseOleada& p, const RayosEnCarriles<V> (&r)[PQ],
+                                                  ChoquesEnCarriles<V> (&c)[PQ],
                                                   const OrigenComun* desde = nullptr) {
-    IntersecPaquetesConMallas<PQ>(r, tablaBusqueda, desde, c);
+    IntersecPaquetesConMallas<PQ>(r, *p.escena, desde, c);
 }
 
 // Lanes a .. b - 1 two packets at a time, whose searches go side by side
@@ -310,7 +311,7 @@ void Primarios(Taller& t, const PaseOleada& p, int32_t y, int32_t x0, int32_t an
                                           ObjetivoPrimarioC(Vv, Y, p.esquina.y), V(double(p.esquina.z)), V(-1.0)};
         }
         ChoquesEnCarriles<V> choques[PQ];
-        BuscarPaquetes<PQ>(rayos, choques, &p.desdeFoco);
+        BuscarPaquetes<PQ>(p, rayos, choques, &p.desdeFoco);
         for (int j = 0; j < PQ; ++j) {
             const int32_t i = i0 + j * W<V>;
             const int m = std::min(W<V>, n - i);
@@ -364,7 +365,7 @@ V SombraDeOtraLuz(Taller& t, const PaseOleada& p, int32_t i, int m, const PuntoC
                 for (int j = 0; j < 3; ++j) r[j][l] = l < m ? PasoAleatorio(estado[l]) : 0;  // x, y, z
         }
         const PuntoC<V> S = MuestraDeLuzDe<V>(p.luces[luz].posicion, arista, mitad, d);
-        simd::where(Buscar(S, P, V(-1.0)).indice == objeto, vistas) += 1.0;
+        simd::where(Buscar(p, S, P, V(-1.0)).indice == objeto, vistas) += 1.0;
     }
     return FraccionVistaC(vistas, p.nsom);
 }
@@ -394,7 +395,7 @@ void NormalesDePuntos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         PuntoC<V> n;
         V mn;
         Normales<V>(
-            Entradas<V>(p, obj), obj, P, [&](const PuntoC<V>& centro) { return VectorDirectorC(centro, P); }, n, mn);
+            p, Entradas<V>(p, obj), obj, P, [&](const PuntoC<V>& centro) { return VectorDirectorC(centro, P); }, n, mn);
         Guardar(n, N.nx + i, N.ny + i, N.nz + i, m);
         Guardar(mn, N.mn + i, m);
     }
@@ -443,7 +444,7 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 rayos[j] = RayosEnCarriles<V>{S.x, S.y, S.z, P[j].x, P[j].y, P[j].z, V(-1.0)};
             }
             ChoquesEnCarriles<V> c[PQ];
-            BuscarPaquetes<PQ>(rayos, c);
+            BuscarPaquetes<PQ>(p, rayos, c);
             // Only the index counts: the far side of a sphere is seen through its lit side.
             for (int j = 0; j < PQ; ++j) simd::where(c[j].indice == objeto[j], vistas[j]) += 1.0;
         }
@@ -466,8 +467,8 @@ template <class V>
                                        const V mn, const PuntoC<V> K, const V indice, PuntoC<V>& propio) {
     for (int32_t q = 1; q < p.numLuces; ++q) {
         const PuntoC<V> otra = Difundir<V>(p.luces[q].posicion);
-        const V Fq = FactorDesdeC(otra, P, H, n, mn, PrepararAtenuacionC<V>(p.luces[q].intensidad));
-        const auto litQ = Buscar(otra, H, V(-1.0)).indice == indice;
+        const V Fq = FactorDesdeC(otra, P, H, n, mn, PrepararAtenuacionC<V>(p.escena->constantes, p.luces[q].intensidad));
+        const auto litQ = Buscar(p, otra, H, V(-1.0)).indice == indice;
         Elegir(litQ, propio, SumaC(propio, PorFactorC(K, Fq)));
     }
 }
@@ -498,7 +499,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             g.estado = p.muestreo == Muestreo::sobol
                            ? SemillaDeNodo(uint64_t{t.claveSobolPixel[N.muestra[k]]} << 32 | p.punto, N.nodo[k])
                            : N.estado[k];
-            const Punto I = recupath(Punto{N.px[k], N.py[k], N.pz[k]}, Punto{N.nx[k], N.ny[k], N.nz[k]},
+            const Punto I = recupath(*p.escena, Punto{N.px[k], N.py[k], N.pz[k]}, Punto{N.nx[k], N.ny[k], N.nz[k]},
                                      N.objeto[k], p.recu);
             N.ix[k] = I.x, N.iy[k] = I.y, N.iz[k] = I.z;
         }
@@ -507,7 +508,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     }
     const int32_t tramos = std::max(std::min(p.recu, PROFUNDIDAD_MAXIMA), 1);
     const PuntoC<V> luz = Difundir<V>(p.luz);
-    const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.luces[0].intensidad);
+    const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.escena->constantes, p.luces[0].intensidad);
     // Two packets of lanes, whose searches go side by side (BuscarPaquetes),
     // where the points fill more than one; L lanes at most.
     constexpr int L = 2 * W<V>;
@@ -581,7 +582,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 rayos[q] = RayosEnCarriles<V>{P[q].x, P[q].y, P[q].z, T.x, T.y, T.z, Entero<V>(obj + o)};
             }
             ChoquesEnCarriles<V> c[PQ];
-            BuscarPaquetes<PQ>(rayos, c);
+            BuscarPaquetes<PQ>(p, rayos, c);
             int32_t cualquiera[L];
             PuntoC<V> n[PQ];
             V mn[PQ], F[PQ];
@@ -594,7 +595,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 const PuntoC<V> H{c[q].hx, c[q].hy, c[q].hz};
                 // A sphere's normal from the float difference H - centre.
                 ent[q] = Entradas<V>(p, cualquiera + o);
-                Normales<V>(ent[q], cualquiera + o, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); },
+                Normales<V>(p, ent[q], cualquiera + o, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); },
                             n[q], mn[q]);
                 F[q] = FactorDesdeC(luz, P[q], H, n[q], mn[q], atenuacion);
                 const PuntoC<V> d = Difundir<V>(p.desdeLuz.origen);
@@ -602,7 +603,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             }
             // Lit when the first object from the light towards H is the one hit.
             ChoquesEnCarriles<V> desdeLuz[PQ];
-            BuscarPaquetes<PQ>(haciaLuz, desdeLuz, &p.desdeLuz);
+            BuscarPaquetes<PQ>(p, haciaLuz, desdeLuz, &p.desdeLuz);
             for (int q = 0; q < PQ; ++q) {
                 const int o = q * W<V>;
                 const PuntoC<V> H{c[q].hx, c[q].hy, c[q].hz};
@@ -633,7 +634,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             Punto propioL{ex[l], ey[l], ez[l]};
             // The glow, lane by lane with the one-ray code: scenes that glow are rare.
             if constexpr (emite)
-                propioL = SumaVectores(propioL, ResplandorDesde(Punto{px[l], py[l], pz[l]}, Punto{hx[l], hy[l], hz[l]},
+                propioL = SumaVectores(propioL, ResplandorDesde(*p.escena, Punto{px[l], py[l], pz[l]}, Punto{hx[l], hy[l], hz[l]},
                                                                 NormalTramo{Punto{unx[l], uny[l], unz[l]}, umn[l]},
                                                                 SombreadoDe(p, indice[l]).emision));
             t.propios[l][cuenta[l]++] = propioL;
@@ -649,7 +650,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         if (recortar) [[unlikely]]
             for (int l = 0; l < usados; ++l) activo[l] = activo[l] && N.muestra[nodo[l]] < t.corte;
         // The default mode sees a stop after each pixel it adds.
-        if (p.muestreo != Muestreo::cinta && detenerRender.load(std::memory_order_relaxed)) return false;
+        if (p.muestreo != Muestreo::cinta && p.detener && p.detener->load(std::memory_order_relaxed)) return false;
     }
 }
 
@@ -663,7 +664,7 @@ template <class V>
     for (int32_t q = 1; q < p.numLuces; ++q) {
         const RumboC<V> r = RumboDeC(Difundir<V>(p.luces[q].posicion), P);
         const V fq = FactorDeLuzC(Cargar<V>(N.sombraOtras[q - 1] + i), r.distancia,
-                                  PrepararAtenuacionC<V>(p.luces[q].intensidad));
+                                  PrepararAtenuacionC<V>(p.escena->constantes, p.luces[q].intensidad));
         SumarNivelesC(suma, NivelDifusoC(r.u, n, mn), CosenoDeBrilloC(r.u, n, mn), e, umbral, fq);
     }
 }
@@ -709,7 +710,7 @@ void Hijos(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel) 
             // Rare: with the one-ray code.
             if (refractar[l])
                 NuevoRayo(R, Pl,
-                          Refraccion(Pl, Punto{N.nx[i + l], N.ny[i + l], N.nz[i + l]},
+                          Refraccion(Pl, Punto{N.nx[i + l], N.ny[i + l], N.nz[i + l]}, p.foco,
                                      SombreadoDe(p, obj[l]).indiceRefraccion),
                           i + l, 1, wt[l]);
         }
@@ -721,7 +722,7 @@ template <class V, bool emite>
 void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     Nodos& N = t.nodos;
     const PuntoC<V> luz = Difundir<V>(p.luz);
-    const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.luces[0].intensidad);
+    const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.escena->constantes, p.luces[0].intensidad);
     for (int32_t i = a; i < b; i += W<V>) {
         const int m = std::min(W<V>, b - i);
         const int32_t* obj = N.objeto + i;
@@ -765,7 +766,7 @@ void Secundarios(Taller& t, const PaseOleada& p, int32_t nivel) {
             rayos[j] = RayosEnCarriles<V>{o.x, o.y, o.z, d.x, d.y, d.z, V(excluido, simd::element_aligned)};
         }
         ChoquesEnCarriles<V> choques[PQ];
-        BuscarPaquetes<PQ>(rayos, choques);
+        BuscarPaquetes<PQ>(p, rayos, choques);
         alignas(64) int32_t indice[PQ * W<V>];
         alignas(64) float hx[PQ * W<V>], hy[PQ * W<V>], hz[PQ * W<V>];
         for (int j = 0; j < PQ; ++j) {

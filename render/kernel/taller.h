@@ -3,9 +3,11 @@
 // once per worker and reused for every batch of every pass.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "render/sampling/cinta.h"
+#include "render/sampling/muestreo.h"
 #include "scene/escena.h"
 #include "scene/interseccion_tabla.h"
 #include "scene/mallas.h"
@@ -35,13 +37,11 @@ struct ObjetoSombreado {
     double indiceRefraccion;
 };
 
-// Where the samples draw from: in a shared-out pass each shaded point's own
-// generator, or scrambled Sobol points; in the default mode the one
-// generator's draws in pixel order, read from a tape (cinta.h).
-enum class Muestreo { aleatorio, sobol, cinta };
-
 // A pass's inputs, the same for every worker.
 struct PaseOleada {
+    const Escena* escena;  // searched through, and read by the rare steps done one ray at a time
+    // A stop, seen between the paths' rounds; nullptr for none.
+    const std::atomic<bool>* detener = nullptr;
     uint64_t clave;  // ClaveDePase(seed, pass)
     Muestreo muestreo;
     uint64_t claveSobol;  // ClaveSobol(seed)
@@ -53,7 +53,7 @@ struct PaseOleada {
     int32_t numLuces;
     Luz luces[MAX_LUCES];
     double ambiente;
-    bool emite;  // EscenaEmite
+    bool emite;  // Escena::emite
     OrigenComun desdeFoco, desdeLuz;  // the search's terms of the two common origins
     // The table's objects, then one entry per material of the meshes.
     ObjetoSombreado objetos[MAX_OBJETOS + MAX_MATERIALES_MALLA];

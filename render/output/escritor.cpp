@@ -8,8 +8,8 @@
 
 #include "platform/fichero.h"
 #include "platform/proceso.h"
-#include "render/output/exr_crudo.h"
 #include "render/denoise/limpieza.h"
+#include "render/output/exr_crudo.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "render/output/formatos.h"
-#include "render/film/pelicula.h"
 #include "render/checkpoint/punto_control.h"
+#include "render/film/pelicula.h"
+#include "render/output/formatos.h"
 
 struct Destino {
     std::string nombre;

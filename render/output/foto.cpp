@@ -1,8 +1,8 @@
 #include "render/output/foto.h"
 
 #include "platform/consola.h"
-#include "render/output/escritor.h"
 #include "platform/reloj.h"
+#include "render/output/escritor.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool FotosConExr() {
     return false;
 }
 
-void HacerFoto(MotivoFoto motivo, const PuntoControl& estado) {
+void HacerFoto(const Pelicula& pelicula, MotivoFoto motivo, const PuntoControl& estado) {
     AvisarFallosDeFotos();
     // Only the schedule is bounded: passes of a few milliseconds would
     // otherwise rewrite megabytes of sums several times a second.
@@ -62,7 +62,7 @@ void AvisarFallosDeFotos() {
     for (const std::string& f : TomarFallos()) Avisar(f);
 }
 
-void IniciarFotos() { IniciarEscritor(pelicula); }
+void IniciarFotos(const Pelicula& p) { IniciarEscritor(p); }
 
 void TerminarFotos() {
     EsperarEscritor();

@@ -28,13 +28,13 @@ bool FotosConExr();
 // the whole pass described by estado: hands them to the writer thread and names each
 // file on consola ("\nGuardando NAME..."). A file that cannot be written is
 // reported in a note afterwards, and the old file stays.
-void HacerFoto(MotivoFoto motivo, const PuntoControl& estado);
+void HacerFoto(const Pelicula& p, MotivoFoto motivo, const PuntoControl& estado);
 
 // Render thread: prints the failures the writer has found so far.
 void AvisarFallosDeFotos();
 
 // Starts the writer thread for the film's size; see IniciarEscritor.
-void IniciarFotos();
+void IniciarFotos(const Pelicula& p);
 
 // Waits until every snapshot handed over is on disk, then reports failures.
 void TerminarFotos();

@@ -12,19 +12,20 @@
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
 #include "render/film/buffers.h"
-#include "render/kernel/oleada.h"
-#include "render/passes/pausa.h"
-#include "render/kernel/rasgos_lote.h"
+#include "render/film/muestra.h"
 #include "render/film/respaldo.h"
 #include "render/film/ruido.h"
 #include "render/film/teselas.h"
-#include "render/passes/trazado.h"
+#include "render/kernel/oleada.h"
+#include "render/kernel/rasgos_lote.h"
+#include "render/passes/progreso.h"
 #include "scene/ajustes.h"
 
 namespace {
 
 struct Pase {
     Pelicula* pelicula = nullptr;
+    ControlRender* control = nullptr;
     int32_t teselas = 0;
     double factor = 0.0;  // 1 / the divisor this pass ends with
     bool mitad = false;   // it adds to the half sum of a pixel with every pass (ruido.h)
@@ -65,8 +66,6 @@ bool EsperarDespierto(Listo listo) {
     return listo();
 }
 
-bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
-
 // One batch, and its samples' features where the film records them.
 bool TrazarLoteConRasgos(const Pase& p, Taller& t, int32_t y, int32_t x0, int32_t ancho, int32_t n, Punto* colores, bool* hay,
                 Rasgo* rasgos) {
@@ -89,13 +88,14 @@ bool TrazarActivos(const Pase& p, Taller& t, const Tesela& z, Punto* colores, bo
             if (pel.parado.datos[c] != 0) continue;
             t.listaX[lote] = x, t.listaY[lote] = y, celda[n + lote] = c;
             if (++lote < LOTE) continue;
-            if (!TrazarLoteConRasgos(p, t, 0, 0, 1, lote, colores + n, hay + n, rasgos + n) || Parar()) {
+            if (!TrazarLoteConRasgos(p, t, 0, 0, 1, lote, colores + n, hay + n, rasgos + n) || Detenido(*p.control)) {
                 t.enLista = false;
                 return false;
             }
             n += lote, lote = 0;
         }
-    if (lote > 0 && (!TrazarLoteConRasgos(p, t, 0, 0, 1, lote, colores + n, hay + n, rasgos + n) || Parar())) {
+    if (lote > 0 && (!TrazarLoteConRasgos(p, t, 0, 0, 1, lote, colores + n, hay + n, rasgos + n) ||
+                     Detenido(*p.control))) {
         t.enLista = false;
         return false;
     }
@@ -124,34 +124,24 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
         RespaldarTesela(pel, i);
         for (int32_t k = 0; k < n; ++k) {
             const std::size_t c = celda[k];
-            pel.muestras.datos[c] += 1.0f;
-            if (!hay[k]) continue;
-            SumarMuestra(pel.suma.datos[c], colores[k]);
             // By the pixel's own count (ruido.h): with every pass, the pass's number.
-            if (PaseDeMitad(static_cast<int32_t>(pel.muestras.datos[c]))) SumarMuestra(pel.mitad.datos[c], colores[k]);
-            if (pel.rasgos) SumarRasgo(pel, c, rasgos[k]);
+            const bool mitad = PaseDeMitad(static_cast<int32_t>(pel.muestras.datos[c]) + 1);
+            AnadirMuestra(pel, c, hay[k], colores[k], rasgos[k], mitad);
         }
         VolcarZonaContada(pel, z.x0, z.x1, z.y0, z.y1);
         return true;
     }
     for (int32_t y = z.y0; y < z.y1; y += FILAS_POR_LOTE) {
         const int32_t k = (y - z.y0) * ancho, n = std::min(FILAS_POR_LOTE, z.y1 - y) * ancho;
-        if (!TrazarLoteConRasgos(p, t, y, z.x0, ancho, n, colores + k, hay + k, rasgos + k) || Parar()) return false;
+        if (!TrazarLoteConRasgos(p, t, y, z.x0, ancho, n, colores + k, hay + k, rasgos + k) || Detenido(*p.control))
+            return false;
     }
     RespaldarTesela(pel, i);
-    for (int32_t x = z.x0; x < z.x1; ++x) {
-        Punto* const suma = &pel.Suma(x, 0);
-        Punto* const mitad = &pel.mitad.datos[pel.Celda(x, 0)];
-        float* const muestras = &pel.muestras.datos[pel.Celda(x, 0)];
+    for (int32_t x = z.x0; x < z.x1; ++x)
         for (int32_t y = z.y0; y < z.y1; ++y) {
             const int32_t k = (y - z.y0) * ancho + (x - z.x0);
-            muestras[y] += 1.0f;
-            if (!hay[k]) continue;
-            SumarMuestra(suma[y], colores[k]);
-            if (p.mitad) SumarMuestra(mitad[y], colores[k]);
-            if (pel.rasgos) SumarRasgo(pel, pel.Celda(x, y), rasgos[k]);
+            AnadirMuestra(pel, pel.Celda(x, y), hay[k], colores[k], rasgos[k], p.mitad);
         }
-    }
     VolcarZona(pel, z.x0, z.x1, z.y0, z.y1, p.factor);
     return true;
 }
@@ -161,7 +151,7 @@ bool TrazarTesela(const Pase& p, Taller& t, int32_t i) {
 void TrazarTeselas(const Pase& p, Taller& t) {
     const int32_t muestrasPorMarca = FILAS_POR_MARCA * p.pelicula->ancho;
     for (;;) {
-        EsperarSiPausa();
+        EsperarSiPausa(*p.control);
         const int32_t i = siguienteTesela.fetch_add(1, std::memory_order_relaxed);
         if (i >= p.teselas || !TrazarTesela(p, t, i)) return;
         const Tesela z = LaTesela(p.pelicula->ancho, p.pelicula->alto, i);
@@ -195,8 +185,6 @@ void Ayudar(uint64_t vista, Taller* taller) {
 
 }  // namespace
 
-Muestreo muestreoRepartido = Muestreo::sobol;
-
 int32_t IniciarReparto(int32_t n) {
     n = std::clamp<int32_t>(n, 0, MAX_TRABAJADORES);
     {
@@ -226,20 +214,21 @@ int32_t IniciarReparto(int32_t n) {
 
 int32_t TrabajadoresDelReparto() { return numTrabajadores; }
 
-bool RayTracingRepartido(Pelicula& pel) { return RayTracingRepartido(pel, TOTAL); }
-
-bool RayTracingRepartido(Pelicula& pel, int32_t numeroDePase) {
+bool RayTracingRepartido(Corrida& c, int32_t numeroDePase) {
     if (numTrabajadores == 0) return false;
+    Pelicula& pel = *c.pelicula;
     Escribir("\n[");
     {
         std::lock_guard<std::mutex> l(candado);
         pase.pelicula = &pel;
+        pase.control = &c.control;
         pase.teselas = TeselasDe(pel.ancho, pel.alto);
         pase.factor = 1.0 / (double(TOTAL) + 1.0);
         // By the pass's own number: a part of a split render starts its sums afresh.
         pase.mitad = PaseDeMitad(numeroDePase);
         pase.ayudantes = numTrabajadores - 1;
-        PrepararPaseOleada(pase.oleada, semillaInicial, numeroDePase, pel.ancho, muestreoRepartido);
+        PrepararPaseOleada(pase.oleada, *c.escena, c.semilla, numeroDePase, pel.ancho, c.muestreo);
+        pase.oleada.detener = &c.control.detener;
         siguienteTesela.store(0, std::memory_order_relaxed);
         muestrasHechas.store(0, std::memory_order_relaxed);
         acabados.store(0, std::memory_order_relaxed);

@@ -7,13 +7,9 @@
 
 #include <cstdint>
 
-#include "render/film/pelicula.h"
-#include "render/kernel/taller.h"
+#include "render/passes/corrida.h"
 
 constexpr int32_t MAX_TRABAJADORES = 256;
-
-// Where the samples draw from; set before the workers start.
-extern Muestreo muestreoRepartido;
 
 // Readies the workers once, for every pass to come; at most MAX_TRABAJADORES.
 // The thread that calls RayTracingRepartido is one of them, so n - 1 threads
@@ -25,13 +21,12 @@ int32_t IniciarReparto(int32_t trabajadores);
 // How many workers are ready; 0 means the single-threaded render.
 int32_t TrabajadoresDelReparto();
 
-// One pass into the film's sums, like RayTracing, with each tile converted
-// (divided by TOTAL + 1) as soon as it is finished. Progress is printed as
-// by RayTracing. False when a stop interrupted it.
-bool RayTracingRepartido(Pelicula& p);
-// The same with the draws of pass number pase, which is TOTAL above; a part
-// of a split render (tramos.h) starts its sums, and TOTAL, anew.
-bool RayTracingRepartido(Pelicula& p, int32_t pase);
+// One pass of the render into its film's sums, like RayTracing, with each
+// tile converted (divided by TOTAL + 1) as soon as it is finished, with the
+// draws of pass number pase (TOTAL but in a part of a split render, which
+// starts its sums, and TOTAL, anew: tramos.h). Progress is printed as by
+// RayTracing. False when a stop interrupted it.
+bool RayTracingRepartido(Corrida& c, int32_t pase);
 
 // Ends and joins the workers. Safe to call when none run.
 void TerminarReparto();

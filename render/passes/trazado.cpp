@@ -5,81 +5,44 @@
 
 #include "platform/aleatorio.h"
 #include "platform/consola.h"
-#include "render/film/buffers.h"
-#include "render/output/foto.h"
-#include "render/passes/pausa.h"
 #include "platform/reloj.h"
-#include "render/passes/reparto.h"
-#include "scene/escena_fichero.h"
-#include "render/film/respaldo.h"
 #include "render/checkpoint/tramos.h"
-#include "render/film/ruido.h"
-#include "render/passes/trazado_lotes.h"
 #include "render/denoise/vista_limpia.h"
+#include "render/film/buffers.h"
+#include "render/film/respaldo.h"
+#include "render/film/ruido.h"
+#include "render/output/foto.h"
+#include "render/passes/pixel.h"
+#include "render/passes/progreso.h"
+#include "render/passes/reparto.h"
+#include "render/passes/trazado_lotes.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
-#include "scene/interseccion.h"
-#include "shading/formulas.h"
-#include "shading/sombrear.h"
-
-AvisosRender avisos;
-std::atomic<bool> detenerRender{false};
-int32_t LimitePases = 0;
-int64_t LimiteMs = 0;
-double UmbralRuido = 0.0;
-InicioRender inicioRender;
-std::string notaInicial;
-bool FotoAlFinal = false;
-
-void PedirParada() {
-    detenerRender.store(true, std::memory_order_relaxed);
-    DespertarPausa();  // a paused render must see it too
-}
-
-bool MuestraDePixel(int x, int y, Punto& color, Rasgo* rasgo) {
-    const double u = AleatorioUnidad();
-    const double v = AleatorioUnidad();
-    const Punto objetivo{static_cast<float>(ObjetivoPrimarioC(u, double(x), Esquina.x)),
-                         static_cast<float>(ObjetivoPrimarioC(v, double(y), Esquina.y)), Esquina.z};
-    Punto impacto{};
-    const int32_t indice = Intersec(impacto, Foco, objetivo, -1);
-    if (indice < 0) return false;
-    color = Sombrear(indice, 0, impacto, 1.0f, Foco);
-    if (rasgo) *rasgo = RasgoDe(indice, 0, impacto, 1.0f, Foco);
-    return true;
-}
-
-void MuestraEnPelicula(Pelicula& p, int x, int y, bool mitad) {
-    Punto color;
-    Rasgo rasgo;
-    if (!MuestraDePixel(x, y, color, p.rasgos ? &rasgo : nullptr)) return;
-    if (p.rasgos) SumarRasgo(p, p.Celda(x, y), rasgo);
-    SumarMuestra(p.Suma(x, y), color);
-    if (mitad) SumarMuestra(p.mitad.datos[p.Celda(x, y)], color);
-}
 
 namespace {
 
-void Ceder() {
-    if (avisos.ceder)
-        avisos.ceder();
+void Ceder(const AvisosRender& a) {
+    if (a.ceder)
+        a.ceder();
     else
         std::this_thread::yield();
 }
 
 }  // namespace
 
-bool RayTracing(Pelicula& p) {
+bool RayTracing(Corrida& c) {
+    Pelicula& p = *c.pelicula;
+    const Escena& e = *c.escena;
     Escribir("\n[");
-    const bool enLotes = LotesPosibles();
-    if (enLotes) EmpezarPaseEnLotes(p);
+    const bool enLotes = LotesPosibles(e);
+    if (enLotes) EmpezarPaseEnLotes(e, p);
     const bool mitad = PaseDeMitad(TOTAL);
     for (int y = 0; y < p.alto; ++y) {
-        EsperarSiPausa();
-        if (enLotes && !FilaEnLotes(p, y)) return false;
+        EsperarSiPausa(c.control);
+        if (enLotes && !FilaEnLotes(c, y)) return false;
         for (int x = 0; x < p.ancho && !enLotes; ++x) {
-            MuestraEnPelicula(p, x, y, mitad);
-            if (detenerRender.load(std::memory_order_relaxed)) return false;
+            MuestraEnPelicula(e, p, x, y, mitad);
+            if (Detenido(c.control)) return false;
         }
         if ((y + 1) % FILAS_POR_MARCA == 0) Escribir(".");
     }
@@ -95,17 +58,17 @@ namespace {
 
 // The sums hold TOTAL - 1 passes, up to pase: from pass 1 in a whole
 // render, from a later one in a part of a split render.
-PuntoControl EstadoTrasPase(int32_t pase, int64_t milisegundos, bool repartido) {
+PuntoControl EstadoTrasPase(const Corrida& c, int32_t pase, int64_t milisegundos, bool repartido) {
     PuntoControl e;
     e.pases = TOTAL - 1;
     if (e.pases > 0 && e.pases != pase) e.tramos = TextoDeTramos({Tramo{pase - e.pases + 1, pase}});
-    e.semilla = semillaInicial;
+    e.semilla = c.semilla;
     e.veces = VECES;
     e.recu = RECU;
     e.escena = ESCENA;
-    e.escenaFichero = huellaEscena;
+    e.escenaFichero = c.huellaEscena;
     e.repartido = repartido;
-    e.aleatorio = repartido && muestreoRepartido == Muestreo::aleatorio;
+    e.aleatorio = repartido && c.muestreo == Muestreo::aleatorio;
     e.generador = generador.estado;
     e.milisegundos = milisegundos;
     return e;
@@ -113,88 +76,88 @@ PuntoControl EstadoTrasPase(int32_t pase, int64_t milisegundos, bool repartido) 
 
 }  // namespace
 
-void* fhRayTracing(void*) {
-    if (!notaInicial.empty()) Avisar(notaInicial);
-    int32_t pase = inicioRender.pase;
+void* fhRayTracing(void* corrida) {
+    Corrida& c = *static_cast<Corrida*>(corrida);
+    Pelicula& pelicula = *c.pelicula;
+    ControlRender& control = c.control;
+    if (!c.notaInicial.empty()) Avisar(c.notaInicial);
+    int32_t pase = c.inicio.pase;
     // Summed in milliseconds: truncating every pass first would lose up to a
     // second per pass, and all of it when passes are short.
-    int64_t msTotales = inicioRender.milisegundos;
+    int64_t msTotales = c.inicio.milisegundos;
     int64_t msCorrida = 0;  // this run's alone: a resume's limit is its own time
     const bool repartido = TrabajadoresDelReparto() > 0;
-    PuntoControl entero = EstadoTrasPase(pase - 1, msTotales, repartido);  // the last whole pass
+    PuntoControl entero = EstadoTrasPase(c, pase - 1, msTotales, repartido);  // the last whole pass
     int32_t guardado = -1;  // the last whole pass that every snapshot file got
     bool cortado = false;
     // The pixels still taking samples, as the last check left them.
-    std::size_t activos = repartido && UmbralRuido > 0.0 ? MarcasTrasReanudar(pelicula, pase - 1, UmbralRuido)
-                                                         : pelicula.Celdas();
+    std::size_t activos = repartido && c.umbralRuido > 0.0 ? MarcasTrasReanudar(pelicula, pase - 1, c.umbralRuido)
+                                                           : pelicula.Celdas();
     // A resumed batch may already be complete: its files still get its picture.
-    const bool hecho = LimitePases > 0 && pase > LimitePases;
+    const bool hecho = c.limitePases > 0 && pase > c.limitePases;
     if (hecho) {
-        HacerFoto(MotivoFoto::Ultima, entero);
+        HacerFoto(pelicula, MotivoFoto::Ultima, entero);
         guardado = entero.pases;
     }
-    while (!hecho && !detenerRender.load(std::memory_order_relaxed)) {
-        EsperarSiPausa();
-        if (detenerRender.load(std::memory_order_relaxed)) break;
+    while (!hecho && !Detenido(control)) {
+        EsperarSiPausa(control);
+        if (Detenido(control)) break;
         if (repartido)
             EmpezarRespaldoDeTeselas(pelicula);
         else
             RespaldarTodo(pelicula);
         const int64_t inicio = relojMs();
-        const int64_t pausaAntes = MsEnPausa();
+        const int64_t pausaAntes = MsEnPausa(control);
         // A shared-out pass converts each row as it is finished.
-        if (!(repartido ? RayTracingRepartido(pelicula, pase) : RayTracing(pelicula))) {
+        if (!(repartido ? RayTracingRepartido(c, pase) : RayTracing(c))) {
             cortado = true;
             break;
         }
-        const int64_t ms = relojMs() - inicio - (MsEnPausa() - pausaAntes);
+        const int64_t ms = relojMs() - inicio - (MsEnPausa(control) - pausaAntes);
         const int32_t segundos = static_cast<int32_t>(ms / 1000);
         msTotales += ms;
         msCorrida += ms;
-        if (!repartido) {
-            ContarPase(pelicula);
-            Volcar(pelicula);
-        }
-        entero = EstadoTrasPase(pase, msTotales, repartido);
-        if (avisos.repintar) avisos.repintar();
-        OfrecerVistaLimpia(pelicula, TOTAL - 1);
+        if (!repartido) Volcar(pelicula);
+        entero = EstadoTrasPase(c, pase, msTotales, repartido);
+        if (c.avisos.repintar) c.avisos.repintar();
+        OfrecerVistaLimpia(pelicula, TOTAL - 1, c.avisos.repintar);
         char linea[80];
         std::snprintf(linea, sizeof linea, "\nPaseN: %d Tiempo: %d Seg Total: %d Seg", pase, segundos,
                       static_cast<int32_t>(msTotales / 1000));
         Escribir(linea);
         bool limpio = false;
-        if (UmbralRuido > 0.0) {
-            const Ruido r = MedirRuido(pelicula, pase, UmbralRuido);
+        if (c.umbralRuido > 0.0) {
+            const Ruido r = MedirRuido(pelicula, pase, c.umbralRuido);
             // Shared out, the pixels below the threshold stop; the share is
             // of those still taking samples, and none left ends the render too.
-            if (repartido && PaseDeMarcas(pase)) activos = MarcarParados(pelicula, UmbralRuido);
+            if (repartido && PaseDeMarcas(pase)) activos = MarcarParados(pelicula, c.umbralRuido);
             const double parte = repartido ? static_cast<double>(activos) / pelicula.Celdas() : r.activos;
             std::snprintf(linea, sizeof linea, "\nRuido: %.5f Activos: %.1f %%", r.error, 100.0 * parte);
             Escribir(linea);
-            limpio = (pase >= PASES_MINIMOS_RUIDO && r.error < UmbralRuido) || activos == 0;
+            limpio = (pase >= PASES_MINIMOS_RUIDO && r.error < c.umbralRuido) || activos == 0;
         }
         // A batch run always leaves its final picture on disk.
-        const bool ultimo =
-            (LimitePases > 0 && pase >= LimitePases) || (LimiteMs > 0 && msCorrida >= LimiteMs) || limpio;
-        const bool pedida = fotoPedida.exchange(false, std::memory_order_relaxed);
+        const bool ultimo = (c.limitePases > 0 && pase >= c.limitePases) ||
+                            (c.limiteMs > 0 && msCorrida >= c.limiteMs) || limpio;
+        const bool pedida = control.fotoPedida.exchange(false, std::memory_order_relaxed);
         if (ultimo || pedida) {
-            HacerFoto(ultimo ? MotivoFoto::Ultima : MotivoFoto::Pedida, entero);
+            HacerFoto(pelicula, ultimo ? MotivoFoto::Ultima : MotivoFoto::Pedida, entero);
             guardado = entero.pases;
         } else if (FotoTrasPase(pase)) {
-            HacerFoto(MotivoFoto::Programada, entero);
+            HacerFoto(pelicula, MotivoFoto::Programada, entero);
         }
         AvisarFallosDeFotos();
         if (ultimo) break;
         ++pase;
-        Ceder();
+        Ceder(c.avisos);
     }
     // The pass in hand is dropped, and so must be what it added.
-    if (cortado && FotoAlFinal) {
+    if (cortado && c.fotoAlFinal) {
         RestaurarRespaldo(pelicula);
         if (repartido) Volcar(pelicula);
     }
-    if (FotoAlFinal && entero.pases > 0 && guardado != entero.pases) HacerFoto(MotivoFoto::Final, entero);
+    if (c.fotoAlFinal && entero.pases > 0 && guardado != entero.pases) HacerFoto(pelicula, MotivoFoto::Final, entero);
     TerminarFotos();  // the render has ended when its pictures are on disk
-    if (avisos.terminado) avisos.terminado();
+    if (c.avisos.terminado) c.avisos.terminado();
     return nullptr;
 }

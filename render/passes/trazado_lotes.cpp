@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "platform/aleatorio.h"
-#include "render/sampling/cinta.h"
+#include "render/film/muestra.h"
+#include "render/film/ruido.h"
 #include "render/kernel/oleada.h"
 #include "render/kernel/rasgos_lote.h"
-#include "render/film/ruido.h"
-#include "render/passes/trazado.h"
+#include "render/passes/pixel.h"
+#include "render/sampling/cinta.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
-#include "scene/interseccion_tabla.h"
 #include "shading/caminos.h"
 
 namespace {
@@ -147,30 +147,30 @@ int32_t ArbolesDeFila(Estado& e, int x, int y, const Ajuste& a) {
     return k0;
 }
 
-bool Parar() { return detenerRender.load(std::memory_order_relaxed); }
-
 }  // namespace
 
-bool LotesPosibles() {
+bool LotesPosibles(const Escena& e) {
     // The windows search the object table alone and light with one light: a
     // scene with meshes, a sphere hierarchy or more lights takes the pixel loop.
     const bool tramosCaben = VECES != 1 || std::max(RECU, 1) <= MAX_TRAMOS;
-    return VECES <= 1 && NSOM <= MAX_NSOM && tramosCaben && !tablaBusqueda.conArboles && numLuces == 1;
+    return VECES <= 1 && NSOM <= MAX_NSOM && tramosCaben && !e.tabla.conArboles && e.numLuces == 1;
 }
 
-void EmpezarPaseEnLotes(const Pelicula& pel) {
-    PrepararPaseOleada(estado.pase, 0, 1, pel.ancho, Muestreo::cinta);
+void EmpezarPaseEnLotes(const Escena& e, const Pelicula& pel) {
+    PrepararPaseOleada(estado.pase, e, 0, 1, pel.ancho, Muestreo::cinta);
 }
 
-bool FilaEnLotes(Pelicula& pel, int y) {
+bool FilaEnLotes(Corrida& c, int y) {
     Estado& e = estado;
+    Pelicula& pel = *c.pelicula;
+    const auto Parar = [&] { return Detenido(c.control); };
     // Made once and never cleared: the windows take no meshes, so every
     // object index a spare lane reads is one of a table's.
     if (!e.taller) {
         e.taller.reset(NuevoTaller());
         if (!e.taller) {  // no memory for it: one pixel at a time
             for (int x = 0; x < pel.ancho; ++x) {
-                MuestraEnPelicula(pel, x, y, PaseDeMitad(TOTAL));
+                MuestraEnPelicula(*c.escena, pel, x, y, PaseDeMitad(TOTAL));
                 if (Parar()) return false;
             }
             return true;
@@ -185,10 +185,8 @@ bool FilaEnLotes(Pelicula& pel, int y) {
     const PaseOleada& p = e.pase;
     t.cinta = &e.cinta;
     Generador& g = *generadorActivo;
-    Punto* const fila = &pel.suma.datos[pel.Celda(0, y)];  // column x's cell at x * alto
-    // The half sum's row, in its passes alone (ruido.h); the pass is TOTAL.
-    Punto* const filaMitad = PaseDeMitad(TOTAL) ? &pel.mitad.datos[pel.Celda(0, y)] : nullptr;
-    const int32_t alto = pel.alto;  // x * alto stays within 32 bits (LADO_MAXIMO)
+    // The half sum, in its passes alone (ruido.h); the pass is TOTAL.
+    const bool mitad = PaseDeMitad(TOTAL);
     for (int x = 0; x < pel.ancho;) {
         e.cinta.Empezar(g.estado);
         const int32_t n = ArbolesDeFila(e, x, y, a);
@@ -206,12 +204,7 @@ bool FilaEnLotes(Pelicula& pel, int y) {
             g.sorteos += static_cast<uint32_t>(sorteos);
         };
         for (int32_t k = 0; k < hechos; ++k) {
-            if (e.hay[k]) {
-                const Punto c = e.colores[k];
-                SumarMuestra(fila[(x + k) * alto], c);
-                if (filaMitad) SumarMuestra(filaMitad[(x + k) * alto], c);
-                if (pel.rasgos) SumarRasgo(pel, pel.Celda(x + k, y), e.rasgos[k]);
-            }
+            AnadirMuestra(pel, pel.Celda(x + k, y), e.hay[k], e.colores[k], e.rasgos[k], mitad);
             sorteos += e.real[k];
             if (Parar()) {
                 dejar(k);
@@ -221,7 +214,7 @@ bool FilaEnLotes(Pelicula& pel, int y) {
         if (hechos > 0) dejar(hechos - 1);
         if (corto >= 0) {
             // The generator is at that pixel's first draw.
-            MuestraEnPelicula(pel, x + corto, y, filaMitad != nullptr);
+            MuestraEnPelicula(*c.escena, pel, x + corto, y, mitad);
             ++hechos;
             if (Parar()) return false;
         }

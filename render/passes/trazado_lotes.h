@@ -14,16 +14,19 @@
 #pragma once
 
 #include "render/film/pelicula.h"
+#include "render/passes/corrida.h"
+#include "scene/escena.h"
 
 // Whether the settings and the scene are ones this form handles (otherwise
 // the pass is made one pixel at a time).
-bool LotesPosibles();
+bool LotesPosibles(const Escena& e);
 
 // Before a pass's rows (and after any change to the scene or settings): the
 // scene as the kernel reads it, made once a pass.
-void EmpezarPaseEnLotes(const Pelicula& p);
+void EmpezarPaseEnLotes(const Escena& e, const Pelicula& p);
 
-// Row y, pixel by pixel into the film's sums, drawing from the active
-// generator. False when a stop came: then the pixels up to the one in hand
-// are done, and the generator is where one pixel at a time would leave it.
-bool FilaEnLotes(Pelicula& p, int y);
+// Row y of the render's film, pixel by pixel into its sums, drawing from the
+// active generator. False when a stop came: then the pixels up to the one
+// in hand are done, and the generator is where one pixel at a time would
+// leave it.
+bool FilaEnLotes(Corrida& c, int y);

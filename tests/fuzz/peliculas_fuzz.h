@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "render/film/pelicula.h"
 #include "render/checkpoint/punto_control.h"
+#include "render/film/pelicula.h"
 
 struct TamanoFuzz {
     int32_t ancho, alto;

@@ -77,10 +77,11 @@ int main(int argc, char** argv) {
     i = 0;
     for (const char* r : respuestas) Texto(carpeta + "/dialogo/" + std::to_string(i++), r);
     // The built-in scenes as files, and a look_at camera.
-    for (void (*builder)() : {IniciarObjetos, IniciarObjetos2}) {
-        builder();
+    for (const int32_t cual : {1, 0}) {
+        Escena propia;
+        EscenaPropia(propia, cual);
         EscenaFichero e;
-        TomarEscena(e, 800, 600);
+        TomarEscena(e, propia, 800, 600);
         Texto(carpeta + "/escena/" + std::to_string(i++) + ".json", EscribirEscena(e));
     }
     Texto(carpeta + "/escena/mira.json",

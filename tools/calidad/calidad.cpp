@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "../exr_zorv.h"
+#include "render/denoise/limpieza.h"
 #include "render/film/buffers.h"
 #include "render/output/formatos.h"
-#include "render/denoise/limpieza.h"
-#include "../exr_zorv.h"
 
 namespace {
 

@@ -1,0 +1,56 @@
+#include "render/passes/control.h"
+
+#include "platform/reloj.h"
+
+namespace {
+
+// Wakes every waiting render thread to look at the stop and snapshot flags;
+// the lock orders the flag set before it with a waiter's check of it.
+void Despertar(ControlRender& c) {
+    { std::lock_guard<std::mutex> l(c.candado); }
+    c.reanudar.notify_all();
+}
+
+}  // namespace
+
+void PedirParada(ControlRender& c) {
+    c.detener.store(true, std::memory_order_relaxed);
+    Despertar(c);
+}
+
+void AlternarPausa(ControlRender& c) {
+    {
+        std::lock_guard<std::mutex> l(c.candado);
+        const int64_t ahora = relojMs();
+        if (c.pausado)
+            c.acumulado += ahora - c.desde;
+        else
+            c.desde = ahora;
+        c.pausado = !c.pausado;
+        c.pausadoRapido.store(c.pausado, std::memory_order_relaxed);
+    }
+    c.reanudar.notify_all();
+}
+
+bool EnPausa(ControlRender& c) {
+    std::lock_guard<std::mutex> l(c.candado);
+    return c.pausado;
+}
+
+void EsperarSiPausa(ControlRender& c) {
+    if (!c.pausadoRapido.load(std::memory_order_relaxed)) return;
+    std::unique_lock<std::mutex> l(c.candado);
+    c.reanudar.wait(l, [&] {
+        return !c.pausado || Detenido(c) || c.fotoPedida.load(std::memory_order_relaxed);
+    });
+}
+
+int64_t MsEnPausa(ControlRender& c) {
+    std::lock_guard<std::mutex> l(c.candado);
+    return c.pausado ? c.acumulado + (relojMs() - c.desde) : c.acumulado;
+}
+
+void PedirFoto(ControlRender& c) {
+    c.fotoPedida.store(true, std::memory_order_relaxed);
+    Despertar(c);
+}

@@ -1,0 +1,15 @@
+// One pixel's sample the plain way, one ray at a time: the single render
+// thread's pass where its batches cannot go, and where a batch cuts off.
+#pragma once
+
+#include "render/film/pelicula.h"
+#include "scene/escena.h"
+#include "shading/rasgos.h"
+
+// One jittered sample of pixel (x, y): its two draws, the search and the
+// shading, and its features where rasgo is given. False when the ray meets
+// nothing, which adds nothing.
+bool MuestraDePixel(const Escena& e, int x, int y, Punto& color, Rasgo* rasgo = nullptr);
+
+// That sample added to the film (muestra.h).
+void MuestraEnPelicula(const Escena& e, Pelicula& p, int x, int y, bool mitad);

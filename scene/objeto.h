@@ -1,0 +1,58 @@
+// The scene records: an object is its kind, its geometry and its material.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/punto.h"
+
+constexpr int32_t TIPO_PLANO = 0;
+constexpr int32_t TIPO_ESFERA = 1;
+// The built-in scenes fill 9; a scene file may hold up to this many spheres
+// and planes. Every ray tests every plane, so planes have a bound of their
+// own; many spheres are searched through a hierarchy.
+constexpr int MAX_OBJETOS = 65536;
+constexpr int MAX_PLANOS = 256;
+constexpr int32_t OBJETOS_PROPIOS = 9;  // of each built-in scene
+constexpr double INDICE_REFRACCION = 1.33;  // of every material unless a scene file says otherwise
+
+struct Esfera {
+    Punto centro;
+    float radio;
+};
+
+struct Plano {
+    Punto punto;
+    Punto dir1;
+    Punto dir2;
+    Punto normal;  // stored, never derived from dir1 x dir2
+};
+
+struct Material {
+    Punto color1;  // seen by surface shading
+    Punto color2;  // seen where indirect paths bounce
+    Punto color3;  // kept, read by nothing
+    float reflexion;
+    float refraccion;
+    float brillo;
+    Punto emision;  // the light the surface gives by itself; black in the built-in scenes
+    double indiceRefraccion = INDICE_REFRACCION;  // divides the sine of the refracted ray's incidence
+};
+
+struct Objeto {
+    int32_t tipo;
+    Esfera esfera;
+    Plano plano;
+    Material material;
+};
+
+// Bit for bit, so that -0 and 0 stay apart as the shading may tell them
+// (field by field: a material's refraction index leaves padding). The
+// material's third colour, read by nothing, is left out of MismoMaterial.
+bool MismoMaterial(const Material& a, const Material& b);
+bool MismoObjeto(const Objeto& a, const Objeto& b);
+
+Esfera CrearEsfera(Punto centro, float radio);
+Plano CrearPlano(Punto punto, Punto dir1, Punto dir2, Punto normal);
+Material CrearMaterial(Punto color, float reflexion, float refraccion, float brillo);
+Objeto CrearObjetoE(Esfera esfera, Material material);
+Objeto CrearObjetoP(Plano plano, Material material);
