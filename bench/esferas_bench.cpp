@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pelicula_banco.h"
-#include "scene/arbol_esferas.h"
+#include "scene/arbol_acotados.h"
 #include "scene/escena.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_tabla.h"
@@ -26,7 +26,7 @@ void Esferas(int32_t n, bool arbol) {
         escena.objetos[i] = CrearObjetoE(CrearEsfera({u(g) * lado, u(g) * lado, -2000.0f + u(g) * lado}, radio), m);
     numObj = n;
     escena.foco = {0, 0, 693};
-    escena.umbralArbolEsferas = arbol ? 0 : MAX_OBJETOS;
+    escena.umbralArbol = arbol ? 0 : MAX_OBJETOS;
     PrepararEscena(escena);
 }
 
@@ -49,7 +49,7 @@ void Rayos(benchmark::State& estado, bool arbol, bool primarios) {
         if (++k == origenes.size()) k = 0;
     }
     estado.SetItemsProcessed(estado.iterations());
-    escena.umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
+    escena.umbralArbol = UMBRAL_ARBOL;
 }
 
 void Umbrales(benchmark::internal::Benchmark* b) {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "scene/escena_fichero.h"
+#include "scene/formas.h"
 #include "scene/malla.h"
 
 namespace {
@@ -15,17 +16,18 @@ bool Unitario(double (&r)[3], double x, double y, double z) {
     return true;
 }
 
-struct Giro {
+struct Giro final : Movimiento {
+    Giro(const Encuadre& encuadre, double distancia) : c(encuadre), d(distancia) {}
     const Encuadre& c;
     double d;  // the eye's distance from the image plane
 
-    Punto Direccion(Punto p) const {
+    Punto Direccion(Punto p) const override {
         const double x = p.x, y = p.y, z = p.z;
         return Punto{static_cast<float>(c.u[0] * x + c.u[1] * y + c.u[2] * z),
                      static_cast<float>(c.v[0] * x + c.v[1] * y + c.v[2] * z),
                      static_cast<float>(c.w[0] * x + c.w[1] * y + c.w[2] * z)};
     }
-    Punto Lugar(Punto p) const {
+    Punto Lugar(Punto p) const override {
         const double x = double(p.x) - c.ojo.x, y = double(p.y) - c.ojo.y, z = double(p.z) - c.ojo.z;
         return Punto{static_cast<float>(c.u[0] * x + c.u[1] * y + c.u[2] * z),
                      static_cast<float>(c.v[0] * x + c.v[1] * y + c.v[2] * z),
@@ -63,14 +65,7 @@ void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
     for (Malla& m : e.mallas) Mover(g, m);
     for (int32_t i = 0; i < e.numObj; ++i) {
         Objeto& o = e.objetos[i];
-        if (o.tipo == TIPO_ESFERA) {
-            o.esfera.centro = g.Lugar(o.esfera.centro);
-        } else {
-            o.plano.punto = g.Lugar(o.plano.punto);
-            o.plano.dir1 = g.Direccion(o.plano.dir1);
-            o.plano.dir2 = g.Direccion(o.plano.dir2);
-            o.plano.normal = g.Direccion(o.plano.normal);
-        }
+        FormasDeTabla::Segun(o.tipo, [&]<class F>() { F::Mover(o, g); });
     }
     for (int32_t l = 0; l < e.numLuces; ++l) e.luces[l].posicion = g.Lugar(e.luces[l].posicion);
     e.foco = Punto{0.0f, 0.0f, static_cast<float>(d)};

@@ -17,13 +17,13 @@ Punto Foco = {0.0f, 0.0f, 693.0f};
 Punto LuzPos = {0.0f, 750.0f, -2250.0f};
 
 void PrepararEscena(Escena& e) {
-    int32_t esferas = 0;
-    for (const Objeto& o : e.objetos) esferas += o.tipo == TIPO_ESFERA;
-    std::vector<EsferaArbol> enArbol;
-    PrepararTabla(e.tabla, e.objetos, esferas > e.umbralArbolEsferas, enArbol);
-    ConstruirArbolEsferas(e.arbolEsferas, std::move(enArbol));
+    int32_t acotados = 0;
+    for (const Objeto& o : e.objetos) acotados += Acotada(o.tipo);
+    std::vector<ObjetoArbol> enArbol;
+    PrepararTabla(e.tabla, e.objetos, acotados > e.umbralArbol, enArbol);
+    ConstruirArbolAcotados(e.arbol, std::move(enArbol));
     PrepararMallas(e.mallas);
-    e.tabla.conArboles = HayMallas(e.mallas) || !e.arbolEsferas.esferas.empty();
+    e.tabla.conArboles = HayMallas(e.mallas) || !e.arbol.objetos.empty();
     const auto emite = [](const Objeto& o) {
         const Punto g = o.material.emision;
         return g.x != 0.0f || g.y != 0.0f || g.z != 0.0f;
@@ -72,7 +72,8 @@ bool MismoMaterial(const Material& a, const Material& b) {
 
 bool MismoObjeto(const Objeto& a, const Objeto& b) {
     return a.tipo == b.tipo && MismosBytes(a.esfera, b.esfera) && MismosBytes(a.plano, b.plano) &&
-           MismoMaterial(a.material, b.material) && MismosBytes(a.material.color3, b.material.color3);
+           MismosBytes(a.forma, b.forma) && MismoMaterial(a.material, b.material) &&
+           MismosBytes(a.material.color3, b.material.color3);
 }
 
 Esfera CrearEsfera(Punto centro, float radio) { return Esfera{centro, radio}; }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/arbol_esferas.h"
+#include "scene/arbol_acotados.h"
 #include "scene/interseccion_tabla.h"
 #include "scene/luces.h"
 #include "scene/mallas.h"
@@ -35,14 +35,14 @@ struct Escena {
     Luz luces[MAX_LUCES] = {Luz{Punto{0.0f, 750.0f, -2250.0f}, LUZ_POR_DEFECTO.intensidad, LUZ_POR_DEFECTO.arista}};
     ConstantesLuz constantes = CONSTANTES_POR_DEFECTO;
     MallasEscena mallas;
-    // A table of more spheres than this puts them in a hierarchy: tests and
-    // benchmarks raise it to search any table the plain way.
-    int32_t umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
+    // A table of more bounded objects than this puts them in a hierarchy:
+    // tests and benchmarks raise it to search any table the plain way.
+    int32_t umbralArbol = UMBRAL_ARBOL;
 
     // Made by PrepararEscena from the above; after any change to them, call
     // it again before the next search.
     TablaBusqueda tabla;
-    ArbolEsferas arbolEsferas;
+    ArbolAcotados arbol;
     // Whether any object glows (a material's emision not black). Without
     // one nothing adds the glow, so no sum changes.
     bool emite = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scene/escena_fichero.h"
+#include "scene/formas.h"
 
 namespace {
 
@@ -36,6 +37,17 @@ std::string Terna(Punto p) {
 }
 
 constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
+
+// A kind's keys, each after a comma.
+class EscritorDeObjeto final : public EscritorForma {
+public:
+    explicit EscritorDeObjeto(std::string& s) : s_(s) {}
+    void Terna(const char* clave, Punto p) override { s_.append(", \"").append(clave).append("\": ").append(::Terna(p)); }
+    void Real(const char* clave, float f) override { s_.append(", \"").append(clave).append("\": ").append(Numero(f)); }
+
+private:
+    std::string& s_;
+};
 
 bool Igual(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -111,12 +123,11 @@ std::string EscribirEscena(const EscenaFichero& e) {
     for (int32_t i = 0; i < e.numObj; ++i) {
         const Objeto& o = e.objetos[i];
         s += std::string(i == 0 ? "" : ",") + "\n    {";
-        if (o.tipo == TIPO_ESFERA)
-            s += "\"type\": \"sphere\", \"center\": " + Terna(o.esfera.centro) + ", \"radius\": " +
-                 Numero(o.esfera.radio);
-        else
-            s += "\"type\": \"plane\", \"point\": " + Terna(o.plano.punto) + ", \"dir1\": " + Terna(o.plano.dir1) +
-                 ", \"dir2\": " + Terna(o.plano.dir2) + ", \"normal\": " + Terna(o.plano.normal);
+        FormasDeTabla::Segun(o.tipo, [&]<class F>() {
+            s.append("\"type\": \"").append(F::nombre).append("\"");
+            EscritorDeObjeto escritor(s);
+            F::Escribir(o, escritor);
+        });
         s += ", \"material\": " + nombre(deObjeto[i]) + "}";
     }
     s += e.numObj == 0 ? "]\n}\n" : "\n  ]\n}\n";

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scene/encuadre.h"
+#include "scene/formas.h"
 #include "scene/mallas.h"
 
 using json = nlohmann::json;
@@ -39,13 +40,18 @@ const char* NombreDeTipo(const json& v) {
 }
 
 // Every key of v must be one of those named: a typo is an error, not a default.
-void SoloClaves(const json& v, const std::string& ruta, std::initializer_list<const char*> claves) {
+template <class Claves>
+void SoloClaves(const json& v, const std::string& ruta, const Claves& claves) {
     if (!v.is_object()) Rechazar(ruta, std::string("must be an object, not ") + NombreDeTipo(v));
     for (auto it = v.begin(); it != v.end(); ++it) {
         bool conocida = false;
         for (const char* c : claves) conocida = conocida || it.key() == c;
         if (!conocida) Rechazar(En(ruta, it.key()), "unknown key");
     }
+}
+
+void SoloClaves(const json& v, const std::string& ruta, std::initializer_list<const char*> claves) {
+    SoloClaves<std::initializer_list<const char*>>(v, ruta, claves);
 }
 
 const json& Pedir(const json& v, const std::string& ruta, const char* clave) {
@@ -72,12 +78,6 @@ Punto Terna(const json& v, const std::string& ruta) {
 float RealEn(const json& v, const std::string& ruta, const char* clave, float porDefecto) {
     const auto it = v.find(clave);
     return it == v.end() ? porDefecto : Real(*it, En(ruta, clave));
-}
-
-bool EsCero(Punto p) { return p.x == 0.0f && p.y == 0.0f && p.z == 0.0f; }
-
-void NoCero(Punto p, const std::string& ruta) {
-    if (EsCero(p)) Rechazar(ruta, "must not be the zero vector");
 }
 
 void NoNegativo(Punto p, const std::string& ruta) {
@@ -128,31 +128,54 @@ Material LeerMaterial(const json& v, const std::string& ruta) {
     return m;
 }
 
-// A triangle or a mesh, into e's meshes; false for a sphere or a plane.
-bool LeerMalla(const json& v, const std::string& ruta, const std::string& t, const Material& m, EscenaFichero& e) {
-    if (t == "triangle") {
-        const json& vs = Pedir(v, ruta, "vertices");
-        const std::string rv = En(ruta, "vertices");
-        if (!vs.is_array() || vs.size() != 3)
-            Rechazar(rv, std::string("must be a list of three points, not ") +
-                             (vs.is_array() ? "a list of " + std::to_string(vs.size()) : NombreDeTipo(vs)));
-        Malla malla = MallaDeTriangulo(Terna(vs[0], En(rv, 0)), Terna(vs[1], En(rv, 1)), Terna(vs[2], En(rv, 2)), m);
-        e.degenerados += QuitarDegenerados(malla);
-        if (!malla.caras.empty()) e.mallas.push_back(std::move(malla));
-        return true;
+// An object of the scene file as its kind's reader entry sees it
+// (scene/formas/forma.h): every key by its path.
+class LectorDeObjeto final : public LectorForma {
+public:
+    LectorDeObjeto(const json& v, const std::string& ruta, EscenaFichero& e) : v_(v), ruta_(ruta), e_(e) {}
+
+    bool Tiene(const char* clave) override { return v_.contains(clave); }
+    Punto Terna(const char* clave) override { return ::Terna(Pedir(v_, ruta_, clave), En(ruta_, clave)); }
+    void Ternas(const char* clave, Punto* p, int n) override {
+        const json& vs = Pedir(v_, ruta_, clave);
+        const std::string r = En(ruta_, clave);
+        if (!vs.is_array() || vs.size() != static_cast<std::size_t>(n))
+            ::Rechazar(r, "must be a list of " + (n == 3 ? std::string("three") : std::to_string(n)) + " points, not " +
+                            (vs.is_array() ? "a list of " + std::to_string(vs.size()) : NombreDeTipo(vs)));
+        for (int i = 0; i < n; ++i) p[i] = ::Terna(vs[static_cast<std::size_t>(i)], En(r, static_cast<std::size_t>(i)));
     }
-    if (t != "mesh") return false;
-    const json& f = Pedir(v, ruta, "file");
-    if (!f.is_string() || f.get<std::string>().empty()) Rechazar(En(ruta, "file"), "must be the name of an OBJ file");
-    MallaPedida p{En(ruta, "file"), f.get<std::string>(), Colocacion{}, e.mallas.size()};
-    p.colocacion.escala = RealEn(v, ruta, "scale", 1.0f);
-    if (!(p.colocacion.escala > 0.0f)) Rechazar(En(ruta, "scale"), "must be greater than 0");
-    if (v.contains("translate")) p.colocacion.traslacion = Terna(v["translate"], En(ruta, "translate"));
-    if (v.contains("rotate_degrees")) p.colocacion.giroGrados = Terna(v["rotate_degrees"], En(ruta, "rotate_degrees"));
-    e.mallas.emplace_back().material = m;
-    e.pedidas.push_back(std::move(p));
-    return true;
-}
+    float Real(const char* clave) override { return ::Real(Pedir(v_, ruta_, clave), En(ruta_, clave)); }
+    std::string Texto(const char* clave, const char* siNo) override {
+        const json& f = Pedir(v_, ruta_, clave);
+        if (!f.is_string() || f.get<std::string>().empty()) Rechazar(clave, siNo);
+        return f.get<std::string>();
+    }
+    [[noreturn]] void Rechazar(const char* clave, const std::string& que) override { ::Rechazar(En(ruta_, clave), que); }
+    void AnadirObjeto(const Objeto& o) override {
+        if (e_.numObj == MAX_OBJETOS)
+            ::Rechazar("objects", "more than " + std::to_string(MAX_OBJETOS) + " " + FormasDeTabla::Nombres(true));
+        // Every ray tests every object without bounds.
+        if (!Acotada(o.tipo)) {
+            if (e_.planos == MAX_PLANOS) ::Rechazar(ruta_, "more than " + std::to_string(MAX_PLANOS) + " planes");
+            ++e_.planos;
+        }
+        e_.objetos.push_back(o);
+        ++e_.numObj;
+    }
+    void AnadirMalla(Malla m) override {
+        e_.degenerados += QuitarDegenerados(m);
+        if (!m.caras.empty()) e_.mallas.push_back(std::move(m));
+    }
+    void PedirMalla(const std::string& fichero, Colocacion c, const Material& m) override {
+        e_.pedidas.push_back(MallaPedida{En(ruta_, "file"), fichero, c, e_.mallas.size()});
+        e_.mallas.emplace_back().material = m;
+    }
+
+private:
+    const json& v_;
+    const std::string& ruta_;
+    EscenaFichero& e_;
+};
 
 void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::string, Material>& materiales,
                 EscenaFichero& e) {
@@ -160,49 +183,20 @@ void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::stri
     const json& tipo = Pedir(v, ruta, "type");
     if (!tipo.is_string()) Rechazar(En(ruta, "type"), std::string("must be a string, not ") + NombreDeTipo(tipo));
     const std::string t = tipo.get<std::string>();
-    if (t == "sphere")
-        SoloClaves(v, ruta, {"type", "material", "center", "radius"});
-    else if (t == "plane")
-        SoloClaves(v, ruta, {"type", "material", "point", "dir1", "dir2", "normal"});
-    else if (t == "triangle")
-        SoloClaves(v, ruta, {"type", "material", "vertices"});
-    else if (t == "mesh")
-        SoloClaves(v, ruta, {"type", "material", "file", "scale", "translate", "rotate_degrees"});
-    else
-        Rechazar(En(ruta, "type"), "unknown type \"" + t + "\" (sphere, plane, triangle or mesh)");
+    const bool conocido = FormasDeFichero::PorNombre(t, [&]<class F>() {
+        std::vector<const char*> claves{"type", "material"};
+        claves.insert(claves.end(), std::begin(F::claves), std::end(F::claves));
+        SoloClaves(v, ruta, claves);
+    });
+    if (!conocido) Rechazar(En(ruta, "type"), "unknown type \"" + t + "\" (" + FormasDeFichero::Nombres() + ")");
 
     const json& nombre = Pedir(v, ruta, "material");
     if (!nombre.is_string())
         Rechazar(En(ruta, "material"), std::string("must be a material's name, not ") + NombreDeTipo(nombre));
     const auto m = materiales.find(nombre.get<std::string>());
     if (m == materiales.end()) Rechazar(En(ruta, "material"), "unknown material \"" + nombre.get<std::string>() + "\"");
-    if (LeerMalla(v, ruta, t, m->second, e)) return;
-    if (e.numObj == MAX_OBJETOS) Rechazar("objects", "more than " + std::to_string(MAX_OBJETOS) + " spheres and planes");
-
-    if (t == "sphere") {
-        const Punto c = Terna(Pedir(v, ruta, "center"), En(ruta, "center"));
-        const float r = Real(Pedir(v, ruta, "radius"), En(ruta, "radius"));
-        if (!(r > 0.0f)) Rechazar(En(ruta, "radius"), "must be greater than 0");
-        e.objetos.push_back(CrearObjetoE(CrearEsfera(c, r), m->second));
-        ++e.numObj;
-        return;
-    }
-    const Punto p = Terna(Pedir(v, ruta, "point"), En(ruta, "point"));
-    const Punto d1 = Terna(Pedir(v, ruta, "dir1"), En(ruta, "dir1"));
-    const Punto d2 = Terna(Pedir(v, ruta, "dir2"), En(ruta, "dir2"));
-    const Punto n = Terna(Pedir(v, ruta, "normal"), En(ruta, "normal"));
-    NoCero(d1, En(ruta, "dir1"));
-    NoCero(d2, En(ruta, "dir2"));
-    NoCero(n, En(ruta, "normal"));
-    // The search takes the plane's normal from the two directions.
-    const Punto u = NormalizarVector(d1), w = NormalizarVector(d2);
-    const double cx = double(u.y) * w.z - double(u.z) * w.y, cy = double(u.z) * w.x - double(u.x) * w.z,
-                 cz = double(u.x) * w.y - double(u.y) * w.x;
-    if (cx == 0.0 && cy == 0.0 && cz == 0.0) Rechazar(En(ruta, "dir2"), "must not be parallel to dir1");
-    if (e.planos == MAX_PLANOS) Rechazar(ruta, "more than " + std::to_string(MAX_PLANOS) + " planes");
-    ++e.planos;
-    e.objetos.push_back(CrearObjetoP(CrearPlano(p, d1, d2, n), m->second));
-    ++e.numObj;
+    LectorDeObjeto lector(v, ruta, e);
+    FormasDeFichero::PorNombre(t, [&]<class F>() { F::Leer(lector, m->second); });
 }
 
 void LeerCamara(const json& v, EscenaFichero& e) {
@@ -401,7 +395,7 @@ void TomarEscena(EscenaFichero& f, const Escena& e, int32_t ancho, int32_t alto)
     f.numObj = static_cast<int32_t>(e.objetos.size());
     f.objetos = e.objetos;
     f.planos = 0;
-    for (const Objeto& o : f.objetos) f.planos += o.tipo == TIPO_PLANO;
+    for (const Objeto& o : f.objetos) f.planos += !Acotada(o.tipo);
 }
 
 uint64_t HuellaDeTexto(const std::string& texto, uint64_t h) {

@@ -1,6 +1,7 @@
 #include "scene/interseccion.h"
 
 #include "scene/escena.h"
+#include "scene/formas.h"
 #include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"
 

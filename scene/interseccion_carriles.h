@@ -3,7 +3,7 @@
 // (IntersecEscalar) answers its ray alone, bit for bit: it makes the same
 // tests, and compares the distances the scalar search compares wherever the
 // ray parameters alone cannot decide. The table's objects are tested by
-// every ray, so any rays fill the lanes; a scene's many spheres and its
+// every ray, so any rays fill the lanes; a scene's many bounded objects and its
 // meshes are searched after, lane by lane, through their hierarchies.
 // Its instances live in the instruction set's namespace (platform/cpu.h).
 #pragma once
@@ -14,77 +14,14 @@
 #include "lanes/carril_simd.h"
 #include "platform/cpu.h"
 #include "scene/escena.h"
+#include "scene/formas.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_mallas.h"
 #include "scene/interseccion_tabla.h"
 
 inline namespace ZORV_ISA {
 
-// The rays as Intersec takes them: origin, target (float values) and the
-// excluded object index (-1 excludes nothing), each in its lane.
-template <class V>
-struct RayosEnCarriles {
-    V ox, oy, oz;
-    V tx, ty, tz;
-    V excluido;
-};
-
-// Per lane: the index of the nearest object, -1 for none, and the hit point
-// (float values), meaningful only where the index is 0 or more.
-template <class V>
-struct ChoquesEnCarriles {
-    V indice;
-    V hx, hy, hz;
-};
-
 namespace carriles {
-
-inline const OrigenComun sinOrigen{};
-
-// The parameter t of object i along each lane's ray and whether it is a hit
-// (not yet excluding the ray's own object). A ray parallel to a plane may
-// count as a hit at t = +inf, which no search takes: that saves a test.
-// COMUN: the rays start at o.origen, whose terms come from o. PLANO: the
-// object is a plane, else a sphere; a template argument, so that the rays of
-// several vectors share one test of the object's kind.
-template <class V, bool COMUN, bool PLANO>
-[[gnu::always_inline]] inline void Probar(const RayosEnCarriles<V>& r, const V& dx, const V& dy, const V& dz,
-                                          const ObjetoBusqueda& b, const OrigenComun& o, int32_t i, V& t,
-                                          typename V::mask_type& hay) {
-    if constexpr (PLANO) {
-        const NormalPlano n = b.normal;
-        const V denominador = dx * n.x + dy * n.y + dz * n.z;
-        if constexpr (COMUN)
-            t = V(o.numerador[i]) / denominador;
-        else
-            t = ((b.punto.x - r.ox) * n.x + (b.punto.y - r.oy) * n.y + (b.punto.z - r.oz) * n.z) / denominador;
-        // A zero denominator gives +inf (a hit nothing takes), -inf or a
-        // not-a-number (no hit), so it needs no test of its own.
-        hay = t > 0.0;
-    } else {
-        V ocx, ocy, ocz, C;
-        if constexpr (COMUN) {
-            ocx = o.ocx[i], ocy = o.ocy[i], ocz = o.ocz[i], C = o.c[i];
-        } else {
-            ocx = r.ox - b.punto.x, ocy = r.oy - b.punto.y, ocz = r.oz - b.punto.z;
-            C = (ocx * ocx + ocy * ocy + ocz * ocz) - b.radio2;
-        }
-        // The half coefficient h = B / 2 changes no bit: B^2 - 4C = 4(h^2 - C),
-        // and (-B -+ s) / 2 is -h -+ sqrt(h^2 - C), signed zeros included. A
-        // negative discriminant has a not-a-number root, and both roots fail.
-        const V h = dx * ocx + dy * ocy + dz * ocz;
-        const V s = simd::sqrt(h * h - C);
-        const V cerca = -h - s;
-        // A root narrows to a float of 0 or more exactly when it is -2^-150
-        // or more, so only the chosen root is narrowed; where the near root
-        // fails, the far one is a hit if it passes (the origin is inside:
-        // the ray leaves the sphere there).
-        t = -h + s;
-        simd::where(cerca >= -0x1p-150, t) = cerca;
-        hay = t >= -0x1p-150;
-        t = AFloat(t);
-    }
-}
 
 // The hit point at parameter t, narrowed, and its squared distance from
 // the origin, as the scalar search makes them.
@@ -114,11 +51,7 @@ template <class V, bool COMUN>
         const ObjetoBusqueda& b = tabla.objetos[i];
         V t;
         typename V::mask_type hay;
-        if (b.tipo == TIPO_PLANO)
-            Probar<V, COMUN, true>(r, dx, dy, dz, b, o, i, t, hay);
-        else if (b.tipo == TIPO_ESFERA)
-            Probar<V, COMUN, false>(r, dx, dy, dz, b, o, i, t, hay);
-        else
+        if (!FormasDeTabla::Segun(b.tipo, [&]<class F>() { F::template Probar<V, COMUN>(r, dx, dy, dz, b, o, i, t, hay); }))
             continue;
         const auto gana = hay && r.excluido != double(i) && Distancia(En<V>(r, dx, dy, dz, t).d2) < mejor;
         simd::where(gana, mejor) = Distancia(En<V>(r, dx, dy, dz, t).d2);
@@ -145,17 +78,18 @@ struct Direccion {
     }
 };
 
-// Object i (of index vi, as a double) tested by G vectors of rays: the least
-// parameter of a hit, its object (the lower index of equal parameters) and
-// the next least parameter.
-template <class V, int G, bool COMUN, bool PLANO>
+// Object i (of index vi, as a double) of kind F tested by G vectors of
+// rays: the least parameter of a hit, its object (the lower index of equal
+// parameters) and the next least parameter. The kind is tested once for all
+// the vectors.
+template <class V, int G, bool COMUN, class F>
 [[gnu::always_inline]] inline void Acumular(const RayosEnCarriles<V> (&r)[G], const Direccion<V> (&d)[G],
                                             const ObjetoBusqueda& b, const OrigenComun& o, int32_t i, const V& vi,
                                             V (&menor)[G], V (&segundo)[G], V (&indice)[G]) {
     for (int g = 0; g < G; ++g) {
         V t;
         typename V::mask_type hay;
-        Probar<V, COMUN, PLANO>(r[g], d[g].x, d[g].y, d[g].z, b, o, i, t, hay);
+        F::template Probar<V, COMUN>(r[g], d[g].x, d[g].y, d[g].z, b, o, i, t, hay);
         // A hit's parameter is 0 or more, never a not-a-number.
         V v = INFINITY;
         simd::where(hay && r[g].excluido != vi, v) = t;
@@ -180,7 +114,10 @@ template <class V, int G, bool COMUN, bool PLANO>
 //
 // G vectors of rays, interleaved so that the long chains of one overlap
 // those of the others.
-template <class V, int G, bool COMUN>
+// A table of the described kinds alone (the built-in scenes', and most
+// files') is searched by a loop over those two (Formas), which the others'
+// tests would otherwise crowd.
+template <class V, int G, bool COMUN, class Formas>
 [[gnu::always_inline]] inline void Grupos(const RayosEnCarriles<V> (&r)[G], const TablaBusqueda& tabla,
                                           const OrigenComun& o, ChoquesEnCarriles<V> (&c)[G]) {
     using M = typename V::mask_type;
@@ -194,10 +131,7 @@ template <class V, int G, bool COMUN>
     V vi = 0.0;  // i as a double, counted beside it rather than converted each time
     for (int32_t i = 0; i < tabla.n; ++i, vi += 1.0) {
         const ObjetoBusqueda& b = tabla.objetos[i];
-        if (b.tipo == TIPO_PLANO)
-            Acumular<V, G, COMUN, true>(r, d, b, o, i, vi, menor, segundo, indice);
-        else if (b.tipo == TIPO_ESFERA)
-            Acumular<V, G, COMUN, false>(r, d, b, o, i, vi, menor, segundo, indice);
+        Formas::Segun(b.tipo, [&]<class F>() { Acumular<V, G, COMUN, F>(r, d, b, o, i, vi, menor, segundo, indice); });
     }
     for (int g = 0; g < G; ++g) {
         const Direccion<V>& dg = d[g];
@@ -233,7 +167,10 @@ template <class V, int K, bool COMUN>
     using N = simd::native_simd<double>;
     constexpr int W = static_cast<int>(V::size()), n = static_cast<int>(N::size());
     if constexpr (W % n != 0 || std::is_same_v<V, N>) {
-        Grupos<V, K, COMUN>(r, tabla, o, c);
+        if (tabla.soloDescritas)
+            Grupos<V, K, COMUN, FormasDescritas>(r, tabla, o, c);
+        else
+            Grupos<V, K, COMUN, FormasDeTabla>(r, tabla, o, c);
     } else {
         constexpr int G = K * W / n, P = W / n;
         alignas(64) double buf[K][7][W];
@@ -249,7 +186,10 @@ template <class V, int K, bool COMUN>
             rn[g] = RayosEnCarriles<N>{cargar(0), cargar(1), cargar(2), cargar(3), cargar(4), cargar(5), cargar(6)};
         }
         ChoquesEnCarriles<N> cn[G];
-        Grupos<N, G, COMUN>(rn, tabla, o, cn);
+        if (tabla.soloDescritas)
+            Grupos<N, G, COMUN, FormasDescritas>(rn, tabla, o, cn);
+        else
+            Grupos<N, G, COMUN, FormasDeTabla>(rn, tabla, o, cn);
         for (int g = 0; g < G; ++g) {
             double(&b)[7][W] = buf[g / P];
             cn[g].indice.copy_to(b[0] + g % P * n, simd::vector_aligned);
@@ -278,7 +218,7 @@ template <class V, bool COMUN>
 
 template <class V>
 ChoquesEnCarriles<V> IntersecCarriles(const RayosEnCarriles<V>& r, const TablaBusqueda& tabla) {
-    return carriles::Buscar<V, false>(r, tabla, carriles::sinOrigen);
+    return carriles::Buscar<V, false>(r, tabla, sinOrigen);
 }
 
 // Rays that all start at o.origen (the origins in r are that point in every
@@ -298,7 +238,7 @@ void IntersecCarrilesDesdeDos(const OrigenComun& o, const RayosEnCarriles<V> (&r
 
 template <class V>
 void IntersecCarrilesDos(const RayosEnCarriles<V> (&r)[2], const TablaBusqueda& tabla, ChoquesEnCarriles<V> (&c)[2]) {
-    carriles::BuscarVarios<V, 2, false>(r, tabla, carriles::sinOrigen, c);
+    carriles::BuscarVarios<V, 2, false>(r, tabla, sinOrigen, c);
 }
 
 // The hierarchies searched after the table, one lane at a time, each lane as

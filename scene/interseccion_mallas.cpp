@@ -25,8 +25,8 @@ int32_t ArbolesMasCerca(const Escena& e, Punto& impacto, Punto origen, Punto d, 
         std::isnan(d.y) || std::isnan(d.z)) [[unlikely]]
         return indice;
     float mejor = indice >= 0 ? DistanciaVectores(origen, impacto) : DISTANCIA_MAXIMA;
-    if (!e.arbolEsferas.esferas.empty()) {
-        const ChoqueEsfera s = EsferaMasCerca(e.arbolEsferas, origen, d, mejor, indice, excluido);
+    if (!e.arbol.objetos.empty()) {
+        const ChoqueArbol s = AcotadoMasCerca(e.arbol, origen, d, mejor, indice, excluido);
         if (s.indice >= 0) indice = s.indice, impacto = s.impacto, mejor = s.distancia;
     }
     if (!HayMallas(e.mallas)) return indice;

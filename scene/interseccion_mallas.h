@@ -21,6 +21,6 @@ struct ChoqueMalla {
 ChoqueMalla MallaMasCerca(const MallasEscena& m, Punto origen, Punto d, float mejor, int32_t excluido);
 
 // The table's answer (indice, -1 for none, and its hit point impacto) set
-// against the sphere hierarchy's and then the meshes', as the plain search
+// against the bounded objects' hierarchy's and then the meshes', as the plain search
 // over every object in index order would decide; the same for the answer.
 int32_t ArbolesMasCerca(const Escena& e, Punto& impacto, Punto origen, Punto d, int32_t indice, int32_t excluido);

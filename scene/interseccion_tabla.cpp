@@ -5,7 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "scene/arbol_esferas.h"
+#include "scene/arbol_acotados.h"
+#include "scene/formas.h"
 #include "scene/interseccion.h"
 
 // The narrowed root never decreases as its argument grows, so bisection on
@@ -23,33 +24,41 @@ double CuadradoMaximo() {
     return std::bit_cast<double>(alto);
 }
 
-void PrepararTabla(TablaBusqueda& t, const std::vector<Objeto>& objetos, bool enArbol,
-                   std::vector<EsferaArbol>& arbol) {
+bool Acotada(int32_t tipo) {
+    bool acotada = false;
+    FormasDeTabla::Segun(tipo, [&]<class F>() { acotada = F::acotada; });
+    return acotada;
+}
+
+void PrepararTabla(TablaBusqueda& t, const std::vector<Objeto>& objetos, bool enArbol, std::vector<ObjetoArbol>& arbol) {
     const int32_t total = static_cast<int32_t>(objetos.size());
     t.cuadradoMaximo = CuadradoMaximo();
-    // The linear search ends with the last object it tests: the spheres of
+    // The linear search ends with the last object it tests: the objects of
     // the hierarchy after it cost it nothing.
     t.n = 0;
     for (int32_t i = 0; i < total; ++i)
-        if (objetos[i].tipo == TIPO_PLANO || (objetos[i].tipo == TIPO_ESFERA && !enArbol)) t.n = i + 1;
+        if (FormasDeTabla::Tiene(objetos[i].tipo) && !(enArbol && Acotada(objetos[i].tipo))) t.n = i + 1;
     t.objetos.assign(static_cast<std::size_t>(t.n), ObjetoBusqueda{});
     for (int32_t i = 0; i < total; ++i) {
         const Objeto& o = objetos[i];
         ObjetoBusqueda b{};
         b.tipo = o.tipo;
-        if (o.tipo == TIPO_PLANO) {
-            b.punto = o.plano.punto;
-            b.normal = NormalDePlano(o.plano.dir1, o.plano.dir2);
-        } else if (o.tipo == TIPO_ESFERA) {
-            b.punto = o.esfera.centro;
-            b.radio2 = double(o.esfera.radio) * o.esfera.radio;
-            if (enArbol) {
-                b.tipo = TIPO_ESFERA_EN_ARBOL;
-                arbol.push_back(EsferaArbol{b.punto, b.radio2, i});
-            }
+        Caja caja{};
+        bool acotada = false;
+        FormasDeTabla::Segun(o.tipo, [&]<class F>() {
+            F::Preparar(o, b);
+            acotada = F::acotada;
+            if constexpr (F::acotada) caja = F::Limites(o);
+        });
+        if (enArbol && acotada) {
+            arbol.push_back(ObjetoArbol{b, caja, i});
+            b.tipo = TIPO_EN_ARBOL;
         }
         if (i < t.n) t.objetos[i] = b;
     }
+    t.soloDescritas = true;
+    for (const ObjetoBusqueda& b : t.objetos)
+        t.soloDescritas = t.soloDescritas && (FormasDescritas::Tiene(b.tipo) || !FormasDeTabla::Tiene(b.tipo));
 }
 
 int32_t IntersecEscalar(const TablaBusqueda& t, Punto& impacto, Punto origen, Punto objetivo, int32_t excluido) {
@@ -59,14 +68,8 @@ int32_t IntersecEscalar(const TablaBusqueda& t, Punto& impacto, Punto origen, Pu
     for (int32_t i = 0; i < t.n; ++i) {
         const ObjetoBusqueda& o = t.objetos[i];
         Punto p;
-        bool hay;
-        if (o.tipo == TIPO_ESFERA)
-            hay = ChocaEsfera(p, origen, d, o.punto, o.radio2);
-        else if (o.tipo == TIPO_PLANO)
-            hay = ChocaPlano(p, origen, d, o.punto, o.normal);
-        else
-            continue;
-        if (!hay) continue;
+        bool hay = false;
+        if (!FormasDeTabla::Segun(o.tipo, [&]<class F>() { hay = F::Chocar(p, origen, d, o); }) || !hay) continue;
         const float distancia = DistanciaVectores(origen, p);
         if (distancia < mejor && i != excluido) {
             mejor = distancia;
@@ -85,14 +88,6 @@ void PrepararOrigen(OrigenComun& o, const TablaBusqueda& t, Punto origen) {
     for (int32_t i = 0; i < t.n; ++i) {
         const ObjetoBusqueda& b = t.objetos[i];
         o.numerador[i] = o.ocx[i] = o.ocy[i] = o.ocz[i] = o.c[i] = 0.0;
-        if (b.tipo == TIPO_PLANO) {
-            o.numerador[i] = (double(b.punto.x) - origen.x) * b.normal.x + (double(b.punto.y) - origen.y) * b.normal.y +
-                             (double(b.punto.z) - origen.z) * b.normal.z;
-        } else if (b.tipo == TIPO_ESFERA) {
-            o.ocx[i] = double(origen.x) - b.punto.x;
-            o.ocy[i] = double(origen.y) - b.punto.y;
-            o.ocz[i] = double(origen.z) - b.punto.z;
-            o.c[i] = o.ocx[i] * o.ocx[i] + o.ocy[i] * o.ocy[i] + o.ocz[i] * o.ocz[i] - b.radio2;
-        }
+        FormasDeTabla::Segun(b.tipo, [&]<class F>() { F::PrepararOrigen(b, origen, o, i); });
     }
 }

@@ -2,14 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "scene/punto.h"
 
 constexpr int32_t TIPO_PLANO = 0;
 constexpr int32_t TIPO_ESFERA = 1;
-// The built-in scenes fill 9; a scene file may hold up to this many spheres
-// and planes. Every ray tests every plane, so planes have a bound of their
-// own; many spheres are searched through a hierarchy.
+// The built-in scenes fill 9; a scene file may hold up to this many objects
+// of the table's kinds (scene/formas.h). Every ray tests every plane, so
+// planes have a bound of their own; many bounded objects are searched
+// through a hierarchy.
 constexpr int MAX_OBJETOS = 65536;
 constexpr int MAX_PLANOS = 256;
 constexpr int32_t OBJETOS_PROPIOS = 9;  // of each built-in scene
@@ -38,12 +41,35 @@ struct Material {
     double indiceRefraccion = INDICE_REFRACCION;  // divides the sine of the refracted ray's incidence
 };
 
+// The geometry of a kind beyond the described two, as its own record
+// (scene/formas/): each kind reads and writes it through RegistroDe and
+// PonerRegistro.
+struct Forma {
+    float valores[12];
+};
+
 struct Objeto {
     int32_t tipo;
     Esfera esfera;
     Plano plano;
     Material material;
+    Forma forma{};
 };
+
+template <class R>
+R RegistroDe(const Objeto& o) {
+    static_assert(std::is_trivially_copyable_v<R> && sizeof(R) <= sizeof(Forma));
+    R r;
+    std::memcpy(&r, &o.forma, sizeof r);
+    return r;
+}
+
+template <class R>
+void PonerRegistro(Objeto& o, const R& r) {
+    static_assert(std::is_trivially_copyable_v<R> && sizeof(R) <= sizeof(Forma));
+    o.forma = Forma{};
+    std::memcpy(&o.forma, &r, sizeof r);
+}
 
 // Bit for bit, so that -0 and 0 stay apart as the shading may tell them
 // (field by field: a material's refraction index leaves padding). The

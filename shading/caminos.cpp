@@ -6,7 +6,6 @@
 #include "platform/aleatorio.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
-#include "scene/mallas.h"
 #include "shading/normales.h"
 #include "shading/rayos.h"
 #include "shading/tramo.h"
@@ -33,8 +32,8 @@ bool TrazarTramo(const Escena& e, Punto P, Punto N, int32_t objeto, Tramo& t) {
     if (indice < 0) return false;
     const Objeto& o = ObjetoDe(e, indice);
     // No normal to bounce on: ends like a miss (the search never returns one).
-    if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO && o.tipo != TIPO_TRIANGULO) return false;
-    const NormalTramo n = NormalDelImpacto(e, o, indice, H);
+    if (!TieneNormal(o.tipo)) return false;
+    const Normal n = NormalDe<UsoNormal::camino>(e, o, indice, H);
     // Made before the light test, whose answer it does not need, so its roots
     // and divisions run while that search does.
     const float F = FactorDesde(e, P, H, n);

@@ -21,10 +21,9 @@ bool Secundario(const Escena& e, int32_t i, int32_t nivel, Punto P, Punto T, flo
 
 Rasgo RasgoDe(const Escena& e, int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen) {
     const Objeto& o = ObjetoDe(e, objeto);
-    if (!SombreaAlgo(nivel, peso) || (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO && o.tipo != TIPO_TRIANGULO))
-        return Rasgo{};
+    if (!SombreaAlgo(nivel, peso) || !TieneNormal(o.tipo)) return Rasgo{};
     const Material& m = o.material;
-    const Normal n = NormalEn(e, o, objeto, impacto);
+    const Normal n = NormalDe<UsoNormal::sombra>(e, o, objeto, impacto);
     Rasgo reflejado, refractado;
     const bool hayReflejado =
         m.reflexion > 0.0f && Secundario(e, objeto, nivel, impacto,

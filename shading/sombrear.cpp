@@ -4,7 +4,6 @@
 
 #include "scene/ajustes.h"
 #include "scene/escena.h"
-#include "scene/mallas.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/luz.h"
@@ -28,16 +27,16 @@ Punto Secundario(const Escena& e, int32_t i, int32_t nivel, Punto P, Punto T, fl
 Punto Sombrear(const Escena& e, int32_t objeto, int32_t nivel, Punto impacto, float peso, Punto origen) {
     if (!SombreaAlgo(nivel, peso)) return NEGRO;
     const Objeto& o = ObjetoDe(e, objeto);
-    // Only spheres, planes and triangles have a normal: any other kind is
-    // black, before anything is drawn (the search never returns one).
-    if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO && o.tipo != TIPO_TRIANGULO) return NEGRO;
+    // Without a normal, black before anything is drawn (the search never
+    // returns such a kind).
+    if (!TieneNormal(o.tipo)) return NEGRO;
     const Material& m = o.material;
 
     // Every light's shadow draws, in the lights' order, before the paths'.
     float s[MAX_LUCES];
     for (int32_t l = 0; l < e.numLuces; ++l) s[l] = sombras(e, impacto, objeto, l);
     // Never turned towards the arriving ray: a back face keeps its normal.
-    const Normal n = NormalEn(e, o, objeto, impacto);
+    const Normal n = NormalDe<UsoNormal::sombra>(e, o, objeto, impacto);
     const Punto N = n.unidad;
     const Punto I = VECES != 0 ? recupath(e, impacto, N, objeto, RECU) : NEGRO;
     SumasDeLuz suma{};

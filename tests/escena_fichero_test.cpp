@@ -270,7 +270,7 @@ TEST(EscenaFichero, DemasiadosObjetosSeRechazan) {
         int limite;
         std::string mensaje;
     } casos[] = {
-        {ESFERA, MAX_OBJETOS, "objects: more than " + std::to_string(MAX_OBJETOS) + " spheres and planes"},
+        {ESFERA, MAX_OBJETOS, "objects: more than " + std::to_string(MAX_OBJETOS) + " planes and spheres"},
         {plano, MAX_PLANOS, "objects[" + std::to_string(MAX_PLANOS) + "]: more than " + std::to_string(MAX_PLANOS) + " planes"},
     };
     for (const auto& c : casos) {

@@ -13,7 +13,7 @@
 #include "render/film/buffers.h"
 #include "render/passes/reparto.h"
 #include "render/passes/trazado.h"
-#include "scene/arbol_esferas.h"
+#include "scene/arbol_acotados.h"
 #include "scene/escena_fichero.h"
 #include "scene/interseccion_tabla.h"
 
@@ -99,7 +99,7 @@ TEST_F(EscenaGrande, MilesDeEsferasEnAmbosModos) {
     const auto arbol = Pase(0);
     const auto uno = Pase(1), cuatro = Pase(4);
     EXPECT_TRUE(Iguales(*uno, *cuatro)) << "four workers differ from one";
-    escena.umbralArbolEsferas = MAX_OBJETOS;
+    escena.umbralArbol = MAX_OBJETOS;
     PrepararEscena(escena);
     ASSERT_FALSE(escena.tabla.conArboles);
     const auto llana = Pase(0);

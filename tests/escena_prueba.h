@@ -13,6 +13,7 @@
 #include "platform/aleatorio.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "scene/formas.h"
 
 namespace prueba_sombreado {
 
@@ -63,6 +64,7 @@ inline Objeto Frontal(float z, Punto normal, Material m) {
 }
 
 inline Objeto Bola(Punto centro, float radio, Material m) { return CrearObjetoE(CrearEsfera(centro, radio), m); }
+
 
 // Bit for bit: tells -0 from 0, and a NaN equals only the same NaN.
 inline bool MismosBits(Punto a, Punto b) { return std::memcmp(&a, &b, sizeof(Punto)) == 0; }

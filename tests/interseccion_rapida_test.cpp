@@ -9,8 +9,9 @@
 
 #include "interseccion_literal.h"
 #include "platform/cpu.h"
-#include "scene/arbol_esferas.h"
+#include "scene/arbol_acotados.h"
 #include "scene/escena.h"
+#include "scene/formas.h"
 #include "scene/interseccion.h"
 #include "scene/interseccion_carriles.h"
 #include "scene/interseccion_tabla.h"
@@ -166,11 +167,15 @@ void Buscar(const Escena& e, const Forma& f, const std::vector<Rayo>& rayos, Pun
 // Every form against the plain search on the same rays: the same index and
 // the hit point to the bit (the caller's point untouched on a miss). Counts
 // the disagreements and tells the first.
-void Comparar(const Escena& e, const std::vector<Rayo>& rayos, const char* escena) {
+// The plain search knows the described kinds alone: the table's own scalar
+// search, one ray at a time, is the reference for the others (their tests
+// stand against long-double references in formas_test).
+void Comparar(const Escena& e, const std::vector<Rayo>& rayos, const char* escena, bool llana = true) {
     std::vector<int32_t> literales(rayos.size());
     std::vector<Punto> esperados(rayos.size(), kCentinela);
     for (size_t k = 0; k < rayos.size(); ++k)
-        literales[k] = IntersecLiteral(esperados[k], rayos[k].origen, rayos[k].objetivo, rayos[k].excluido);
+        literales[k] = llana ? IntersecLiteral(esperados[k], rayos[k].origen, rayos[k].objetivo, rayos[k].excluido)
+                             : IntersecEscalar(e.tabla, esperados[k], rayos[k].origen, rayos[k].objetivo, rayos[k].excluido);
     const TablaBusqueda& t = e.tabla;
     for (const Forma& f : Formas()) {
         if (t.conArboles && !f.entera) continue;  // the spheres are left to their hierarchy
@@ -265,7 +270,9 @@ protected:
         numObj = n;
         TomarTabla(escena);
     }
-    void Comparar(const std::vector<Rayo>& rayos, const char* nombre) { ::Comparar(escena, rayos, nombre); }
+    void Comparar(const std::vector<Rayo>& rayos, const char* nombre, bool llana = true) {
+        ::Comparar(escena, rayos, nombre, llana);
+    }
 };
 
 const Material kMate = CrearMaterial({1, 1, 1}, 0, 0, 1);
@@ -407,7 +414,7 @@ TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
     }
     Poner(lista, int32_t(lista.size()));
     ASSERT_TRUE(escena.tabla.conArboles);
-    ASSERT_FALSE(escena.arbolEsferas.bvh.nodos.empty());
+    ASSERT_FALSE(escena.arbol.bvh.nodos.empty());
     std::vector<Rayo> rayos = RayosCercanos(91);
     for (int k = 0; k < 6000; ++k) {
         const int32_t i = g.Entero(0, int32_t(lista.size()) - 1);
@@ -420,10 +427,10 @@ TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
         rayos.push_back({g.EnCaja(300, 300), g.EnCaja(300, 300), g.Entero(-1, 239)});
     }
     Comparar(rayos, "many spheres");
-    using Forma = ChoqueEsfera (*)(const ArbolEsferas&, Punto, Punto, float, int32_t, int32_t);
-    std::vector<std::pair<const char*, Forma>> formas{{"generic", EsferaMasCercaBase}};
+    using Busca = ChoqueArbol (*)(const ArbolAcotados&, Punto, Punto, float, int32_t, int32_t);
+    std::vector<std::pair<const char*, Busca>> formas{{"generic", AcotadoMasCercaBase}};
 #if ZORV_CON_AVX2
-    if (UsarAvx2()) formas.push_back({"AVX2", EsferaMasCercaAvx2});
+    if (UsarAvx2()) formas.push_back({"AVX2", AcotadoMasCercaAvx2});
 #endif
     for (const auto& [nombre, forma] : formas) {
         int fallos = 0;
@@ -431,8 +438,8 @@ TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
             const Punto d = VectorDirector(r.origen, r.objetivo);
             // Against no table hit, and against one all spheres beyond it lose to.
             for (const auto& [mejor, indice] : {std::pair{DISTANCIA_MAXIMA, -1}, std::pair{250.0f, 130}}) {
-                const ChoqueEsfera a = EsferaMasCercaTodas(escena.arbolEsferas, r.origen, d, mejor, indice, r.excluido);
-                const ChoqueEsfera b = forma(escena.arbolEsferas, r.origen, d, mejor, indice, r.excluido);
+                const ChoqueArbol a = AcotadoMasCercaTodos(escena.arbol, r.origen, d, mejor, indice, r.excluido);
+                const ChoqueArbol b = forma(escena.arbol, r.origen, d, mejor, indice, r.excluido);
                 fallos += a.indice != b.indice || (a.indice >= 0 && !MismosBits(a.impacto, b.impacto));
             }
         }
@@ -440,9 +447,10 @@ TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
     }
 }
 
-// Thousands of spheres with two planes among them: the table's search ends
-// at the last plane and the hierarchy holds the spheres, against the whole
-// table searched plainly, on rays from afar and from the surfaces.
+// Thousands of bounded objects, spheres with quads and disks among them,
+// and two planes: the table's search ends at the last plane and the
+// hierarchy holds the rest, against the whole table searched plainly, on
+// rays from afar and from the spheres' surfaces.
 TEST_F(BusquedaRapida, MilesDeEsferasComoLaTablaLlana) {
     Azar g(4096);
     std::vector<Objeto> lista;
@@ -452,13 +460,14 @@ TEST_F(BusquedaRapida, MilesDeEsferasComoLaTablaLlana) {
     std::vector<Rayo> rayos;
     for (int k = 0; k < 6000; ++k) {
         const int32_t i = g.Entero(0, 4095);
+        if (lista[i].tipo != TIPO_ESFERA) continue;
         const Esfera& e = lista[i].esfera;
         const Punto superficie = SumaVectores(e.centro, VectorPorEscalar(g.Direccion(), Punto{e.radio, e.radio, e.radio}));
         rayos.push_back({superficie, g.EnCaja(3000, 3000), k % 3 == 0 ? -1 : i});
         rayos.push_back({g.EnCaja(6000, 6000), g.EnCaja(3000, 3000), -1});
     }
     const auto buscar = [&](int32_t umbral) {
-        escena.umbralArbolEsferas = umbral;
+        escena.umbralArbol = umbral;
         Poner(lista, int32_t(lista.size()));
         std::vector<std::pair<int32_t, Punto>> r;
         for (const Rayo& y : rayos) {
@@ -468,7 +477,7 @@ TEST_F(BusquedaRapida, MilesDeEsferasComoLaTablaLlana) {
         }
         return r;
     };
-    const auto arbol = buscar(UMBRAL_ARBOL_ESFERAS);
+    const auto arbol = buscar(UMBRAL_ARBOL);
     EXPECT_TRUE(escena.tabla.conArboles);
     EXPECT_EQ(escena.tabla.n, 2001);
     const auto llana = buscar(MAX_OBJETOS);

@@ -13,7 +13,7 @@
 #include "render/passes/pixel.h"
 #include "render/passes/trazado.h"
 #include "render/passes/trazado_lotes.h"
-#include "scene/arbol_esferas.h"
+#include "scene/arbol_acotados.h"
 
 using namespace prueba_sombreado;
 
@@ -133,7 +133,7 @@ TEST_F(FilasEnLotes, MuchasEsferasComoLaTablaLlana) {
     for (const int32_t recu : {1, 3}) {
         escena = Escena{};
         VECES = 1, RECU = recu, NSOM = 1;
-        escena.umbralArbolEsferas = MAX_OBJETOS;
+        escena.umbralArbol = MAX_OBJETOS;
         PonerMuchas(escena);
         ASSERT_TRUE(LotesPosibles(escena));
         Llenar();
@@ -142,7 +142,7 @@ TEST_F(FilasEnLotes, MuchasEsferasComoLaTablaLlana) {
         EmpezarPaseEnLotes(escena, porLotes);
         for (int y : filas) ASSERT_TRUE(FilaEnLotes(*corrida, y));
         const Generador lotes = generador;
-        escena.umbralArbolEsferas = UMBRAL_ARBOL_ESFERAS;
+        escena.umbralArbol = UMBRAL_ARBOL;
         PrepararEscena(escena);
         ASSERT_FALSE(LotesPosibles(escena));
         generador = inicio;

@@ -8,6 +8,7 @@
 #include "render/sampling/sorteos.h"
 #include "scene/ajustes.h"
 #include "scene/escena.h"
+#include "scene/formas.h"
 #include "scene/interseccion_tabla.h"
 #include "shading/luz.h"
 
@@ -29,12 +30,16 @@ void PrepararPaseOleada(PaseOleada& p, const Escena& e, uint32_t semilla, int32_
     const auto llenar = [](ObjetoSombreado& s, const Objeto& o) {
         s = ObjetoSombreado{};
         s.tipo = o.tipo;
-        // Only the member that tipo selects holds anything.
-        if (o.tipo == TIPO_ESFERA) s.centro = o.esfera.centro;
-        if (o.tipo == TIPO_PLANO) {
-            s.unidad = NormalizarVector(o.plano.normal);
-            s.moduloUnidad = ModuloVector(s.unidad);
-        }
+        // Only what the kind holds is read.
+        FormasConNormal::Segun(o.tipo, [&]<class F>() {
+            s.claseNormal = F::normal;
+            if constexpr (F::normal == ClaseNormal::fija) {
+                s.unidad = NormalizarVector(F::NormalGuardada(o));
+                s.moduloUnidad = ModuloVector(s.unidad);
+            } else if constexpr (F::normal == ClaseNormal::radial) {
+                s.centro = F::Centro(o);
+            }
+        });
         s.color1 = o.material.color1, s.color2 = o.material.color2, s.emision = o.material.emision;
         s.reflexion = o.material.reflexion, s.refraccion = o.material.refraccion, s.brillo = o.material.brillo;
         s.sinBrillo = CosenoSinBrillo(s.brillo);

@@ -104,41 +104,50 @@ template <class V>
     simd::where(m, a.z) = b.z;
 }
 
-// Triangles' normals at their lanes' points, one lane at a time.
+// The normals of the kinds that make their own (a triangle's, from its
+// mesh), one lane at a time.
 template <class V>
-[[gnu::noinline]] void NormalesDeTriangulos(const MallasEscena& mallas, const int32_t* obj, const PuntoC<V>& punto,
-                                            const typename V::mask_type& triangulo, PuntoC<V>& n, V& mn) {
+[[gnu::noinline]] void NormalesPropias(const MallasEscena& mallas, const EntradasC<V>& ent, const int32_t* obj,
+                                       const PuntoC<V>& punto, const typename V::mask_type& propia, PuntoC<V>& n,
+                                       V& mn) {
     alignas(64) double x[W<V>], y[W<V>], z[W<V>], m[W<V>], px[W<V>], py[W<V>], pz[W<V>];
     n.x.copy_to(x, simd::vector_aligned), n.y.copy_to(y, simd::vector_aligned), n.z.copy_to(z, simd::vector_aligned);
     mn.copy_to(m, simd::vector_aligned);
     punto.x.copy_to(px, simd::vector_aligned), punto.y.copy_to(py, simd::vector_aligned);
     punto.z.copy_to(pz, simd::vector_aligned);
     for (int l = 0; l < W<V>; ++l) {
-        if (!triangulo[l]) continue;
-        const Punto u = NormalDeTriangulo(mallas, obj[l], Punto{float(px[l]), float(py[l]), float(pz[l])});
-        x[l] = u.x, y[l] = u.y, z[l] = u.z, m[l] = ModuloVector(u);
+        if (!propia[l]) continue;
+        const Punto P{float(px[l]), float(py[l]), float(pz[l])};
+        FormasConNormal::Segun(ent.e[l]->tipo, [&]<class F>() {
+            if constexpr (F::normal == ClaseNormal::propia) {
+                const Punto u = F::NormalPropia(mallas, obj[l], P);
+                x[l] = u.x, y[l] = u.y, z[l] = u.z, m[l] = ModuloVector(u);
+            }
+        });
     }
     n.x.copy_from(x, simd::vector_aligned), n.y.copy_from(y, simd::vector_aligned);
     n.z.copy_from(z, simd::vector_aligned), mn.copy_from(m, simd::vector_aligned);
 }
 
-// Each lane's unit normal n and its length mn at its point: a plane's stored
-// one, what esfera makes of a sphere's centre (only when a lane has a
-// sphere), or a triangle's.
-template <class V, class Esfera>
+// Each lane's unit normal n and its length mn at its point, by its kind's
+// class (scene/formas.h): a stored one, one from a centre (from the exact
+// or the float difference, by uso), or the kind's own.
+template <UsoNormal uso, class V>
 [[gnu::always_inline]] inline void Normales(const PaseOleada& p, const EntradasC<V>& ent, const int32_t* obj,
-                                            const PuntoC<V>& punto, Esfera esfera, PuntoC<V>& n, V& mn) {
-    const V tipo = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.tipo; });
-    const auto plano = tipo == double(TIPO_PLANO);
+                                            const PuntoC<V>& punto, PuntoC<V>& n, V& mn) {
+    const V clase = Recoger<V>(ent, [](const ObjetoSombreado& o) { return double(o.claseNormal); });
     n = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.unidad; });
     mn = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.moduloUnidad; });
-    if (simd::all_of(plano)) return;
-    const PuntoC<V> u = esfera(RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.centro; }));
-    Elegir(!plano, n, u);
-    simd::where(!plano, mn) = ModuloC(u);
-    const auto triangulo = tipo == double(TIPO_TRIANGULO);
-    if (simd::any_of(triangulo)) [[unlikely]]
-        NormalesDeTriangulos(p.escena->mallas, obj, punto, triangulo, n, mn);
+    if (simd::all_of(clase == double(ClaseNormal::fija))) return;
+    const PuntoC<V> centro = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.centro; });
+    const PuntoC<V> u = uso == UsoNormal::sombra ? FormaRadial::template Normal<V>(centro, punto)
+                                                 : FormaRadial::template NormalDeCamino<V>(centro, punto);
+    const auto radial = clase == double(ClaseNormal::radial);
+    Elegir(radial, n, u);
+    simd::where(radial, mn) = ModuloC(u);
+    const auto propia = clase == double(ClaseNormal::propia);
+    if (simd::any_of(propia)) [[unlikely]]
+        NormalesPropias(p.escena->mallas, ent, obj, punto, propia, n, mn);
 }
 
 template <class V>
@@ -394,8 +403,7 @@ void NormalesDePuntos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         const PuntoC<V> P = Cargar<V>(N.px + i, N.py + i, N.pz + i);
         PuntoC<V> n;
         V mn;
-        Normales<V>(
-            p, Entradas<V>(p, obj), obj, P, [&](const PuntoC<V>& centro) { return VectorDirectorC(centro, P); }, n, mn);
+        Normales<UsoNormal::sombra, V>(p, Entradas<V>(p, obj), obj, P, n, mn);
         Guardar(n, N.nx + i, N.ny + i, N.nz + i, m);
         Guardar(mn, N.mn + i, m);
     }
@@ -595,8 +603,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 const PuntoC<V> H{c[q].hx, c[q].hy, c[q].hz};
                 // A sphere's normal from the float difference H - centre.
                 ent[q] = Entradas<V>(p, cualquiera + o);
-                Normales<V>(p, ent[q], cualquiera + o, H, [&](const PuntoC<V>& centro) { return NormalizarC(RestaC(H, centro)); },
-                            n[q], mn[q]);
+                Normales<UsoNormal::camino, V>(p, ent[q], cualquiera + o, H, n[q], mn[q]);
                 F[q] = FactorDesdeC(luz, P[q], H, n[q], mn[q], atenuacion);
                 const PuntoC<V> d = Difundir<V>(p.desdeLuz.origen);
                 haciaLuz[q] = RayosEnCarriles<V>{d.x, d.y, d.z, H.x, H.y, H.z, V(-1.0)};
@@ -635,7 +642,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             // The glow, lane by lane with the one-ray code: scenes that glow are rare.
             if constexpr (emite)
                 propioL = SumaVectores(propioL, ResplandorDesde(*p.escena, Punto{px[l], py[l], pz[l]}, Punto{hx[l], hy[l], hz[l]},
-                                                                NormalTramo{Punto{unx[l], uny[l], unz[l]}, umn[l]},
+                                                                Normal{Punto{unx[l], uny[l], unz[l]}, umn[l]},
                                                                 SombreadoDe(p, indice[l]).emision));
             t.propios[l][cuenta[l]++] = propioL;
             if (quedan[l] <= 1) {

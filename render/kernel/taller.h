@@ -27,8 +27,9 @@ constexpr int32_t CAP_RAYOS = LOTE * 8 + MAX_CARRILES;
 // The object table as the shading reads it, one entry per object.
 struct ObjetoSombreado {
     int32_t tipo;
-    Punto centro;         // a sphere's
-    Punto unidad;         // a plane's stored normal, normalised
+    ClaseNormal claseNormal;  // its kind's (scene/formas.h)
+    Punto centro;         // a radial kind's
+    Punto unidad;         // a stored normal, normalised
     float moduloUnidad;   // and its length
     Punto color1, color2;
     float reflexion, refraccion, brillo;

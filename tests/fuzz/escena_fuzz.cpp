@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scene/escena_fichero.h"
+#include "scene/formas.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, std::size_t n) {
     if (!Finito(leida.foco) || !Finito(leida.esquina) || !Finito(leida.luces[0].posicion)) __builtin_trap();
     for (int32_t i = 0; i < leida.numObj; ++i) {
         const Objeto& o = leida.objetos[i];
-        if (o.tipo != TIPO_ESFERA && o.tipo != TIPO_PLANO) __builtin_trap();
+        if (!FormasDeTabla::Tiene(o.tipo)) __builtin_trap();
         if (o.tipo == TIPO_ESFERA && !(o.esfera.radio > 0.0f)) __builtin_trap();
     }
     // A triangle is kept with its area; a mesh waits, empty, for its file.
