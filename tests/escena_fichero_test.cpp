@@ -8,6 +8,7 @@
 
 #include "scene/escena.h"
 #include "scene/escena_fichero.h"
+#include "scene/formas.h"
 #include "tabla_prueba.h"
 
 namespace {
@@ -77,6 +78,23 @@ TEST(EscenaFichero, UnCeroNegativoVuelveIgual) {
     e.luces[0].posicion.y = -0.0f;
     const EscenaFichero leida = LeerBien(EscribirEscena(e));
     EXPECT_TRUE(MismosBits(e, leida)) << EscribirEscena(e);
+}
+
+// A quad is read into its record, written with every float to the bit and
+// read back the same.
+TEST(EscenaFichero, LosCuadrosVuelvenIguales) {
+    const EscenaFichero e = LeerBien(Ejemplo("", R"({"type": "quad", "corner": [1, 2, 3.25], "edge1": [0.1, 0, -2], "edge2": [0, 7, 0], "material": "gris"})"));
+    ASSERT_EQ(e.numObj, 2);
+    ASSERT_EQ(e.objetos[1].tipo, TIPO_CUADRO);
+    const Cuadro c = RegistroDe<Cuadro>(e.objetos[1]);
+    EXPECT_EQ(c.esquina.z, 3.25f);
+    EXPECT_EQ(c.lado1.x, 0.1f);
+    EXPECT_EQ(c.normal.x, 14.0f);  // edge1 x edge2
+    const std::string escrita = EscribirEscena(e);
+    EXPECT_NE(escrita.find(R"("type": "quad", "corner": [1, 2, 3.25], "edge1": [0.1, 0, -2], "edge2": [0, 7, 0])"),
+              std::string::npos)
+        << escrita;
+    EXPECT_TRUE(MismosBits(e, LeerBien(escrita))) << escrita;
 }
 
 TEST(EscenaFichero, LosValoresQueFaltanSonLosDescritos) {
@@ -167,13 +185,13 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
         {Ejemplo("", R"({"type": "sphere", "centre": [1, 2, 3], "radius": 1, "material": "gris"})"),
          "s.json: objects[1].centre: unknown key"},
         {Ejemplo("", R"({"type": "cube", "material": "gris"})"),
-         "s.json: objects[1].type: unknown type \"cube\" (sphere, plane, triangle or mesh)"},
+         "s.json: objects[1].type: unknown type \"cube\" (sphere, plane, quad, triangle or mesh)"},
         // Found by the fuzz target: a key or value quoted from the file kept
         // its control characters, so the message ran over several lines.
         {Ejemplo("", "{\"type\": \"sphere\", \"c\\nter\": [1, 2, 3], \"radius\": 1, \"material\": \"gris\"}"),
          "s.json: objects[1].c\\nter: unknown key"},
         {Ejemplo("", R"({"type": "cu\tbe\u0001", "material": "gris"})"),
-         "s.json: objects[1].type: unknown type \"cu\\tbe\\x01\" (sphere, plane, triangle or mesh)"},
+         "s.json: objects[1].type: unknown type \"cu\\tbe\\x01\" (sphere, plane, quad, triangle or mesh)"},
         {Ejemplo(R"("width": 800, "wid\rth": 1, "wid\rth": 2,)", ESFERA),
          "s.json: the key \"wid\\rth\" is given twice in one object"},
         {Ejemplo("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0]], "material": "gris"})"),
@@ -191,6 +209,16 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
          "s.json: objects[1].dir2: must not be parallel to dir1"},
         {Ejemplo("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 0], "material": "gris"})"),
          "s.json: objects[1].normal: must not be the zero vector"},
+        {Ejemplo("", R"({"type": "quad", "corner": [0, 0, 0], "edge1": [0, 0, 0], "edge2": [0, 1, 0], "material": "gris"})"),
+         "s.json: objects[1].edge1: must not be the zero vector"},
+        {Ejemplo("", R"({"type": "quad", "corner": [0, 0, 0], "edge1": [1, 0, 0], "edge2": [-3, 0, 0], "material": "gris"})"),
+         "s.json: objects[1].edge2: must not be parallel to edge1"},
+        {Ejemplo("", R"({"type": "quad", "corner": [0, 0, 0], "edge1": [3e38, 0, 0], "edge2": [0, 3e38, 0], "material": "gris"})"),
+         "s.json: objects[1].edge2: makes with edge1 an area beyond the range of a 32-bit float"},
+        {Ejemplo("", R"({"type": "quad", "corner": [0, 0, 0], "edge1": [1, 0, 0], "material": "gris"})"),
+         "s.json: objects[1].edge2: missing"},
+        {Ejemplo("", R"({"type": "quad", "corner": [0, 0, 0], "edge1": [1, 0, 0], "edge2": [0, 1, 0], "radius": 1, "material": "gris"})"),
+         "s.json: objects[1].radius: unknown key"},
         {Ejemplo("", "7"), "s.json: objects[1]: must be an object, not a number"},
         {Ejemplo("", ESFERA, R"("gris": {"color": [0.5, -0.5, 0.5]})"),
          "s.json: materials.gris.color: must have no component below 0"},
@@ -270,7 +298,7 @@ TEST(EscenaFichero, DemasiadosObjetosSeRechazan) {
         int limite;
         std::string mensaje;
     } casos[] = {
-        {ESFERA, MAX_OBJETOS, "objects: more than " + std::to_string(MAX_OBJETOS) + " planes and spheres"},
+        {ESFERA, MAX_OBJETOS, "objects: more than " + std::to_string(MAX_OBJETOS) + " planes, spheres and quads"},
         {plano, MAX_PLANOS, "objects[" + std::to_string(MAX_PLANOS) + "]: more than " + std::to_string(MAX_PLANOS) + " planes"},
     };
     for (const auto& c : casos) {
@@ -295,7 +323,8 @@ TEST(EscenaFichero, LaCamaraQueMiraLlevaLaEscenaASuMarco) {
       "materials": {"m": {"color": [1, 1, 1]}},
       "objects": [{"type": "sphere", "center": [110, 0, 0], "radius": 5, "material": "m"},
                   {"type": "sphere", "center": [110, -30, 20], "radius": 5, "material": "m"},
-                  {"type": "plane", "point": [0, 0, -5], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 1], "material": "m"}]})";
+                  {"type": "plane", "point": [0, 0, -5], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 1], "material": "m"},
+                  {"type": "quad", "corner": [110, 0, 0], "edge1": [0, -1, 0], "edge2": [0, 0, 1], "material": "m"}]})";
     const EscenaFichero e = LeerBien(texto);
     // fov 90 at 480 rows: the eye 240 from the image plane.
     EXPECT_NEAR(e.foco.z, 240.0f, 1e-3f);
@@ -309,6 +338,13 @@ TEST(EscenaFichero, LaCamaraQueMiraLlevaLaEscenaASuMarco) {
     EXPECT_NEAR(b.x, 30.0f, 1e-4f);
     EXPECT_NEAR(b.y, 20.0f, 1e-4f);
     EXPECT_NEAR(e.objetos[2].plano.normal.y, 1.0f, 1e-6f);  // the floor's normal points up in the picture
+    // A quad's corner moves as a point, its edges as directions, and its
+    // normal is theirs: facing the eye.
+    const Cuadro c = RegistroDe<Cuadro>(e.objetos[3]);
+    EXPECT_NEAR(c.esquina.z, 140.0f, 1e-3f);
+    EXPECT_NEAR(c.lado1.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(c.lado2.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(c.normal.z, 1.0f, 1e-6f);
     EXPECT_NEAR(e.luces[0].posicion.y, 50.0f, 1e-4f);
     EXPECT_NEAR(e.luces[0].posicion.z, 240.0f, 1e-3f);
 }

@@ -65,6 +65,10 @@ inline Objeto Frontal(float z, Punto normal, Material m) {
 
 inline Objeto Bola(Punto centro, float radio, Material m) { return CrearObjetoE(CrearEsfera(centro, radio), m); }
 
+inline Objeto Cuadro_(Punto esquina, Punto lado1, Punto lado2, Material m) {
+    return CrearObjetoCuadro(CrearCuadro(esquina, lado1, lado2), m);
+}
+
 
 // Bit for bit: tells -0 from 0, and a NaN equals only the same NaN.
 inline bool MismosBits(Punto a, Punto b) { return std::memcmp(&a, &b, sizeof(Punto)) == 0; }
@@ -114,6 +118,23 @@ inline void PonerBrillante(Escena& e) {
                  Bola({0, 150, -900}, 150, Mate({1, 1, 1}, 0.1f, 0.6f)),
                  Bola({450, 250, -1800}, 200, Mate({0.3f, 0.7f, 0.3f}))};
     e.luces[0].posicion = {100, 500, -600};
+    PrepararEscena(e);
+}
+
+// Quads under an open sky: a floor, walls (one a half-mirror, one seen from
+// behind), a glass ball, a mirror tilted and a glowing quad, so every
+// level, path and light test meets them and rays escape past their edges.
+inline void PonerCuadros(Escena& e) {
+    Material brasa = Mate({0.3f, 0.3f, 0.3f});
+    brasa.emision = {1.5f, 0.9f, 0.3f};
+    e.objetos = {Cuadro_({-900, -300, 0}, {1800, 0, 0}, {0, 0, -1900}, Mate({0.7f, 0.6f, 0.5f}, 0.2f)),
+                 Cuadro_({-600, -300, -1800}, {1200, 0, 0}, {0, 900, 0}, Mate({0.5f, 0.6f, 0.9f})),
+                 Cuadro_({-600, -300, -600}, {0, 0, -1200}, {0, 900, 0}, Mate({0.9f, 0.3f, 0.3f}, 0.5f)),
+                 Cuadro_({600, -300, -1800}, {0, 0, 1200}, {0, 600, 0}, Mate({0.3f, 0.9f, 0.3f})),
+                 Bola({150, -100, -1100}, 180, Mate({1, 1, 1}, 0.2f, 0.6f)),
+                 Cuadro_({150, 150, -1350}, {280, 0, 80}, {0, 220, 0}, Mate({0.9f, 0.9f, 0.9f}, 0.9f, 0, 64)),
+                 Cuadro_({-200, 350, -1400}, {300, 0, 0}, {0, 0, 300}, brasa)};
+    e.luces[0].posicion = {100, 600, -400};
     PrepararEscena(e);
 }
 

@@ -279,6 +279,7 @@ const Material kMate = CrearMaterial({1, 1, 1}, 0, 0, 1);
 
 Objeto Plano_(Punto p, Punto d1, Punto d2) { return CrearObjetoP(CrearPlano(p, d1, d2, {0, 0, 1}), kMate); }
 Objeto Bola(Punto c, float r) { return CrearObjetoE(CrearEsfera(c, r), kMate); }
+Objeto Cuadro_(Punto p, Punto u, Punto v) { return CrearObjetoCuadro(CrearCuadro(p, u, v), kMate); }
 Objeto Otro(int32_t tipo) {
     Objeto o = Bola({0, 0, 0}, 5);
     o.tipo = tipo;
@@ -399,6 +400,34 @@ TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
     }
 }
 
+// Random small tables of every kind, quads among planes and spheres (the
+// same ones twice now and then, for ties), against the scalar search: the
+// lanes and the hierarchies give its answers to the bit.
+TEST_F(BusquedaRapida, TablasAlAzarDeTodasLasFormas) {
+    Azar g(3033);
+    int otras = 0;
+    for (int tabla = 0; tabla < 200; ++tabla) {
+        std::vector<Objeto> lista;
+        const int n = g.Entero(1, 2 * OBJETOS_PROPIOS);
+        for (int i = 0; i < n; ++i) {
+            const int clase = g.Entero(0, 9);
+            if (i > 0 && clase == 0)
+                lista.push_back(lista[g.Entero(0, i - 1)]);
+            else if (clase < 6)
+                lista.push_back(Cuadro_(g.Redondo3(8), g.Redondo3(4), g.Redondo3(4)));
+            else if (clase < 8)
+                lista.push_back(Plano_(g.Redondo3(10), g.Redondo3(2), g.Redondo3(2)));
+            else
+                lista.push_back(Bola(g.Redondo3(10), float(g.Entero(0, 6))));
+        }
+        Poner(lista, n);
+        otras += !escena.tabla.soloDescritas;
+        Comparar(RayosCercanos(9000 + tabla), ("random table of every kind " + std::to_string(tabla)).c_str(), false);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(otras, 150) << "tables with quads";
+}
+
 // A few hundred spheres, some of them copies of others (ties the lower index
 // must win), with two planes among them, in their hierarchy: every search
 // that ends in it, and each instruction set's form of the hierarchy's
@@ -447,7 +476,7 @@ TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
     }
 }
 
-// Thousands of bounded objects, spheres with quads and disks among them,
+// Thousands of bounded objects, spheres with quads among them,
 // and two planes: the table's search ends at the last plane and the
 // hierarchy holds the rest, against the whole table searched plainly, on
 // rays from afar and from the spheres' surfaces.
@@ -456,6 +485,7 @@ TEST_F(BusquedaRapida, MilesDeEsferasComoLaTablaLlana) {
     std::vector<Objeto> lista;
     for (int i = 0; i < 4096; ++i)
         lista.push_back(i == 5 || i == 2000 ? Plano_(g.Redondo3(10), g.Redondo3(2), g.Redondo3(2))
+                        : i % 7 == 3        ? Cuadro_(g.EnCaja(3000, 3000), g.EnCaja(80, 80), g.EnCaja(80, 80))
                                             : Bola(g.EnCaja(3000, 3000), g.Uniforme(1.0f, 80.0f)));
     std::vector<Rayo> rayos;
     for (int k = 0; k < 6000; ++k) {
