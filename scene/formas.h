@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scene/formas/cuadro.h"
+#include "scene/formas/disco.h"
 #include "scene/formas/esfera.h"
 #include "scene/formas/plano.h"
 #include "scene/formas/triangulo.h"
@@ -46,14 +47,14 @@ struct ListaFormas {
 
 // The kinds the object table holds, tested one after another by every ray
 // (or, bounded and many, through their hierarchy), in this order.
-using FormasDeTabla = ListaFormas<FormaPlano, FormaEsfera, FormaCuadro>;
+using FormasDeTabla = ListaFormas<FormaPlano, FormaEsfera, FormaCuadro, FormaDisco>;
 
 // The kinds of the built-in scenes, a part of the table's: a table of
 // these alone is searched by a loop over them alone.
 using FormasDescritas = ListaFormas<FormaPlano, FormaEsfera>;
 
 // The kinds a ray can meet and shade: the table's, then the meshes' triangles.
-using FormasConNormal = ListaFormas<FormaPlano, FormaEsfera, FormaCuadro, FormaTriangulo>;
+using FormasConNormal = ListaFormas<FormaPlano, FormaEsfera, FormaCuadro, FormaDisco, FormaTriangulo>;
 
 // The lanes make every radial normal by one formula, the sphere's: a
 // second radial kind needs a mask of its own there (render/kernel/).
@@ -61,6 +62,6 @@ using FormaRadial = FormaEsfera;
 static_assert(FormasConNormal::ConNormal(ClaseNormal::radial) == 1 && FormaRadial::normal == ClaseNormal::radial);
 
 // The objects a scene file may name, as its "type".
-using FormasDeFichero = ListaFormas<FormaEsfera, FormaPlano, FormaCuadro, FormaTriangulo, FormaMalla>;
+using FormasDeFichero = ListaFormas<FormaEsfera, FormaPlano, FormaCuadro, FormaDisco, FormaTriangulo, FormaMalla>;
 
 }  // inline namespace ZORV_ISA

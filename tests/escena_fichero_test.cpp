@@ -80,16 +80,21 @@ TEST(EscenaFichero, UnCeroNegativoVuelveIgual) {
     EXPECT_TRUE(MismosBits(e, leida)) << EscribirEscena(e);
 }
 
-// A quad is read into its record, written with every float to the bit and
-// read back the same.
-TEST(EscenaFichero, LosCuadrosVuelvenIguales) {
-    const EscenaFichero e = LeerBien(Ejemplo("", R"({"type": "quad", "corner": [1, 2, 3.25], "edge1": [0.1, 0, -2], "edge2": [0, 7, 0], "material": "gris"})"));
-    ASSERT_EQ(e.numObj, 2);
+// A quad and a disk are read into their records, written with every float
+// to the bit and read back the same.
+TEST(EscenaFichero, CuadrosYDiscosVuelvenIguales) {
+    const EscenaFichero e = LeerBien(Ejemplo("", R"({"type": "quad", "corner": [1, 2, 3.25], "edge1": [0.1, 0, -2], "edge2": [0, 7, 0], "material": "gris"},
+    {"type": "disk", "center": [-4, 5, 6], "normal": [0, -3, 0.5], "radius": 2.5, "material": "gris"})"));
+    ASSERT_EQ(e.numObj, 3);
     ASSERT_EQ(e.objetos[1].tipo, TIPO_CUADRO);
     const Cuadro c = RegistroDe<Cuadro>(e.objetos[1]);
     EXPECT_EQ(c.esquina.z, 3.25f);
     EXPECT_EQ(c.lado1.x, 0.1f);
     EXPECT_EQ(c.normal.x, 14.0f);  // edge1 x edge2
+    ASSERT_EQ(e.objetos[2].tipo, TIPO_DISCO);
+    const Disco d = RegistroDe<Disco>(e.objetos[2]);
+    EXPECT_EQ(d.normal.y, -3.0f);  // as given: the shading normalises it
+    EXPECT_EQ(d.radio, 2.5f);
     const std::string escrita = EscribirEscena(e);
     EXPECT_NE(escrita.find(R"("type": "quad", "corner": [1, 2, 3.25], "edge1": [0.1, 0, -2], "edge2": [0, 7, 0])"),
               std::string::npos)
@@ -185,13 +190,13 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
         {Ejemplo("", R"({"type": "sphere", "centre": [1, 2, 3], "radius": 1, "material": "gris"})"),
          "s.json: objects[1].centre: unknown key"},
         {Ejemplo("", R"({"type": "cube", "material": "gris"})"),
-         "s.json: objects[1].type: unknown type \"cube\" (sphere, plane, quad, triangle or mesh)"},
+         "s.json: objects[1].type: unknown type \"cube\" (sphere, plane, quad, disk, triangle or mesh)"},
         // Found by the fuzz target: a key or value quoted from the file kept
         // its control characters, so the message ran over several lines.
         {Ejemplo("", "{\"type\": \"sphere\", \"c\\nter\": [1, 2, 3], \"radius\": 1, \"material\": \"gris\"}"),
          "s.json: objects[1].c\\nter: unknown key"},
         {Ejemplo("", R"({"type": "cu\tbe\u0001", "material": "gris"})"),
-         "s.json: objects[1].type: unknown type \"cu\\tbe\\x01\" (sphere, plane, quad, triangle or mesh)"},
+         "s.json: objects[1].type: unknown type \"cu\\tbe\\x01\" (sphere, plane, quad, disk, triangle or mesh)"},
         {Ejemplo(R"("width": 800, "wid\rth": 1, "wid\rth": 2,)", ESFERA),
          "s.json: the key \"wid\\rth\" is given twice in one object"},
         {Ejemplo("", R"({"type": "triangle", "vertices": [[0, 0, 0], [1, 0, 0]], "material": "gris"})"),
@@ -217,8 +222,12 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
          "s.json: objects[1].edge2: makes with edge1 an area beyond the range of a 32-bit float"},
         {Ejemplo("", R"({"type": "quad", "corner": [0, 0, 0], "edge1": [1, 0, 0], "material": "gris"})"),
          "s.json: objects[1].edge2: missing"},
-        {Ejemplo("", R"({"type": "quad", "corner": [0, 0, 0], "edge1": [1, 0, 0], "edge2": [0, 1, 0], "radius": 1, "material": "gris"})"),
-         "s.json: objects[1].radius: unknown key"},
+        {Ejemplo("", R"({"type": "disk", "center": [0, 0, 0], "normal": [0, 0, 0], "radius": 1, "material": "gris"})"),
+         "s.json: objects[1].normal: must not be the zero vector"},
+        {Ejemplo("", R"({"type": "disk", "center": [0, 0, 0], "normal": [0, 0, 1], "radius": -2, "material": "gris"})"),
+         "s.json: objects[1].radius: must be greater than 0"},
+        {Ejemplo("", R"({"type": "disk", "center": [0, 0, 0], "normal": [0, 0, 1], "radius": 1, "edge1": [1, 0, 0], "material": "gris"})"),
+         "s.json: objects[1].edge1: unknown key"},
         {Ejemplo("", "7"), "s.json: objects[1]: must be an object, not a number"},
         {Ejemplo("", ESFERA, R"("gris": {"color": [0.5, -0.5, 0.5]})"),
          "s.json: materials.gris.color: must have no component below 0"},
@@ -298,7 +307,7 @@ TEST(EscenaFichero, DemasiadosObjetosSeRechazan) {
         int limite;
         std::string mensaje;
     } casos[] = {
-        {ESFERA, MAX_OBJETOS, "objects: more than " + std::to_string(MAX_OBJETOS) + " planes, spheres and quads"},
+        {ESFERA, MAX_OBJETOS, "objects: more than " + std::to_string(MAX_OBJETOS) + " planes, spheres, quads and disks"},
         {plano, MAX_PLANOS, "objects[" + std::to_string(MAX_PLANOS) + "]: more than " + std::to_string(MAX_PLANOS) + " planes"},
     };
     for (const auto& c : casos) {
@@ -324,7 +333,8 @@ TEST(EscenaFichero, LaCamaraQueMiraLlevaLaEscenaASuMarco) {
       "objects": [{"type": "sphere", "center": [110, 0, 0], "radius": 5, "material": "m"},
                   {"type": "sphere", "center": [110, -30, 20], "radius": 5, "material": "m"},
                   {"type": "plane", "point": [0, 0, -5], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 1], "material": "m"},
-                  {"type": "quad", "corner": [110, 0, 0], "edge1": [0, -1, 0], "edge2": [0, 0, 1], "material": "m"}]})";
+                  {"type": "quad", "corner": [110, 0, 0], "edge1": [0, -1, 0], "edge2": [0, 0, 1], "material": "m"},
+                  {"type": "disk", "center": [110, 0, 0], "normal": [-1, 0, 0], "radius": 3, "material": "m"}]})";
     const EscenaFichero e = LeerBien(texto);
     // fov 90 at 480 rows: the eye 240 from the image plane.
     EXPECT_NEAR(e.foco.z, 240.0f, 1e-3f);
@@ -339,12 +349,13 @@ TEST(EscenaFichero, LaCamaraQueMiraLlevaLaEscenaASuMarco) {
     EXPECT_NEAR(b.y, 20.0f, 1e-4f);
     EXPECT_NEAR(e.objetos[2].plano.normal.y, 1.0f, 1e-6f);  // the floor's normal points up in the picture
     // A quad's corner moves as a point, its edges as directions, and its
-    // normal is theirs: facing the eye.
+    // normal is theirs: facing the eye. So does a disk's.
     const Cuadro c = RegistroDe<Cuadro>(e.objetos[3]);
     EXPECT_NEAR(c.esquina.z, 140.0f, 1e-3f);
     EXPECT_NEAR(c.lado1.x, 1.0f, 1e-6f);
     EXPECT_NEAR(c.lado2.y, 1.0f, 1e-6f);
     EXPECT_NEAR(c.normal.z, 1.0f, 1e-6f);
+    EXPECT_NEAR(RegistroDe<Disco>(e.objetos[4]).normal.z, 1.0f, 1e-6f);
     EXPECT_NEAR(e.luces[0].posicion.y, 50.0f, 1e-4f);
     EXPECT_NEAR(e.luces[0].posicion.z, 240.0f, 1e-3f);
 }

@@ -69,6 +69,9 @@ inline Objeto Cuadro_(Punto esquina, Punto lado1, Punto lado2, Material m) {
     return CrearObjetoCuadro(CrearCuadro(esquina, lado1, lado2), m);
 }
 
+inline Objeto Disco_(Punto centro, Punto normal, float radio, Material m) {
+    return CrearObjetoDisco(Disco{centro, normal, radio}, m);
+}
 
 // Bit for bit: tells -0 from 0, and a NaN equals only the same NaN.
 inline bool MismosBits(Punto a, Punto b) { return std::memcmp(&a, &b, sizeof(Punto)) == 0; }
@@ -121,18 +124,19 @@ inline void PonerBrillante(Escena& e) {
     PrepararEscena(e);
 }
 
-// Quads under an open sky: a floor, walls (one a half-mirror, one seen from
-// behind), a glass ball, a mirror tilted and a glowing quad, so every
-// level, path and light test meets them and rays escape past their edges.
-inline void PonerCuadros(Escena& e) {
+// Quads and disks under an open sky: a disk of floor, quad walls (one a
+// half-mirror, one seen from behind), a glass ball, a mirror disk tilted
+// and a glowing quad, so every level, path and light test meets them and
+// rays escape past their edges.
+inline void PonerCuadrosYDiscos(Escena& e) {
     Material brasa = Mate({0.3f, 0.3f, 0.3f});
     brasa.emision = {1.5f, 0.9f, 0.3f};
-    e.objetos = {Cuadro_({-900, -300, 0}, {1800, 0, 0}, {0, 0, -1900}, Mate({0.7f, 0.6f, 0.5f}, 0.2f)),
+    e.objetos = {Disco_({0, -300, -1000}, {0, 1, 0}, 900, Mate({0.7f, 0.6f, 0.5f}, 0.2f)),
                  Cuadro_({-600, -300, -1800}, {1200, 0, 0}, {0, 900, 0}, Mate({0.5f, 0.6f, 0.9f})),
                  Cuadro_({-600, -300, -600}, {0, 0, -1200}, {0, 900, 0}, Mate({0.9f, 0.3f, 0.3f}, 0.5f)),
                  Cuadro_({600, -300, -1800}, {0, 0, 1200}, {0, 600, 0}, Mate({0.3f, 0.9f, 0.3f})),
                  Bola({150, -100, -1100}, 180, Mate({1, 1, 1}, 0.2f, 0.6f)),
-                 Cuadro_({150, 150, -1350}, {280, 0, 80}, {0, 220, 0}, Mate({0.9f, 0.9f, 0.9f}, 0.9f, 0, 64)),
+                 Disco_({300, 250, -1300}, {-0.3f, 0, 1}, 150, Mate({0.9f, 0.9f, 0.9f}, 0.9f, 0, 64)),
                  Cuadro_({-200, 350, -1400}, {300, 0, 0}, {0, 0, 300}, brasa)};
     e.luces[0].posicion = {100, 600, -400};
     PrepararEscena(e);

@@ -280,6 +280,7 @@ const Material kMate = CrearMaterial({1, 1, 1}, 0, 0, 1);
 Objeto Plano_(Punto p, Punto d1, Punto d2) { return CrearObjetoP(CrearPlano(p, d1, d2, {0, 0, 1}), kMate); }
 Objeto Bola(Punto c, float r) { return CrearObjetoE(CrearEsfera(c, r), kMate); }
 Objeto Cuadro_(Punto p, Punto u, Punto v) { return CrearObjetoCuadro(CrearCuadro(p, u, v), kMate); }
+Objeto Disco_(Punto c, Punto n, float r) { return CrearObjetoDisco(Disco{c, n, r}, kMate); }
 Objeto Otro(int32_t tipo) {
     Objeto o = Bola({0, 0, 0}, 5);
     o.tipo = tipo;
@@ -400,9 +401,9 @@ TEST_F(BusquedaRapida, TablasAlAzarComoLaBusquedaLlana) {
     }
 }
 
-// Random small tables of every kind, quads among planes and spheres (the
-// same ones twice now and then, for ties), against the scalar search: the
-// lanes and the hierarchies give its answers to the bit.
+// Random small tables of every kind, quads and disks among planes and
+// spheres (the same ones twice now and then, for ties), against the scalar
+// search: the lanes and the hierarchies give its answers to the bit.
 TEST_F(BusquedaRapida, TablasAlAzarDeTodasLasFormas) {
     Azar g(3033);
     int otras = 0;
@@ -413,8 +414,10 @@ TEST_F(BusquedaRapida, TablasAlAzarDeTodasLasFormas) {
             const int clase = g.Entero(0, 9);
             if (i > 0 && clase == 0)
                 lista.push_back(lista[g.Entero(0, i - 1)]);
-            else if (clase < 6)
+            else if (clase < 3)
                 lista.push_back(Cuadro_(g.Redondo3(8), g.Redondo3(4), g.Redondo3(4)));
+            else if (clase < 6)
+                lista.push_back(Disco_(g.Redondo3(8), g.Redondo3(2), float(g.Entero(1, 5))));
             else if (clase < 8)
                 lista.push_back(Plano_(g.Redondo3(10), g.Redondo3(2), g.Redondo3(2)));
             else
@@ -425,7 +428,7 @@ TEST_F(BusquedaRapida, TablasAlAzarDeTodasLasFormas) {
         Comparar(RayosCercanos(9000 + tabla), ("random table of every kind " + std::to_string(tabla)).c_str(), false);
         if (HasFailure()) break;
     }
-    EXPECT_GT(otras, 150) << "tables with quads";
+    EXPECT_GT(otras, 150) << "tables with quads or disks";
 }
 
 // A few hundred spheres, some of them copies of others (ties the lower index
@@ -476,7 +479,7 @@ TEST_F(BusquedaRapida, MuchasEsferasComoLaBusquedaLlana) {
     }
 }
 
-// Thousands of bounded objects, spheres with quads among them,
+// Thousands of bounded objects, spheres with quads and disks among them,
 // and two planes: the table's search ends at the last plane and the
 // hierarchy holds the rest, against the whole table searched plainly, on
 // rays from afar and from the spheres' surfaces.
@@ -486,6 +489,7 @@ TEST_F(BusquedaRapida, MilesDeEsferasComoLaTablaLlana) {
     for (int i = 0; i < 4096; ++i)
         lista.push_back(i == 5 || i == 2000 ? Plano_(g.Redondo3(10), g.Redondo3(2), g.Redondo3(2))
                         : i % 7 == 3        ? Cuadro_(g.EnCaja(3000, 3000), g.EnCaja(80, 80), g.EnCaja(80, 80))
+                        : i % 7 == 5        ? Disco_(g.EnCaja(3000, 3000), g.EnCaja(1, 1), g.Uniforme(1.0f, 80.0f))
                                             : Bola(g.EnCaja(3000, 3000), g.Uniforme(1.0f, 80.0f)));
     std::vector<Rayo> rayos;
     for (int k = 0; k < 6000; ++k) {

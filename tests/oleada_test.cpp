@@ -64,6 +64,7 @@ Punto Nodo(int32_t objeto, int32_t nivel, Punto P, float peso, Punto origen, uin
     const Punto N = o.tipo == TIPO_ESFERA     ? VectorDirector(o.esfera.centro, P)
                     : o.tipo == TIPO_TRIANGULO ? NormalDeTriangulo(escena.mallas, objeto, P)
                     : o.tipo == TIPO_CUADRO    ? NormalizarVector(RegistroDe<Cuadro>(o).normal)
+                    : o.tipo == TIPO_DISCO     ? NormalizarVector(RegistroDe<Disco>(o).normal)
                                                : NormalizarVector(o.plano.normal);
     const Punto I = VECES != 0 ? recupath(escena, P, N, objeto, RECU) : kNegro;
     // Each light's diffuse and highlight terms, summed in double and in float.
@@ -183,7 +184,7 @@ struct Oleada : EscenaPrueba {
 void Difusa() { EscenaPropia(escena, 1); }
 void Muchas() { PonerMuchas(escena); }
 void Brillante() { PonerBrillante(escena); }
-void Cuadros() { PonerCuadros(escena); }
+void CuadrosYDiscos() { PonerCuadrosYDiscos(escena); }
 void Espejos() { EscenaPropia(escena, 0); }
 
 void Poner(std::initializer_list<Objeto> lista) {
@@ -273,8 +274,8 @@ TEST_F(Oleada, CadaMuestraComoLaDeUnRayoALaVez) {
         {"51 objects, paths of 2", Muchas, 1, 2, 1, {200, 310}},
         {"glowing, paths of 3", Brillante, 1, 3, 1, {120, 250, 330}},
         {"glowing, ray tracing", Brillante, 0, 1, 1, {260}},
-        {"quads, paths of 3", Cuadros, 1, 3, 1, {100, 250, 330, 450}},
-        {"quads, ray tracing, 2 shadow samples", Cuadros, 0, 1, 2, {200, 380}},
+        {"quads and disks, paths of 3", CuadrosYDiscos, 1, 3, 1, {100, 250, 330, 450}},
+        {"quads and disks, ray tracing, 2 shadow samples", CuadrosYDiscos, 0, 1, 2, {200, 380}},
         {"meshes, paths of 2", ConMallas, 1, 2, 1, {150, 300, 420}},
         {"meshes, ray tracing, 2 shadow samples", ConMallas, 0, 1, 2, {200, 360}},
         {"three lights, paths of 3", AbiertaConLuces, 1, 3, 1, {100, 240, 300, 420}},
@@ -304,7 +305,7 @@ TEST_F(Oleada, ConPuntosDeSobolCadaAnchoIgual) {
         {"diffuse, ray tracing, pass 70000", Difusa, 0, 1, 1, 70000},
         {"mirrors, paths of 2, branching in two", Espejos, 2, 2, 1, 3},
         {"three lights, paths of 2, 2 shadow samples", AbiertaConLuces, 1, 2, 2, 4},
-        {"quads, paths of 3", Cuadros, 1, 3, 1, 6},
+        {"quads and disks, paths of 3", CuadrosYDiscos, 1, 3, 1, 6},
     };
     for (const auto& c : casos) {
         escena = Escena{};

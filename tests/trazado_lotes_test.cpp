@@ -76,7 +76,7 @@ struct FilasEnLotes : EscenaPrueba {
 TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
     const struct {
         const char* nombre;
-        int32_t escena;  // 0 mirrors, 1 diffuse, 2 open, 3 glowing, 4 open with its constants changed, 5 quads
+        int32_t escena;  // 0 mirrors, 1 diffuse, 2 open, 3 glowing, 4 open with its constants changed, 5 quads and disks
         int32_t veces, recu, nsom;
     } casos[] = {
         {"open, paths of 3", 2, 1, 3, 1},         {"open, paths of 1", 2, 1, 1, 1},
@@ -87,7 +87,7 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
         {"diffuse, ray tracing", 1, 0, 1, 1},
         {"glowing, paths of 3", 3, 1, 3, 1},      {"glowing, ray tracing", 3, 0, 1, 1},
         {"open, constants changed, paths of 3", 4, 1, 3, 2},
-        {"quads, paths of 3", 5, 1, 3, 1},                 {"quads, ray tracing", 5, 0, 1, 2},
+        {"quads and disks, paths of 3", 5, 1, 3, 1},      {"quads and disks, ray tracing", 5, 0, 1, 2},
     };
     const int filas[] = {0, 1, 150, 299, 300, 420, 598, 599};
     uint32_t semilla = 17;
@@ -99,7 +99,7 @@ TEST_F(FilasEnLotes, LasFilasComoPixelAPixel) {
         else if (c.escena == 3)
             PonerBrillante(escena);
         else if (c.escena == 5)
-            PonerCuadros(escena);
+            PonerCuadrosYDiscos(escena);
         else
             EscenaAbierta();
         if (c.escena == 4) {
