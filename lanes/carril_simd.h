@@ -6,7 +6,6 @@
 #include <experimental/simd>
 
 #include "lanes/carril.h"
-#include "scene/punto.h"
 
 inline namespace ZORV_ISA {
 

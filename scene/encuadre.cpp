@@ -3,8 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene/escena_fichero.h"
-#include "scene/formas.h"
 #include "scene/malla.h"
 
 namespace {
@@ -16,35 +14,24 @@ bool Unitario(double (&r)[3], double x, double y, double z) {
     return true;
 }
 
-struct Giro final : Movimiento {
-    Giro(const Encuadre& encuadre, double distancia) : c(encuadre), d(distancia) {}
-    const Encuadre& c;
-    double d;  // the eye's distance from the image plane
-
-    Punto Direccion(Punto p) const override {
-        const double x = p.x, y = p.y, z = p.z;
-        return Punto{static_cast<float>(c.u[0] * x + c.u[1] * y + c.u[2] * z),
-                     static_cast<float>(c.v[0] * x + c.v[1] * y + c.v[2] * z),
-                     static_cast<float>(c.w[0] * x + c.w[1] * y + c.w[2] * z)};
-    }
-    Punto Lugar(Punto p) const override {
-        const double x = double(p.x) - c.ojo.x, y = double(p.y) - c.ojo.y, z = double(p.z) - c.ojo.z;
-        return Punto{static_cast<float>(c.u[0] * x + c.u[1] * y + c.u[2] * z),
-                     static_cast<float>(c.v[0] * x + c.v[1] * y + c.v[2] * z),
-                     static_cast<float>(c.w[0] * x + c.w[1] * y + c.w[2] * z + d)};
-    }
-};
-
-double Distancia(const Encuadre& c, int32_t alto) {
-    return 0.5 * alto / std::tan(double(c.grados) * std::numbers::pi / 360.0);
-}
-
-void Mover(const Giro& g, Malla& m) {
-    for (Punto& v : m.vertices) v = g.Lugar(v);
-    for (Punto& n : m.normales) n = g.Direccion(n);
-}
-
 }  // namespace
+
+Giro::Giro(const Encuadre& encuadre, int32_t alto)
+    : c(encuadre), distancia(0.5 * alto / std::tan(double(encuadre.grados) * std::numbers::pi / 360.0)) {}
+
+Punto Giro::Direccion(Punto p) const {
+    const double x = p.x, y = p.y, z = p.z;
+    return Punto{static_cast<float>(c.u[0] * x + c.u[1] * y + c.u[2] * z),
+                 static_cast<float>(c.v[0] * x + c.v[1] * y + c.v[2] * z),
+                 static_cast<float>(c.w[0] * x + c.w[1] * y + c.w[2] * z)};
+}
+
+Punto Giro::Lugar(Punto p) const {
+    const double x = double(p.x) - c.ojo.x, y = double(p.y) - c.ojo.y, z = double(p.z) - c.ojo.z;
+    return Punto{static_cast<float>(c.u[0] * x + c.u[1] * y + c.u[2] * z),
+                 static_cast<float>(c.v[0] * x + c.v[1] * y + c.v[2] * z),
+                 static_cast<float>(c.w[0] * x + c.w[1] * y + c.w[2] * z + distancia)};
+}
 
 ErrorEncuadre PrepararEncuadre(Encuadre& c) {
     // Back: from the point looked at towards the eye.
@@ -59,17 +46,8 @@ ErrorEncuadre PrepararEncuadre(Encuadre& c) {
     return ErrorEncuadre::ninguno;
 }
 
-void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
-    const double d = Distancia(c, e.alto);
-    const Giro g{c, d};
-    for (Malla& m : e.mallas) Mover(g, m);
-    for (int32_t i = 0; i < e.numObj; ++i) {
-        Objeto& o = e.objetos[i];
-        FormasDeTabla::Segun(o.tipo, [&]<class F>() { F::Mover(o, g); });
-    }
-    for (int32_t l = 0; l < e.numLuces; ++l) e.luces[l].posicion = g.Lugar(e.luces[l].posicion);
-    e.foco = Punto{0.0f, 0.0f, static_cast<float>(d)};
-    e.esquina = Punto{-0.5f * static_cast<float>(e.ancho), -0.5f * static_cast<float>(e.alto), 0.0f};
+void EncuadrarMalla(const Encuadre& c, int32_t alto, Malla& m) {
+    const Giro g(c, alto);
+    for (Punto& v : m.vertices) v = g.Lugar(v);
+    for (Punto& n : m.normales) n = g.Direccion(n);
 }
-
-void EncuadrarMalla(const Encuadre& c, int32_t alto, Malla& m) { Mover(Giro{c, Distancia(c, alto)}, m); }

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "scene/formas/forma.h"
 #include "scene/punto.h"
 
-struct EscenaFichero;
 struct Malla;
 
 struct Encuadre {
@@ -22,9 +22,16 @@ enum class ErrorEncuadre { ninguno, mismoPunto, arribaParalelo };
 
 ErrorEncuadre PrepararEncuadre(Encuadre& c);
 
-// Moves the objects and the light of e, and sets its eye and corner, so that
-// the picture is the one seen from c.ojo towards c.mira at e's size.
-void EncuadrarEscena(const Encuadre& c, EscenaFichero& e);
+// The move into the frame of c for a picture alto pixels high: the eye to
+// (0, 0, distancia), looking towards -z.
+struct Giro final : Movimiento {
+    Giro(const Encuadre& encuadre, int32_t alto);
+    Punto Direccion(Punto p) const override;
+    Punto Lugar(Punto p) const override;
 
-// Moves a mesh as EncuadrarEscena moved the rest of a scene alto pixels high.
+    const Encuadre& c;
+    double distancia;  // the eye's from the image plane
+};
+
+// A mesh moved as the rest of a scene alto pixels high is.
 void EncuadrarMalla(const Encuadre& c, int32_t alto, Malla& m);

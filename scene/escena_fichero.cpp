@@ -199,6 +199,21 @@ void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::stri
     FormasDeFichero::PorNombre(t, [&]<class F>() { F::Leer(lector, m->second); });
 }
 
+// Moves the objects, the meshes and the lights of e, and sets its eye and
+// corner, so that the picture is the one seen from c.ojo towards c.mira at
+// e's size.
+void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
+    const Giro g(c, e.alto);
+    for (Malla& m : e.mallas) EncuadrarMalla(c, e.alto, m);
+    for (int32_t i = 0; i < e.numObj; ++i) {
+        Objeto& o = e.objetos[i];
+        FormasDeTabla::Segun(o.tipo, [&]<class F>() { F::Mover(o, g); });
+    }
+    for (int32_t l = 0; l < e.numLuces; ++l) e.luces[l].posicion = g.Lugar(e.luces[l].posicion);
+    e.foco = Punto{0.0f, 0.0f, static_cast<float>(g.distancia)};
+    e.esquina = Punto{-0.5f * static_cast<float>(e.ancho), -0.5f * static_cast<float>(e.alto), 0.0f};
+}
+
 void LeerCamara(const json& v, EscenaFichero& e) {
     SoloClaves(v, "camera", {"eye", "corner", "look_at", "up", "fov_degrees"});
     e.foco = Terna(Pedir(v, "camera", "eye"), "camera.eye");

@@ -5,8 +5,6 @@
 
 #include "scene/punto.h"
 
-constexpr float DISTANCIA_MAXIMA = 999999.0f;
-
 // The ray starts at origen and runs through objetivo and beyond. The hit
 // point is written only when the result is true.
 bool IntersecEsfera(Punto& impacto, Punto origen, Punto objetivo, Punto centro, float radio);

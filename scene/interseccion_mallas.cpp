@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "scene/escena.h"
-#include "scene/interseccion.h"
 
 ChoqueMalla MallaMasCerca(const MallasEscena& m, Punto origen, Punto d, float mejor, int32_t excluido) {
     // The ray parameter and the narrowed distance of its point differ by a

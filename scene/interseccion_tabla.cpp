@@ -7,7 +7,6 @@
 
 #include "scene/arbol_acotados.h"
 #include "scene/formas.h"
-#include "scene/interseccion.h"
 
 // The narrowed root never decreases as its argument grows, so bisection on
 // the bit patterns of the positive doubles finds the first that reaches the

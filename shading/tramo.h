@@ -6,7 +6,7 @@
 
 #include "scene/escena.h"
 #include "scene/punto.h"
-#include "shading/caminos.h"
+#include "shading/formulas.h"
 #include "shading/normales.h"
 
 // The light of light l that the hit H (normal n), lit by it, sends back

@@ -14,6 +14,9 @@
 #include "scene/objeto.h"
 #include "scene/punto.h"
 
+// A hit counts only nearer than this.
+constexpr float DISTANCIA_MAXIMA = 999999.0f;
+
 inline namespace ZORV_ISA {
 
 // The rays as Intersec takes them: origin, target (float values) and the
