@@ -51,6 +51,7 @@ int EstadoFinal(int estado) {
 
 int main(int argc, char** argv) {
     PrepararArgumentos(argc, argv);
+    IgnorarTuberiaRota();
     const LecturaOpciones lectura = LeerOpciones(argc, argv);
     if (!lectura.error.empty()) {
         std::fprintf(stderr, "%s\n%s", lectura.error.c_str(), USO);
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     const bool conFotos = !opciones.fotos.empty() || !opciones.limpias.empty() || reanuda;
     Pelicula pelicula;
     std::string errorPelicula;
-    if (!CrearPelicula(pelicula, ancho, alto, CanalesPelicula{true, conFotos}, errorPelicula)) {
+    if (!CrearPelicula(pelicula, ancho, alto, CanalesPelicula{!opciones.sinVentana, conFotos}, errorPelicula)) {
         std::fprintf(stderr, "zorvpath: %s\n", errorPelicula.c_str());
         return 1;
     }
@@ -154,12 +155,17 @@ int main(int argc, char** argv) {
     BloquearSenales();
     enCurso = &corrida;
     accionSenal.store(PararLaCorrida);
-    EsperarSenales();
+    static SenalesRecibidas senales;  // the signal thread outlives main
+    EsperarSenales(senales);
     IniciarServiciosVentana(opciones.sinVentana);
 
     MostrarPelicula(&pelicula, &corrida.control);
     if (!RegistrarClaseVentana()) return Fallo("cannot register the window class", "");
-    const Ventana ventana = CrearVentanaPrevia(ancho, alto);
+    // Without a screen nobody sees the picture: no packed cells, no client
+    // area, and so no window limit on the film's size.
+    const bool conPantalla = FondoActivo() != FondoVentanas::FueraDePantalla;
+    if (!conPantalla) pelicula.pantalla.datos.reset();
+    const Ventana ventana = CrearVentanaPrevia(ancho, alto, conPantalla);
     if (ventana == SinVentana) return Fallo("cannot create the window", "");
     ElegirEscena(escena, conFichero ? &cargada.fichero : nullptr);
     MostrarVentanaPrevia(ventana);
@@ -209,5 +215,6 @@ int main(int argc, char** argv) {
     TerminarFotos();
     TerminarServiciosVentana();
     AcabarLinea();
-    return EstadoFinal(static_cast<int>(estado));
+    const int porSenal = EstadoDeSenal(senales.ultima.load());
+    return EstadoFinal(porSenal != 0 ? porSenal : static_cast<int>(estado));
 }

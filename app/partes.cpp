@@ -193,6 +193,9 @@ int Unir(const Opciones& o, int32_t ancho, int32_t alto, const std::string& huel
         if (const std::string porque = LeerParte(partes[i].nombre, releido, sumas); !porque.empty())
             return Rechazo(partes[i].nombre + ": " + porque, 1);
         if (!(releido == partes[i].estado)) return Rechazo(partes[i].nombre + ": it changed while being merged", 1);
+        if (int64_t{unido.pases} + releido.pases > PASES_MAXIMOS)
+            return Rechazo("the parts hold more than " + std::to_string(PASES_MAXIMOS) +
+                               " passes, the most one picture can", 1);
         SumarPeliculas(pelicula, sumas);
         unido.pases += releido.pases;
         unido.milisegundos += releido.milisegundos;

@@ -28,7 +28,7 @@ int CargarReanudacion(const Opciones& opciones, const EscenaCargada* cargada, Pu
     } else if (!estado.tramos.empty()) {
         error = "cannot resume from it: it is a part of a split render, passes " + estado.tramos +
                 "; --merge it with the parts of passes 1 on";
-    } else if (estado.pases == INT32_MAX) {
+    } else if (estado.pases >= PASES_MAXIMOS) {
         error = "cannot resume from it: it has every pass there can be";
     }
     if (!error.empty()) {

@@ -32,6 +32,11 @@ inline std::size_t BytesMaximosPuntoControl(int32_t ancho, int32_t alto) {
     return std::max<std::size_t>(std::size_t{64} << 20, 2 * exactos + (std::size_t{1} << 20));
 }
 
+// The most passes a film's sums may hold: its divisor, the passes + 1, is
+// a 32-bit count. A render ends after it, and nothing that would go past
+// it is started.
+constexpr int32_t PASES_MAXIMOS = INT32_MAX - 1;
+
 // The render at the end of a whole pass.
 struct PuntoControl {
     int32_t pases = 0;         // whole passes in the sums

@@ -137,7 +137,8 @@ void* fhRayTracing(void* corrida) {
             limpio = (pase >= PASES_MINIMOS_RUIDO && r.error < c.umbralRuido) || activos == 0;
         }
         // A batch run always leaves its final picture on disk.
-        const bool ultimo = (c.limitePases > 0 && pase >= c.limitePases) ||
+        // The sums' divisor has room for no pass beyond PASES_MAXIMOS.
+        const bool ultimo = (c.limitePases > 0 && pase >= c.limitePases) || TOTAL - 1 >= PASES_MAXIMOS ||
                             (c.limiteMs > 0 && msCorrida >= c.limiteMs) || limpio;
         const bool pedida = control.fotoPedida.exchange(false, std::memory_order_relaxed);
         if (ultimo || pedida) {
