@@ -11,6 +11,7 @@
 
 #include "app/dialogo.h"
 #include "app/escena_cargada.h"
+#include "app/ficheros_corrida.h"
 #include "app/opciones.h"
 #include "app/partes.h"
 #include "app/reanudar.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     if (conFichero) {
         if (const int estado = CargarEscena(opciones.escena, cargada); estado != 0) return estado;
     }
+    FicherosCorrida ficheros;
+    if (const int estado = PrepararFicheros(opciones, ficheros); estado != 0) return estado;
     const int32_t ancho = conFichero ? cargada.fichero.ancho : ANCHO_ESCENAS;
     const int32_t alto = conFichero ? cargada.fichero.alto : ALTO_ESCENAS;
     if (!opciones.unir.empty()) return EstadoFinal(Unir(opciones, ancho, alto, cargada.huella));
