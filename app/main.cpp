@@ -12,12 +12,14 @@
 #include "app/dialogo.h"
 #include "app/escena_cargada.h"
 #include "app/ficheros_corrida.h"
+#include "app/memoria_corrida.h"
 #include "app/opciones.h"
 #include "app/partes.h"
 #include "app/reanudar.h"
 #include "app/ventana.h"
 #include "platform/arranque.h"
 #include "platform/consola.h"
+#include "platform/memoria.h"
 #include "platform/senales.h"
 #include "render/denoise/vista_limpia.h"
 #include "render/output/formatos.h"
@@ -90,6 +92,16 @@ int main(int argc, char** argv) {
     // Named files are worth every finished pass, also at a close or a signal:
     // their film keeps a backup of the sums. Made first, as a resume fills it.
     const bool conFotos = !opciones.fotos.empty() || !opciones.limpias.empty() || reanuda;
+    const bool conSumas = reanuda || !opciones.limpias.empty() ||
+                          std::any_of(opciones.fotos.begin(), opciones.fotos.end(), [](const std::string& n) {
+                              Formato f{};
+                              return FormatoDeNombre(n, f) && f == Formato::Exr;
+                          });
+    const SalidasCorrida salidas{!opciones.sinVentana, conFotos, conSumas, !opciones.limpias.empty()};
+    if (const std::string linea = SinMemoria(ancho, alto, salidas, MemoriaFisica()); !linea.empty()) {
+        Avisar("zorvpath: " + linea);
+        return 1;
+    }
     Pelicula pelicula;
     std::string errorPelicula;
     if (!CrearPelicula(pelicula, ancho, alto, CanalesPelicula{!opciones.sinVentana, conFotos}, errorPelicula)) {
