@@ -53,7 +53,10 @@ const char* const USO =
     "  Space            pause or resume the render\n"
     "  D                show the denoised picture or the raw one\n";
 
-const char* const VERSION = "zorvpath " ZORV_VERSION "\n";
+#ifndef ZORV_COMMIT
+#define ZORV_COMMIT ""
+#endif
+const char* const VERSION = "zorvpath " ZORV_VERSION ZORV_COMMIT "\n";
 
 namespace {
 

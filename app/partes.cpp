@@ -47,7 +47,10 @@ std::string LeerParte(const std::string& nombre, PuntoControl& estado, Pelicula&
     const int codigo = LeerFicheroEntero(nombre, bytes, BytesMaximosPuntoControl(sumas.ancho, sumas.alto));
     if (codigo != 0) return TextoDeError(codigo);
     std::string error;
-    if (!LeerExr(bytes, estado, sumas, error)) return error == NO_ES_EXR ? error : "cannot merge it: " + error;
+    if (!LeerExr(bytes, estado, sumas, error)) {
+        if (huellaEscena.empty() && error.rfind(OTRO_TAMANO, 0) == 0) return SinEscena(error);
+        return error == NO_ES_EXR ? error : "cannot merge it: " + error;
+    }
     if (!estado.repartido)
         return "cannot merge it: it was rendered by the single render thread, whose passes follow from every "
                "pass before them";

@@ -131,8 +131,12 @@ void* fhRayTracing(void* corrida) {
             // Shared out, the pixels below the threshold stop; the share is
             // of those still taking samples, and none left ends the render too.
             if (repartido && PaseDeMarcas(pase)) activos = MarcarParados(pelicula, c.umbralRuido);
-            const double parte = repartido ? static_cast<double>(activos) / pelicula.Celdas() : r.activos;
-            std::snprintf(linea, sizeof linea, "\nRuido: %.5f Activos: %.1f %%", r.error, 100.0 * parte);
+            // Only shared-out passes stop pixels, so only they have a share to show.
+            if (repartido)
+                std::snprintf(linea, sizeof linea, "\nRuido: %.5f Activos: %.1f %%", r.error,
+                              100.0 * static_cast<double>(activos) / pelicula.Celdas());
+            else
+                std::snprintf(linea, sizeof linea, "\nRuido: %.5f", r.error);
             Escribir(linea);
             limpio = (pase >= PASES_MINIMOS_RUIDO && r.error < c.umbralRuido) || activos == 0;
         }
