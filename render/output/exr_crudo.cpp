@@ -212,12 +212,8 @@ void BytesExrColor(const Punto* media, int32_t ancho, int32_t alto, std::vector<
 
 namespace {
 
-// A band of file rows is about this many bytes: the film is column-major,
-// so a band is read as one short run of each column.
-constexpr std::size_t BYTES_BANDA = std::size_t{16} << 20;
-
-int32_t FilasDeBanda(int32_t ancho, std::size_t bytesPixel, int32_t alto) {
-    const std::size_t filas = BYTES_BANDA / (bytesPixel * static_cast<std::size_t>(ancho));
+int32_t FilasDeBanda(int32_t ancho, std::size_t bytesPixel, int32_t alto, std::size_t bytesBanda) {
+    const std::size_t filas = bytesBanda / (bytesPixel * static_cast<std::size_t>(ancho));
     return static_cast<int32_t>(std::clamp<std::size_t>(filas, 1, static_cast<std::size_t>(alto)));
 }
 
@@ -258,14 +254,15 @@ struct HuellaPorPartes {
     }
 };
 
-uint64_t HuellaDePelicula(const PuntoControl& e, const Pelicula& pel, std::vector<float>& banda) {
+uint64_t HuellaDePelicula(const PuntoControl& e, const Pelicula& pel, std::vector<float>& banda,
+                          std::size_t bytesBanda) {
     HuellaPorPartes hp;
     const int64_t campos[] = {e.pases,     e.semilla,   e.veces,     e.recu,        e.escena,
                               e.repartido, e.aleatorio, e.generador, e.milisegundos};
     for (int64_t c : campos) hp.Palabra(static_cast<uint64_t>(c));
     for (unsigned char c : e.tramos) hp.Palabra(c);
     for (unsigned char c : e.escenaFichero) hp.Palabra(c);
-    const int32_t filas = FilasDeBanda(pel.ancho, sizeof(float), pel.alto);
+    const int32_t filas = FilasDeBanda(pel.ancho, sizeof(float), pel.alto, bytesBanda);
     banda.resize(static_cast<std::size_t>(filas) * pel.ancho);
     for (int c = 0; c < NUM_CANALES; ++c)
         for (int32_t f0 = 0; f0 < pel.alto; f0 += filas) {
@@ -279,10 +276,11 @@ uint64_t HuellaDePelicula(const PuntoControl& e, const Pelicula& pel, std::vecto
 
 }  // namespace
 
-int EscribirExrPorFilas(const PuntoControl& e, const Pelicula& pel, const PonerBytes& poner, int32_t version) {
+int EscribirExrPorFilas(const PuntoControl& e, const Pelicula& pel, const PonerBytes& poner, int32_t version,
+                        std::size_t bytesBanda) {
     std::vector<float> banda;
     std::vector<unsigned char> bytes;
-    const uint64_t huella = HuellaDePelicula(e, pel, banda);
+    const uint64_t huella = HuellaDePelicula(e, pel, banda, bytesBanda);
     const std::size_t bytesFila = BytesDeFila(pel.ancho);
     Escritor w{bytes};
     w.Bytes(MAGICO, sizeof MAGICO);
@@ -293,7 +291,7 @@ int EscribirExrPorFilas(const PuntoControl& e, const Pelicula& pel, const PonerB
     const uint64_t primera = bytes.size() + pel.alto * sizeof(uint64_t);
     for (int32_t f = 0; f < pel.alto; ++f) w.Valor(primera + static_cast<uint64_t>(f) * (8 + bytesFila));
     if (const int error = poner(bytes.data(), bytes.size()); error != 0) return error;
-    const int32_t filas = FilasDeBanda(pel.ancho, NUM_CANALES * sizeof(float), pel.alto);
+    const int32_t filas = FilasDeBanda(pel.ancho, NUM_CANALES * sizeof(float), pel.alto, bytesBanda);
     const std::size_t celdasBanda = static_cast<std::size_t>(filas) * pel.ancho;
     banda.assign(NUM_CANALES * celdasBanda, 0.0f);
     for (int32_t f0 = 0; f0 < pel.alto; f0 += filas) {

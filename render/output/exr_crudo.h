@@ -22,6 +22,9 @@ void BytesExrColor(const Punto* media, int32_t ancho, int32_t alto, std::vector<
 
 // The same two files made as they are written, a band of rows at a time,
 // without a copy of the whole: the bytes of BytesExrCrudo and BytesExrColor.
-// 0, or the first code poner returned.
-int EscribirExrPorFilas(const PuntoControl& estado, const Pelicula& p, const PonerBytes& poner, int32_t version = 0);
+// 0, or the first code poner returned. A band is about bytesBanda: the film
+// is column-major, so a band is read as one short run of each column.
+constexpr std::size_t BYTES_BANDA_EXR = std::size_t{16} << 20;
+int EscribirExrPorFilas(const PuntoControl& estado, const Pelicula& p, const PonerBytes& poner, int32_t version = 0,
+                        std::size_t bytesBanda = BYTES_BANDA_EXR);
 int EscribirExrColorPorFilas(const Punto* media, int32_t ancho, int32_t alto, const PonerBytes& poner);
