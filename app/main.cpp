@@ -32,6 +32,8 @@ namespace {
 // What a signal stops: the one render of this process.
 Corrida* enCurso = nullptr;
 void PararLaCorrida() { PedirParada(enCurso->control); }
+// What the signal thread notes; it outlives main, so it is no local of it.
+SenalesRecibidas senales;
 
 int Fallo(const char* que, const char* porque) {
     Avisar(std::string("zorvpath: ") + que + (porque[0] != '\0' ? ": " : "") + porque);
@@ -170,7 +172,6 @@ int main(int argc, char** argv) {
     BloquearSenales();
     enCurso = &corrida;
     accionSenal.store(PararLaCorrida);
-    static SenalesRecibidas senales;  // the signal thread outlives main
     EsperarSenales(senales);
     IniciarServiciosVentana(opciones.sinVentana);
 

@@ -42,7 +42,8 @@ struct Parte {
 };
 
 // One part, checked as --resume checks a checkpoint; "" or the reason.
-std::string LeerParte(const std::string& nombre, PuntoControl& estado, Pelicula& sumas) {
+std::string LeerParte(const std::string& nombre, const std::string& huellaEscena, PuntoControl& estado,
+                      Pelicula& sumas) {
     std::vector<unsigned char> bytes;
     const int codigo = LeerFicheroEntero(nombre, bytes, BytesMaximosPuntoControl(sumas.ancho, sumas.alto));
     if (codigo != 0) return TextoDeError(codigo);
@@ -147,7 +148,7 @@ int Unir(const Opciones& o, int32_t ancho, int32_t alto, const std::string& huel
     std::vector<Parte> partes;
     for (const std::string& nombre : o.unir) {
         Parte p{nombre, {}, {}};
-        if (const std::string porque = LeerParte(nombre, p.estado, sumas); !porque.empty())
+        if (const std::string porque = LeerParte(nombre, huellaEscena, p.estado, sumas); !porque.empty())
             return Rechazo(nombre + ": " + porque, 1);
         if (!partes.empty()) {
             if (const std::string d = Diferencia(partes[0].estado, p.estado); !d.empty())
@@ -193,7 +194,7 @@ int Unir(const Opciones& o, int32_t ancho, int32_t alto, const std::string& huel
     std::vector<Tramo> todos;
     for (const std::size_t i : orden) {
         PuntoControl releido;
-        if (const std::string porque = LeerParte(partes[i].nombre, releido, sumas); !porque.empty())
+        if (const std::string porque = LeerParte(partes[i].nombre, huellaEscena, releido, sumas); !porque.empty())
             return Rechazo(partes[i].nombre + ": " + porque, 1);
         if (!(releido == partes[i].estado)) return Rechazo(partes[i].nombre + ": it changed while being merged", 1);
         if (int64_t{unido.pases} + releido.pases > PASES_MAXIMOS)
