@@ -14,7 +14,7 @@ int CargarEscena(const std::string& nombre, EscenaCargada& c) {
     EscenaFichero& escenaFichero = c.fichero;
     std::vector<unsigned char> bytes;
     std::string error;
-    if (const int codigo = LeerFicheroEntero(nombre, bytes, BYTES_MAXIMOS_ESCENA); codigo != 0)
+    if (const int codigo = LeerFicheroEntero(nombre, bytes, BYTES_MAXIMOS_ESCENA, Origen::Orden); codigo != 0)
         error = nombre + ": " + TextoDeError(codigo);
     else if (const std::string texto(bytes.begin(), bytes.end()); LeerEscena(texto, nombre, escenaFichero, error)) {
         const CargaMallas carga = CargarMallas(escenaFichero, nombre);

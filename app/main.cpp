@@ -11,12 +11,15 @@
 
 #include "app/dialogo.h"
 #include "app/escena_cargada.h"
+#include "app/ficheros_corrida.h"
+#include "app/memoria_corrida.h"
 #include "app/opciones.h"
 #include "app/partes.h"
 #include "app/reanudar.h"
 #include "app/ventana.h"
 #include "platform/arranque.h"
 #include "platform/consola.h"
+#include "platform/memoria.h"
 #include "platform/senales.h"
 #include "render/denoise/vista_limpia.h"
 #include "render/output/formatos.h"
@@ -29,6 +32,8 @@ namespace {
 // What a signal stops: the one render of this process.
 Corrida* enCurso = nullptr;
 void PararLaCorrida() { PedirParada(enCurso->control); }
+// What the signal thread notes; it outlives main, so it is no local of it.
+SenalesRecibidas senales;
 
 int Fallo(const char* que, const char* porque) {
     Avisar(std::string("zorvpath: ") + que + (porque[0] != '\0' ? ": " : "") + porque);
@@ -51,6 +56,7 @@ int EstadoFinal(int estado) {
 
 int main(int argc, char** argv) {
     PrepararArgumentos(argc, argv);
+    IgnorarTuberiaRota();
     const LecturaOpciones lectura = LeerOpciones(argc, argv);
     if (!lectura.error.empty()) {
         std::fprintf(stderr, "%s\n%s", lectura.error.c_str(), USO);
@@ -75,6 +81,8 @@ int main(int argc, char** argv) {
     if (conFichero) {
         if (const int estado = CargarEscena(opciones.escena, cargada); estado != 0) return estado;
     }
+    FicherosCorrida ficheros;
+    if (const int estado = PrepararFicheros(opciones, ficheros); estado != 0) return estado;
     const int32_t ancho = conFichero ? cargada.fichero.ancho : ANCHO_ESCENAS;
     const int32_t alto = conFichero ? cargada.fichero.alto : ALTO_ESCENAS;
     if (!opciones.unir.empty()) return EstadoFinal(Unir(opciones, ancho, alto, cargada.huella));
@@ -86,9 +94,19 @@ int main(int argc, char** argv) {
     // Named files are worth every finished pass, also at a close or a signal:
     // their film keeps a backup of the sums. Made first, as a resume fills it.
     const bool conFotos = !opciones.fotos.empty() || !opciones.limpias.empty() || reanuda;
+    const bool conSumas = reanuda || !opciones.limpias.empty() ||
+                          std::any_of(opciones.fotos.begin(), opciones.fotos.end(), [](const std::string& n) {
+                              Formato f{};
+                              return FormatoDeNombre(n, f) && f == Formato::Exr;
+                          });
+    const SalidasCorrida salidas{!opciones.sinVentana, conFotos, conSumas, !opciones.limpias.empty()};
+    if (const std::string linea = SinMemoria(ancho, alto, salidas, MemoriaFisica()); !linea.empty()) {
+        Avisar("zorvpath: " + linea);
+        return 1;
+    }
     Pelicula pelicula;
     std::string errorPelicula;
-    if (!CrearPelicula(pelicula, ancho, alto, CanalesPelicula{true, conFotos}, errorPelicula)) {
+    if (!CrearPelicula(pelicula, ancho, alto, CanalesPelicula{!opciones.sinVentana, conFotos}, errorPelicula)) {
         std::fprintf(stderr, "zorvpath: %s\n", errorPelicula.c_str());
         return 1;
     }
@@ -154,12 +172,16 @@ int main(int argc, char** argv) {
     BloquearSenales();
     enCurso = &corrida;
     accionSenal.store(PararLaCorrida);
-    EsperarSenales();
+    EsperarSenales(senales);
     IniciarServiciosVentana(opciones.sinVentana);
 
     MostrarPelicula(&pelicula, &corrida.control);
     if (!RegistrarClaseVentana()) return Fallo("cannot register the window class", "");
-    const Ventana ventana = CrearVentanaPrevia(ancho, alto);
+    // Without a screen nobody sees the picture: no packed cells, no client
+    // area, and so no window limit on the film's size.
+    const bool conPantalla = FondoActivo() != FondoVentanas::FueraDePantalla;
+    if (!conPantalla) pelicula.pantalla.datos.reset();
+    const Ventana ventana = CrearVentanaPrevia(ancho, alto, conPantalla);
     if (ventana == SinVentana) return Fallo("cannot create the window", "");
     ElegirEscena(escena, conFichero ? &cargada.fichero : nullptr);
     MostrarVentanaPrevia(ventana);
@@ -209,5 +231,6 @@ int main(int argc, char** argv) {
     TerminarFotos();
     TerminarServiciosVentana();
     AcabarLinea();
-    return EstadoFinal(static_cast<int>(estado));
+    const int porSenal = EstadoDeSenal(senales.ultima.load());
+    return EstadoFinal(porSenal != 0 ? porSenal : static_cast<int>(estado));
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/nucleos.h"
+#include "render/checkpoint/punto_control.h"
 #include "render/output/formatos.h"
 #include "render/passes/reparto.h"
 
@@ -52,7 +53,10 @@ const char* const USO =
     "  Space            pause or resume the render\n"
     "  D                show the denoised picture or the raw one\n";
 
-const char* const VERSION = "zorvpath " ZORV_VERSION "\n";
+#ifndef ZORV_COMMIT
+#define ZORV_COMMIT ""
+#endif
+const char* const VERSION = "zorvpath " ZORV_VERSION ZORV_COMMIT "\n";
 
 namespace {
 
@@ -76,7 +80,7 @@ bool LeerTramo(const char* texto, int32_t& primero, int32_t& pases) {
     if (dos == nullptr) return false;
     const std::string inicio(texto, dos);
     uint64_t p = 0, n = 0;
-    if (!LeerNatural(dos + 1, INT32_MAX, n) || n < 1) return false;
+    if (!LeerNatural(dos + 1, PASES_MAXIMOS, n) || n < 1) return false;
     if (inicio != "auto" && (!LeerNatural(inicio.c_str(), INT32_MAX, p) || p < 1 || p - 1 + n > INT32_MAX))
         return false;
     primero = static_cast<int32_t>(p);
@@ -130,11 +134,14 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
                 return r;
             }
             uint64_t n = 0;
-            const bool bueno = pases   ? LeerNatural(texto, INT32_MAX, n) && n >= 1
+            const bool bueno = pases   ? LeerNatural(texto, PASES_MAXIMOS, n) && n >= 1
                                : hilos ? LeerNatural(texto, MAX_TRABAJADORES, n)
                                        : LeerNatural(texto, UINT32_MAX, n);
             if (!bueno) {
-                r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto;
+                r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto +
+                          (pases   ? " (a whole number from 1 to " + std::to_string(PASES_MAXIMOS) + ")"
+                           : hilos ? " (a whole number from 0 to " + std::to_string(MAX_TRABAJADORES) + ")"
+                                   : std::string(" (a whole number from 0 to 4294967295)"));
                 return r;
             }
             if (pases) {
@@ -153,7 +160,8 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
             }
             if (!LeerTramo(texto, r.opciones.tramoPrimero, r.opciones.tramoPases)) {
                 r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto +
-                          " (FIRST:COUNT or auto:COUNT, passes from 1 to 2147483647)";
+                          " (FIRST:COUNT or auto:COUNT, passes from 1 to 2147483647, at most " +
+                          std::to_string(PASES_MAXIMOS) + " of them)";
                 return r;
             }
         } else if (nombre == "--snapshot" || nombre == "--denoised" || nombre == "--resume" || nombre == "--merge") {
@@ -189,7 +197,9 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv) {
             // A limit under a millisecond would be no limit at all.
             const bool bueno = tiempo ? LeerDecimal(texto, 1.0e9, v) && v >= 0.001 : LeerDecimal(texto, 1.0e6, v);
             if (!bueno) {
-                r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto;
+                r.error = std::string("zorvpath: invalid value for ") + opcion + ": " + texto +
+                          (tiempo ? " (seconds as plain decimal digits, from 0.001 to 1000000000: 90, 0.5)"
+                                  : " (plain decimal digits, above 0 and at most 1000000: 0.01)");
                 return r;
             }
             if (tiempo)

@@ -42,12 +42,16 @@ struct Parte {
 };
 
 // One part, checked as --resume checks a checkpoint; "" or the reason.
-std::string LeerParte(const std::string& nombre, PuntoControl& estado, Pelicula& sumas) {
+std::string LeerParte(const std::string& nombre, const std::string& huellaEscena, PuntoControl& estado,
+                      Pelicula& sumas) {
     std::vector<unsigned char> bytes;
     const int codigo = LeerFicheroEntero(nombre, bytes, BytesMaximosPuntoControl(sumas.ancho, sumas.alto));
     if (codigo != 0) return TextoDeError(codigo);
     std::string error;
-    if (!LeerExr(bytes, estado, sumas, error)) return error == NO_ES_EXR ? error : "cannot merge it: " + error;
+    if (!LeerExr(bytes, estado, sumas, error)) {
+        if (huellaEscena.empty() && error.rfind(OTRO_TAMANO, 0) == 0) return SinEscena(error);
+        return error == NO_ES_EXR ? error : "cannot merge it: " + error;
+    }
     if (!estado.repartido)
         return "cannot merge it: it was rendered by the single render thread, whose passes follow from every "
                "pass before them";
@@ -144,7 +148,7 @@ int Unir(const Opciones& o, int32_t ancho, int32_t alto, const std::string& huel
     std::vector<Parte> partes;
     for (const std::string& nombre : o.unir) {
         Parte p{nombre, {}, {}};
-        if (const std::string porque = LeerParte(nombre, p.estado, sumas); !porque.empty())
+        if (const std::string porque = LeerParte(nombre, huellaEscena, p.estado, sumas); !porque.empty())
             return Rechazo(nombre + ": " + porque, 1);
         if (!partes.empty()) {
             if (const std::string d = Diferencia(partes[0].estado, p.estado); !d.empty())
@@ -190,9 +194,12 @@ int Unir(const Opciones& o, int32_t ancho, int32_t alto, const std::string& huel
     std::vector<Tramo> todos;
     for (const std::size_t i : orden) {
         PuntoControl releido;
-        if (const std::string porque = LeerParte(partes[i].nombre, releido, sumas); !porque.empty())
+        if (const std::string porque = LeerParte(partes[i].nombre, huellaEscena, releido, sumas); !porque.empty())
             return Rechazo(partes[i].nombre + ": " + porque, 1);
         if (!(releido == partes[i].estado)) return Rechazo(partes[i].nombre + ": it changed while being merged", 1);
+        if (int64_t{unido.pases} + releido.pases > PASES_MAXIMOS)
+            return Rechazo("the parts hold more than " + std::to_string(PASES_MAXIMOS) +
+                               " passes, the most one picture can", 1);
         SumarPeliculas(pelicula, sumas);
         unido.pases += releido.pases;
         unido.milisegundos += releido.milisegundos;

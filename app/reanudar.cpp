@@ -24,11 +24,15 @@ int CargarReanudacion(const Opciones& opciones, const EscenaCargada* cargada, Pu
         error = TextoDeError(codigo);
     } else if (!LeerExr(bytes, estado, pelicula, error)) {
         // A file that OpenEXR cannot open is said plainly to be no checkpoint.
+        if (huellaEscena.empty() && error.rfind(OTRO_TAMANO, 0) == 0) {
+            std::fprintf(stderr, "zorvpath: %s: %s\n", nombre, SinEscena(error).c_str());
+            return 2;
+        }
         if (error != NO_ES_EXR) error = "cannot resume from it: " + error;
     } else if (!estado.tramos.empty()) {
         error = "cannot resume from it: it is a part of a split render, passes " + estado.tramos +
                 "; --merge it with the parts of passes 1 on";
-    } else if (estado.pases == INT32_MAX) {
+    } else if (estado.pases >= PASES_MAXIMOS) {
         error = "cannot resume from it: it has every pass there can be";
     }
     if (!error.empty()) {

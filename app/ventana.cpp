@@ -20,8 +20,9 @@ Encaje EncajarImagen(int32_t ancho, int32_t alto, int32_t pantallaAncho, int32_t
     Encaje e;
     const bool grande = ancho > 800 || alto > 600;
     auto cabe = [&] {
-        return pantallaAncho <= 0 || (ancho / e.paso + MARGEN_ANCHO <= pantallaAncho &&
-                                      alto / e.paso + MARGEN_ALTO <= pantallaAlto);
+        const int32_t w = ancho / e.paso + MARGEN_ANCHO, h = alto / e.paso + MARGEN_ALTO;
+        return w <= LADO_MAXIMO_VENTANA && h <= LADO_MAXIMO_VENTANA &&
+               (pantallaAncho <= 0 || (w <= pantallaAncho && h <= pantallaAlto));
     };
     while (grande && !cabe() && ancho / (e.paso + 1) >= 1 && alto / (e.paso + 1) >= 1) ++e.paso;
     e.ancho = ancho / e.paso + MARGEN_ANCHO;
@@ -73,7 +74,7 @@ void AtenderTecla(Ventana ventana, uint32_t tecla) {
 }
 
 intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam) {
-    if (tipo == TipoMensaje::Pintar) {
+    if (tipo == TipoMensaje::Pintar && encaje.conImagen) {
         // The raw picture until the first denoised one is made.
         const std::atomic<uint32_t>* limpias = VistaLimpia() ? CeldasLimpias() : nullptr;
         if (mostrada)
@@ -98,10 +99,10 @@ bool RegistrarClaseVentana() {
     return RegistrarClase(clase);
 }
 
-Ventana CrearVentanaPrevia(int32_t anchoImagen, int32_t altoImagen) {
+Ventana CrearVentanaPrevia(int32_t anchoImagen, int32_t altoImagen, bool conImagen) {
     int32_t w = 0, h = 0;
     if (!TamanoPantalla(w, h)) w = h = 0;
-    encaje = EncajarImagen(anchoImagen, altoImagen, w, h);
+    encaje = conImagen ? EncajarImagen(anchoImagen, altoImagen, w, h) : Encaje{1, 1, 1, false};
     return CrearVentana(NombreClase, TituloVentana, 0, 0, encaje.ancho, encaje.alto);
 }
 

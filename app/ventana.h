@@ -38,9 +38,10 @@ void AtenderTecla(Ventana ventana, uint32_t tecla);
 struct Encaje {
     int32_t paso = 1;
     int32_t ancho = ANCHO_VENTANA, alto = ALTO_VENTANA;
+    bool conImagen = true;  // false: nobody can see it, so no picture is kept or painted
 };
 
-// pantallaAncho 0: no screen to fit.
+// pantallaAncho 0: no screen to fit; either way within the window layer's side.
 Encaje EncajarImagen(int32_t ancho, int32_t alto, int32_t pantallaAncho, int32_t pantallaAlto);
 
 // One paint of a row-major picture alto rows of ancho: row r at client row
@@ -49,8 +50,10 @@ void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas, int32_t 
                   int32_t paso = 1);
 
 bool RegistrarClaseVentana();
-// For the film's picture, scaled to the screen if need be.
-Ventana CrearVentanaPrevia(int32_t anchoImagen = 800, int32_t altoImagen = 600);
+// For the film's picture, scaled to the screen if need be. Without a picture
+// (no screen to show it on) the window is one pixel that is never painted,
+// so any size of film has one and the film needs no packed cells.
+Ventana CrearVentanaPrevia(int32_t anchoImagen = 800, int32_t altoImagen = 600, bool conImagen = true);
 // Shows the window and paints it at once.
 void MostrarVentanaPrevia(Ventana ventana);
 void GuardarVentana(Ventana ventana);

@@ -8,11 +8,20 @@ namespace {
 std::mutex candado;
 bool abierta = false;   // the console's last text did not end its line
 bool acabada = false;   // a note or the end ended it since the last text
+// A stream whose reader went away (a closed pipe) is written no more: the
+// render goes on and saves as it would.
+bool salidaRota = false, erroresRotos = false;
+
+void Poner(const char* texto, std::FILE* f, bool& rota) {
+    if (rota) return;
+    std::fputs(texto, f);
+    std::fflush(f);
+    rota = std::ferror(f) != 0;
+}
 
 void Acabar() {
     if (!abierta) return;
-    std::fputc('\n', consola);
-    std::fflush(consola);
+    Poner("\n", consola, salidaRota);
     abierta = false;
     acabada = true;
 }
@@ -23,8 +32,7 @@ void Escribir(const char* texto) {
     std::lock_guard<std::mutex> l(candado);
     if (acabada && texto[0] == '\n') ++texto;
     if (texto[0] == '\0') return;
-    std::fputs(texto, consola);
-    std::fflush(consola);
+    Poner(texto, consola, salidaRota);
     abierta = std::string_view(texto).back() != '\n';
     acabada = false;
 }
@@ -43,8 +51,7 @@ void AcabarLinea() {
 void Avisar(const std::string& linea) {
     std::lock_guard<std::mutex> l(candado);
     Acabar();
-    std::fputs((linea + '\n').c_str(), consolaErrores);
-    std::fflush(consolaErrores);
+    Poner((linea + '\n').c_str(), consolaErrores, erroresRotos);
 }
 
 void DirigirConsola(std::FILE* salida, std::FILE* errores) {
@@ -52,4 +59,5 @@ void DirigirConsola(std::FILE* salida, std::FILE* errores) {
     consola = salida;
     consolaErrores = errores;
     abierta = acabada = false;
+    salidaRota = erroresRotos = false;
 }

@@ -1,13 +1,17 @@
 #include "platform/fichero.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -29,23 +33,38 @@ mode_t MascaraCreacion() {
     return mascara;
 }
 
-bool EscribirTodo(int fd, const unsigned char* datos, std::size_t n) {
+int EscribirTodo(int fd, const unsigned char* datos, std::size_t n) {
     while (n > 0) {
         const ssize_t escritos = write(fd, datos, n);
         if (escritos < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         datos += escritos;
         n -= static_cast<std::size_t>(escritos);
     }
-    return true;
+    return 0;
 }
 
 std::string Carpeta(const std::string& ruta) {
     const std::size_t barra = ruta.rfind('/');
     if (barra == std::string::npos) return ".";
     return barra == 0 ? "/" : ruta.substr(0, barra);
+}
+
+// The file a chain of symbolic links ends at, existing or not; ruta itself
+// when it is no link. A loop is left to the writing to report.
+std::string Final(std::string ruta) {
+    for (int vuelta = 0; vuelta < 40; ++vuelta) {
+        struct stat st{};
+        if (lstat(ruta.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return ruta;
+        std::string destino(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = readlink(ruta.c_str(), destino.data(), destino.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= destino.size()) return ruta;
+        destino.resize(static_cast<std::size_t>(n));
+        ruta = destino[0] == '/' ? destino : Carpeta(ruta) + "/" + destino;
+    }
+    return ruta;
 }
 
 // Without this the rename itself may not survive a power cut.
@@ -59,33 +78,109 @@ int SincronizarCarpeta(const std::string& carpeta) {
     return error;
 }
 
+// A pipe on the command line: the shell's /dev/fd/N of `<(...)`.
+bool DeLaOrden(const std::string& ruta) {
+    return ruta.rfind("/dev/fd/", 0) == 0 || ruta.rfind("/proc/self/fd/", 0) == 0 || ruta == "/dev/stdin";
+}
+
 }  // namespace
 
-int ReemplazarFichero(const std::string& ruta, const unsigned char* datos, std::size_t n) {
-    std::string temporal = ruta + ".XXXXXX";
+std::string PrefijoTemporal(const std::string& ruta, int64_t proceso) {
+    return ruta + ".zorvpath-" + std::to_string(proceso) + "-";
+}
+
+int ReemplazarFichero(const std::string& ruta, const ProducirFichero& producir) {
+    const std::string destino = Final(ruta);
+    std::string temporal = PrefijoTemporal(destino, getpid()) + "XXXXXX";
     const int fd = mkostemp(temporal.data(), O_CLOEXEC);
     if (fd < 0) return errno;
-    int error = 0;
-    if (fchmod(fd, 0666 & ~MascaraCreacion()) != 0 || !EscribirTodo(fd, datos, n) || fsync(fd) != 0)
-        error = errno;
+    struct stat antes{};
+    const mode_t modo = stat(destino.c_str(), &antes) == 0 && S_ISREG(antes.st_mode) ? antes.st_mode & 07777
+                                                                                      : 0666 & ~MascaraCreacion();
+    int error = fchmod(fd, modo) != 0 ? errno : 0;
+    if (error == 0) error = producir([fd](const unsigned char* datos, std::size_t n) { return EscribirTodo(fd, datos, n); });
+    if (error == 0 && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temporal.c_str(), ruta.c_str()) != 0) error = errno;
+    if (error == 0 && std::rename(temporal.c_str(), destino.c_str()) != 0) error = errno;
     if (error != 0) {
         unlink(temporal.c_str());
         return error;
     }
-    return SincronizarCarpeta(Carpeta(ruta));
+    return SincronizarCarpeta(Carpeta(destino));
 }
 
-int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo) {
-    const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+int ReemplazarFichero(const std::string& ruta, const unsigned char* datos, std::size_t n) {
+    return ReemplazarFichero(ruta, [&](const PonerBytes& poner) { return poner(datos, n); });
+}
+
+int LimpiarTemporales(const std::string& ruta) {
+    const std::string destino = Final(ruta);
+    const std::string carpeta = Carpeta(destino);
+    DIR* d = opendir(carpeta.c_str());
+    if (d == nullptr) return 0;
+    int quitados = 0;
+    while (const dirent* e = readdir(d)) {
+        // NAME.zorvpath-PID-XXXXXX, as mkstemp fills it.
+        const std::string n = e->d_name;
+        const std::size_t marca = n.rfind(".zorvpath-");
+        if (marca == std::string::npos) continue;
+        const std::size_t guion = n.find('-', marca + 10);
+        if (guion == std::string::npos || n.size() - guion - 1 != 6 || guion == marca + 10) continue;
+        char* fin = nullptr;
+        const long pid = std::strtol(n.c_str() + marca + 10, &fin, 10);
+        if (fin != n.c_str() + guion || pid <= 0) continue;
+        // Alive, or another user's: left alone.
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string resto = carpeta + "/" + n;
+        struct stat st{};
+        if (lstat(resto.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(resto.c_str()) == 0) ++quitados;
+    }
+    closedir(d);
+    return quitados;
+}
+
+int ProbarEscritura(const std::string& ruta) {
+    const std::string destino = Final(ruta);
+    std::string temporal = PrefijoTemporal(destino, getpid()) + "XXXXXX";
+    const int fd = mkostemp(temporal.data(), O_CLOEXEC);
     if (fd < 0) return errno;
+    close(fd);
+    unlink(temporal.c_str());
+    return 0;
+}
+
+bool MismoFichero(const std::string& a, const std::string& b) {
+    struct stat sa{}, sb{};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo, Origen origen) {
     datos.clear();
-    int error = 0;
+    // Not waiting at the open for a FIFO's writer that may never come.
+    const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno;
     struct stat st{};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maximo) {
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        return error;
+    }
+    const bool tuberia = S_ISFIFO(st.st_mode) && origen == Origen::Orden && DeLaOrden(ruta);
+    if (S_ISDIR(st.st_mode) || (!S_ISREG(st.st_mode) && !tuberia)) {
+        close(fd);
+        return S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    }
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maximo) {
         close(fd);
         return EFBIG;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int error = 0;
+    try {
+        if (S_ISREG(st.st_mode)) datos.reserve(static_cast<std::size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        return ENOMEM;
     }
     unsigned char trozo[1 << 16];
     for (;;) {
@@ -100,10 +195,19 @@ int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos
             error = EFBIG;
             break;
         }
-        datos.insert(datos.end(), trozo, trozo + leidos);
+        try {
+            datos.insert(datos.end(), trozo, trozo + leidos);
+        } catch (const std::bad_alloc&) {
+            error = ENOMEM;
+            break;
+        }
     }
     close(fd);
+    if (error != 0) std::vector<unsigned char>().swap(datos);
     return error;
 }
 
-std::string TextoDeError(int codigo) { return std::strerror(codigo); }
+std::string TextoDeError(int codigo) {
+    if (codigo == ENODEV) return "not a regular file";
+    return std::strerror(codigo);
+}

@@ -8,19 +8,22 @@ std::atomic<AccionSenal> accionSenal{nullptr};
 
 namespace {
 
+constexpr int PARADAS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 sigset_t SenalesDeParada() {
     sigset_t senales;
     sigemptyset(&senales);
-    sigaddset(&senales, SIGINT);
-    sigaddset(&senales, SIGTERM);
+    for (const int s : PARADAS) sigaddset(&senales, s);
     return senales;
 }
 
-void* AtenderSenales(void*) {
+void* AtenderSenales(void* datos) {
+    SenalesRecibidas& recibidas = *static_cast<SenalesRecibidas*>(datos);
     const sigset_t senales = SenalesDeParada();
     for (;;) {
         int senal = 0;
         if (sigwait(&senales, &senal) != 0) continue;
+        recibidas.ultima.store(senal);
         if (AccionSenal accion = accionSenal.load()) accion();
     }
     return nullptr;
@@ -35,22 +38,25 @@ void AcabarLineaYSalir(int senal) {
 
 }  // namespace
 
+int EstadoDeSenal(int senal) { return senal == 0 || senal == SIGINT || senal == SIGTERM ? 0 : 128 + senal; }
+
 void AcabarLineaAlInterrumpir() {
     struct sigaction accion{};
     accion.sa_handler = AcabarLineaYSalir;
     sigemptyset(&accion.sa_mask);
-    sigaction(SIGINT, &accion, nullptr);
-    sigaction(SIGTERM, &accion, nullptr);
+    for (const int s : PARADAS) sigaction(s, &accion, nullptr);
 }
+
+void IgnorarTuberiaRota() { signal(SIGPIPE, SIG_IGN); }
 
 void BloquearSenales() {
     const sigset_t senales = SenalesDeParada();
     pthread_sigmask(SIG_BLOCK, &senales, nullptr);
 }
 
-bool EsperarSenales() {
+bool EsperarSenales(SenalesRecibidas& recibidas) {
     pthread_t hilo;
-    if (pthread_create(&hilo, nullptr, AtenderSenales, nullptr) != 0) {
+    if (pthread_create(&hilo, nullptr, AtenderSenales, &recibidas) != 0) {
         // Nobody would take them: give them back their default effect.
         const sigset_t senales = SenalesDeParada();
         pthread_sigmask(SIG_UNBLOCK, &senales, nullptr);

@@ -9,11 +9,16 @@ std::atomic<AccionSenal> accionSenal{nullptr};
 
 namespace {
 
+// The caller's record; the system's handler takes no argument.
+std::atomic<SenalesRecibidas*> recibidasAqui{nullptr};
+
 BOOL WINAPI Atender(DWORD suceso) {
     switch (suceso) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
         case CTRL_CLOSE_EVENT:
+            // An ordinary stop, as SIGINT is: status 0.
+            if (SenalesRecibidas* r = recibidasAqui.load()) r->ultima.store(0);
             if (AccionSenal accion = accionSenal.load()) accion();
             // The system ends the process as soon as this returns from a
             // console close; waiting lets the program end its own way, with
@@ -34,10 +39,18 @@ BOOL WINAPI AcabarLinea(DWORD) {
 
 }  // namespace
 
+int EstadoDeSenal(int) { return 0; }
+
 void AcabarLineaAlInterrumpir() { SetConsoleCtrlHandler(AcabarLinea, TRUE); }
+
+// A closed pipe is an error of the write already: no signal to ignore.
+void IgnorarTuberiaRota() {}
 
 // Nothing to block: the handler runs on its own thread anyway.
 void BloquearSenales() {}
 
 // Handlers run last-added first, so this one now comes before AcabarLinea.
-bool EsperarSenales() { return SetConsoleCtrlHandler(Atender, TRUE) != 0; }
+bool EsperarSenales(SenalesRecibidas& recibidas) {
+    recibidasAqui.store(&recibidas);
+    return SetConsoleCtrlHandler(Atender, TRUE) != 0;
+}

@@ -22,7 +22,6 @@ constexpr int MAX_CLASES = 8;
 constexpr int MAX_VENTANAS = 8;
 constexpr int LARGO_NOMBRE = 64;
 constexpr int LARGO_COLA = 32;
-constexpr int32_t LADO_MAXIMO = 8192;
 // A real window's wait wakes this often even without events, as a backstop.
 constexpr int32_t ESPERA_MS = 200;
 
@@ -208,7 +207,7 @@ bool RegistrarClase(const ClaseVentana& clase) {
 
 Ventana CrearVentana(const char* clase, const char* titulo, int32_t izquierda, int32_t arriba,
                      int32_t ancho, int32_t alto) {
-    if (clase == nullptr || ancho <= 0 || alto <= 0 || ancho > LADO_MAXIMO || alto > LADO_MAXIMO)
+    if (clase == nullptr || ancho <= 0 || alto <= 0 || ancho > LADO_MAXIMO_VENTANA || alto > LADO_MAXIMO_VENTANA)
         return SinVentana;
     Ventana id = SinVentana;
     bool real = false;

@@ -63,6 +63,9 @@ struct Pintura {
     Rectangulo rect;  // the part being repainted, inside the client area
 };
 
+// The largest side of a client area, real or off-screen.
+constexpr int32_t LADO_MAXIMO_VENTANA = 8192;
+
 // A read-only view of a window's client-area picture, for tests and checks.
 struct Lienzo {
     const uint32_t* pixeles = nullptr;

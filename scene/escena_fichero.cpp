@@ -362,7 +362,13 @@ bool LeerEnTexto(const std::string& texto, const std::string& nombre, EscenaFich
         std::string que = x.what();
         if (const std::size_t fin = que.find("] "); fin != std::string::npos) que = que.substr(fin + 2);
         if (que.size() > 80) que = que.substr(0, 77) + "...";
-        error = nombre + ": " + que;
+        // nlohmann quotes the number: its first place in the text is its place.
+        std::string lugar;
+        const std::size_t a = que.find('\''), b = a == std::string::npos ? a : que.find('\'', a + 1);
+        if (b != std::string::npos && b > a + 1)
+            if (const std::size_t en = texto.find(que.substr(a + 1, b - a - 1)); en != std::string::npos)
+                lugar = Lugar(texto, en + 1) + ": ";
+        error = nombre + ":" + (lugar.empty() ? " " : lugar) + que;
         return false;
     }
     if (!doble.empty()) {

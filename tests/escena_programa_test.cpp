@@ -169,7 +169,8 @@ TEST_F(Programa, LasPartesDeUnaEscenaSeUnen) {
     EXPECT_TRUE(LeerFichero(trabajo / "unida.ppm") == LeerFichero(trabajo / "todo.ppm"));
     const Fin sin = Ejecutar({"--merge", "p1.exr", "--merge", "p2.exr", "--snapshot", "x.ppm"}, "");
     EXPECT_TRUE(WIFEXITED(sin.estado) && WEXITSTATUS(sin.estado) == 1);
-    EXPECT_EQ(sin.errores, "zorvpath: p1.exr: cannot merge it: the picture is 48 x 40, not 800 x 600\n");
+    EXPECT_EQ(sin.errores, "zorvpath: p1.exr: it was rendered from a scene file (its picture is 48 x 40): give that "
+                           "file again with --scene\n");
     EscribirFichero(trabajo / "otra.json", DeTamano(escrita.salida, 48, 40) + "\n");
     const Fin otra = Ejecutar({"--scene", "otra.json", "--merge", "p1.exr", "--merge", "p2.exr"}, "");
     EXPECT_TRUE(WIFEXITED(otra.estado) && WEXITSTATUS(otra.estado) == 1);

@@ -256,3 +256,51 @@ TEST(ExrCrudo, UnaCabeceraQuePideDemasiadaMemoriaSeRechaza) {
     }
     EXPECT_TRUE(SumasIntactas(*destino, 0x5a)) << "a rejected file wrote the sums";
 }
+
+// Written as it is made, a band of rows at a time, a checkpoint has the
+// bytes of one made whole, whatever the bands (one row, some, all), with
+// unequal counts too; a write that fails stops it with its code.
+TEST(ExrCrudo, PorFilasLosMismosBytes) {
+    struct Caso {
+        int32_t ancho, alto;
+        std::size_t bytesBanda;
+    } casos[] = {{ANCHO, ALTO, BYTES_BANDA_EXR}, {17, 23, 1}, {17, 23, 88 * 17 * 5}, {64, 3, 1000}};
+    for (const Caso& c : casos) {
+        const auto im = Muestra(c.ancho, c.alto);
+        im->muestras.datos[3] = 2.0f;  // one pixel stopped early: its means divide by its own count
+        for (const PuntoControl& e : Estados()) {
+            SCOPED_TRACE(std::to_string(c.ancho) + " x " + std::to_string(c.alto) + ", band " +
+                         std::to_string(c.bytesBanda) + ", pases " + std::to_string(e.pases));
+            std::vector<unsigned char> entero, porFilas;
+            ASSERT_TRUE(BytesExrCrudo(e, *im, entero));
+            const int codigo = EscribirExrPorFilas(
+                e, *im,
+                [&](const unsigned char* d, std::size_t n) {
+                    porFilas.insert(porFilas.end(), d, d + n);
+                    return 0;
+                },
+                0, c.bytesBanda);
+            ASSERT_EQ(codigo, 0);
+            EXPECT_TRUE(porFilas == entero);
+        }
+    }
+    const auto im = Muestra();
+    int llamadas = 0;
+    EXPECT_EQ(EscribirExrPorFilas(Estados()[0], *im, [&](const unsigned char*, std::size_t) { return ++llamadas == 3 ? 28 : 0; }), 28);
+    EXPECT_EQ(llamadas, 3) << "it went on after the failure";
+}
+
+TEST(ExrCrudo, ColorPorFilasLosMismosBytes) {
+    constexpr int32_t ancho = 19, alto = 7;
+    std::vector<Punto> media(ancho * alto);
+    for (std::size_t i = 0; i < media.size(); ++i) media[i] = Punto{0.1f * i, -0.5f, 3.0f + i};
+    std::vector<unsigned char> entero, porFilas;
+    BytesExrColor(media.data(), ancho, alto, entero);
+    ASSERT_EQ(EscribirExrColorPorFilas(media.data(), ancho, alto,
+                                       [&](const unsigned char* d, std::size_t n) {
+                                           porFilas.insert(porFilas.end(), d, d + n);
+                                           return 0;
+                                       }),
+              0);
+    EXPECT_TRUE(porFilas == entero);
+}

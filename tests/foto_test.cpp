@@ -79,16 +79,21 @@ TEST_F(Foto, OrdenDeLosBytes) {
     EXPECT_EQ(carpeta.Contenido(), std::vector<std::string>{"ZorvRay.ppm"});
 }
 
-// The temporary file starts as 0600; the snapshot must end with the mode
-// that creating it with fopen would have given.
+// The temporary file starts as 0600; a new snapshot must end with the mode
+// that creating it with fopen would have given, and a replaced one keeps its own.
 TEST_F(Foto, ModoComoFopen) {
     for (mode_t mascara : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+        std::filesystem::remove("ZorvRay.ppm");
         const mode_t previa = umask(mascara);
         Guardar();
         umask(previa);
         struct stat st{};
         ASSERT_EQ(stat("ZorvRay.ppm", &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0666 & ~mascara) << std::oct << mascara;
+        ASSERT_EQ(chmod("ZorvRay.ppm", 0604), 0);
+        Guardar();
+        ASSERT_EQ(stat("ZorvRay.ppm", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0604u) << "the replaced file's mode was lost";
     }
 }
 

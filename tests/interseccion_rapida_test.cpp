@@ -262,9 +262,18 @@ std::vector<Rayo> RayosDeEscena(const Escena& e, float hondo, uint32_t semilla) 
 }
 
 // The table in the described globals, which the plain search reads, and
-// the scene taken from them, prepared.
+// the scene taken from them, prepared. The globals are put back, as the
+// tests of one process (Windows) see them after these.
 class BusquedaRapida : public TablaPrueba {
 protected:
+    void SetUp() override {
+        std::copy(objetos, objetos + MAX_OBJETOS, guardados_.begin());
+        guardado_ = numObj;
+    }
+    void TearDown() override {
+        std::copy(guardados_.begin(), guardados_.end(), objetos);
+        numObj = guardado_;
+    }
     void Poner(const std::vector<Objeto>& lista, int32_t n) {
         for (size_t i = 0; i < lista.size(); ++i) objetos[i] = lista[i];
         numObj = n;
@@ -273,6 +282,10 @@ protected:
     void Comparar(const std::vector<Rayo>& rayos, const char* nombre, bool llana = true) {
         ::Comparar(escena, rayos, nombre, llana);
     }
+
+private:
+    std::vector<Objeto> guardados_ = std::vector<Objeto>(MAX_OBJETOS);
+    int32_t guardado_ = 0;
 };
 
 const Material kMate = CrearMaterial({1, 1, 1}, 0, 0, 1);

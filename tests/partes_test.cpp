@@ -178,7 +178,7 @@ TEST_F(Programa, UnirRechazaLasPartesAjenasLargo) {
              std::string error;
              ASSERT_TRUE(BytesExr(g.estado, otra, b, error)) << error;
              EscribirFichero(trabajo / "x.exr", std::string(b.begin(), b.end()));
-         }, "x.exr: cannot merge it: the picture is 400 x 300, not 800 x 600"},
+         }, "x.exr: it was rendered from a scene file (its picture is 400 x 300): give that file again with --scene"},
         {"the single render thread", [&] { parte("x.exr", {"--passes", "2"}, "0\n1\n1\n"); },
          "x.exr: cannot merge it: it was rendered by the single render thread, whose passes follow from every "
          "pass before them"},

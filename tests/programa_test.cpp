@@ -98,10 +98,10 @@ TEST_F(Programa, ElUmbralDeRuidoAcabaComoSusPases) {
     for (std::size_t i; (i = fin.salida.find("\nRuido: ")) != std::string::npos; ++lineas) {
         const std::size_t corte = fin.salida.find('\n', i + 1);
         const std::string linea = fin.salida.substr(i, corte - i);
-        double error = 0, activos = 0;
-        ASSERT_EQ(std::sscanf(linea.c_str(), "\nRuido: %lf Activos: %lf %%", &error, &activos), 2) << linea;
-        EXPECT_GT(activos, 0.0);
-        EXPECT_LE(activos, 100.0);
+        // No share of pixels still taking samples: every pixel takes every pass.
+        double error = 0;
+        char resto = 0;
+        ASSERT_EQ(std::sscanf(linea.c_str(), "\nRuido: %lf%c", &error, &resto), 1) << linea;
         EXPECT_EQ(fin.salida.rfind("Seg", i), i - 3) << "not after a statistics line: " << linea;
         ultimo = error;
         fin.salida.erase(i, corte - i);
@@ -188,7 +188,9 @@ TEST_F(Programa, AyudaYVersionEnLaSalida) {
         EXPECT_EQ(fin.errores, "");
         EXPECT_TRUE(Restos().empty());
     }
-    EXPECT_EQ(std::string(VERSION), std::string("zorvpath ") + ZORV_VERSION + "\n");
+    // The commit follows where the build came from a git checkout.
+    const std::string version = VERSION;
+    EXPECT_TRUE(version.starts_with(std::string("zorvpath ") + ZORV_VERSION) && version.ends_with("\n")) << version;
 }
 
 // Refused before the dialogue: nothing on stdout, no picture.

@@ -82,6 +82,10 @@ TEST_F(Programa, LasFotosNombradasLargo) {
 // ends with status 1; a later save that succeeds makes up for a failed one.
 TEST_F(Programa, UnaFotoPerdidaAcabaConUnoLargo) {
     const std::string noExiste = std::strerror(ENOENT);
+    // Said once before the first pass, as a later save may still succeed.
+    auto ahoraNo = [&](const std::string& n) {
+        return "zorvpath: " + n + ": cannot be written now (" + noExiste + "); each snapshot will say so until it can\n";
+    };
     struct Caso {
         const char* por_que;
         std::vector<std::string> opciones;
@@ -91,13 +95,13 @@ TEST_F(Programa, UnaFotoPerdidaAcabaConUnoLargo) {
     } casos[] = {
         {"a batch, one of two files in a missing folder",
          {"--passes", "1", "--snapshot", "no/b.ppm", "--snapshot", "a.ppm"}, {}, 1,
-         "zorvpath: could not save no/b.ppm: " + noExiste + "\n" +
+         ahoraNo("no/b.ppm") + "zorvpath: could not save no/b.ppm: " + noExiste + "\n" +
              "zorvpath: the last snapshot was not saved to no/b.ppm\n"},
         {"a batch whose scheduled snapshot failed too", {"--passes", "10", "--snapshot", "no/b.png"}, {}, 1,
-         "zorvpath: could not save no/b.png: " + noExiste + "\n" + "zorvpath: could not save no/b.png: " +
+         ahoraNo("no/b.png") + "zorvpath: could not save no/b.png: " + noExiste + "\n" + "zorvpath: could not save no/b.png: " +
              noExiste + "\n" + "zorvpath: the last snapshot was not saved to no/b.png\n"},
         {"two files lost", {"--passes", "1", "--snapshot", "no/b.ppm", "--snapshot", "no/c.exr"}, {}, 1,
-         "zorvpath: could not save no/b.ppm: " + noExiste + "\n" + "zorvpath: could not save no/c.exr: " +
+         ahoraNo("no/b.ppm") + ahoraNo("no/c.exr") + "zorvpath: could not save no/b.ppm: " + noExiste + "\n" + "zorvpath: could not save no/c.exr: " +
              noExiste + "\n" + "zorvpath: the last snapshot was not saved to no/b.ppm, no/c.exr\n"},
         {"a signal, the folder still missing", {"--snapshot", "no/b.ppm"}, [] {}, 1,
          "zorvpath: the last snapshot was not saved to no/b.ppm\n"},
@@ -300,7 +304,7 @@ TEST_F(Programa, PuntosDeControlMalosLargo) {
         {"another picture size", [&] {
              conCabecera([&](Imf::Header& h) { copiarAtributos(h); }, 400, 300);
              std::filesystem::rename(trabajo / "hecho.exr", trabajo / "x.exr");
-         }, {}, 1, "400 x 300"},
+         }, {}, 2, "it was rendered from a scene file (its picture is 400 x 300)"},
         {"not written by zorvpath", [&] {
              conCabecera([](Imf::Header&) {}, 800, 600);
              std::filesystem::rename(trabajo / "hecho.exr", trabajo / "x.exr");

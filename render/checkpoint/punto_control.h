@@ -32,6 +32,11 @@ inline std::size_t BytesMaximosPuntoControl(int32_t ancho, int32_t alto) {
     return std::max<std::size_t>(std::size_t{64} << 20, 2 * exactos + (std::size_t{1} << 20));
 }
 
+// The most passes a film's sums may hold: its divisor, the passes + 1, is
+// a 32-bit count. A render ends after it, and nothing that would go past
+// it is started.
+constexpr int32_t PASES_MAXIMOS = INT32_MAX - 1;
+
 // The render at the end of a whole pass.
 struct PuntoControl {
     int32_t pases = 0;         // whole passes in the sums
@@ -63,6 +68,16 @@ bool BytesExr(const PuntoControl& estado, const Pelicula& p, std::vector<unsigne
 // not OpenEXR's.
 constexpr const char* NO_ES_EXR = "not an OpenEXR checkpoint";
 constexpr const char* FILAS_ILEGIBLES = "it is damaged: its rows cannot be read";
+// How LeerExr's reason for another picture size starts ("the picture is W x H, not ...").
+constexpr const char* OTRO_TAMANO = "the picture is ";
+
+// That reason where no scene file was given: the built-in scenes are all of
+// one size, so a file of another was rendered from a scene file.
+inline std::string SinEscena(const std::string& otroTamano) {
+    const std::string resto = otroTamano.substr(std::char_traits<char>::length(OTRO_TAMANO));
+    return "it was rendered from a scene file (its picture is " + resto.substr(0, resto.find(',')) +
+           "): give that file again with --scene";
+}
 
 // Reads a checkpoint of the film's size and checks everything in it; false
 // with one line of reason when it cannot be trusted. The film's sums are

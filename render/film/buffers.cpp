@@ -44,8 +44,9 @@ void VolcarCon(Pelicula& p, int x0, int x1, int y0, int y1, Factor factor) {
             q.r = r;
             q.g = g;
             q.b = b;
-            pantalla[static_cast<std::size_t>(y) * ancho + x].store(r + 256u * g + 65536u * b,
-                                                                    std::memory_order_relaxed);
+            if (pantalla)
+                pantalla[static_cast<std::size_t>(y) * ancho + x].store(r + 256u * g + 65536u * b,
+                                                                        std::memory_order_relaxed);
         }
     }
 }

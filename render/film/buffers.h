@@ -10,8 +10,8 @@
 // and negative values give 0.
 Pixel CrearPixel(float r, float g, float b);
 
-// Divides every sum by TOTAL into the byte image and the packed cells: the
-// film must have been made with both (CanalesPelicula::pantalla).
+// Divides every sum by TOTAL into the byte image and the packed cells, where
+// the film has them (CanalesPelicula::pantalla).
 void Volcar(Pelicula& p);
 
 // Columns x0 .. x1 - 1 of rows y0 .. y1 - 1 alone, each sum times factor

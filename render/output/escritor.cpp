@@ -1,5 +1,6 @@
 #include "render/output/escritor.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -72,25 +73,44 @@ std::vector<Fallo> Escribir(const std::vector<Destino>& destinos, const Pelicula
         std::string error;
         bool bien = true;
         const Pelicula& de = d.limpia ? limpia.imagen : p;
+        // EXR files are made as they are written, from the copy itself: a
+        // whole file in memory would cost more than the film.
+        const bool exr = d.formato == Formato::Exr;
         try {
             if (d.limpia && !limpiaHecha) {
                 bien = false;
                 error = "out of memory";
-            } else if (d.limpia && d.formato == Formato::Exr) {
-                BytesExrColor(limpia.limpieza.salida.get(), p.ancho, p.alto, bytes);
-            } else {
-                switch (d.formato) {
-                    case Formato::Ppm: BytesPpm(de, bytes); break;
-                    case Formato::Png: bien = BytesPng(de, bytes, error); break;
-                    case Formato::Exr: bien = BytesExr(estado, p, bytes, error); break;
-                }
+            } else if (!exr) {
+                if (d.formato == Formato::Ppm)
+                    BytesPpm(de, bytes);
+                else
+                    bien = BytesPng(de, bytes, error);
             }
         } catch (const std::bad_alloc&) {
             bien = false;
             error = "out of memory";
         }
         if (bien) {
-            const int codigo = ReemplazarFichero(d.nombre, bytes.data(), bytes.size());
+            // Memory that runs short mid-file is that file's failure, its
+            // temporary file removed as for any other.
+            auto sinExcepcion = [](auto hacer) {
+                return [hacer](const PonerBytes& poner) {
+                    try {
+                        return hacer(poner);
+                    } catch (const std::bad_alloc&) {
+                        return ENOMEM;
+                    }
+                };
+            };
+            const int codigo =
+                !exr ? ReemplazarFichero(d.nombre, bytes.data(), bytes.size())
+                : d.limpia
+                    ? ReemplazarFichero(d.nombre, sinExcepcion([&](const PonerBytes& poner) {
+                          return EscribirExrColorPorFilas(limpia.limpieza.salida.get(), p.ancho, p.alto, poner);
+                      }))
+                    : ReemplazarFichero(d.nombre, sinExcepcion([&](const PonerBytes& poner) {
+                          return EscribirExrPorFilas(estado, p, poner);
+                      }));
             if (codigo != 0) error = TextoDeError(codigo);
             bien = codigo == 0;
         }
@@ -134,14 +154,26 @@ void Trabajar(Escritor* e) {
     }
 }
 
-// Both copies at p's size, as the writer's; false without the memory.
+// Both copies at p's size, as the writer's, or for a large film one alone
+// (ConDosCopias); false without the memory.
 bool CopiasDe(Escritor& e, const Pelicula& p) {
-    for (Trabajo& t : e.huecos) {
+    for (int i = 0; i < 2; ++i) {
+        Trabajo& t = e.huecos[i];
+        if (i == 1 && !ConDosCopias(p.ancho, p.alto)) {
+            t.copia = Pelicula{};
+            continue;
+        }
         if (t.copia.ancho == p.ancho && t.copia.alto == p.alto) continue;
         std::string error;
         if (!CrearPelicula(t.copia, p.ancho, p.alto, CANALES_COPIA, error)) return false;
     }
     return true;
+}
+
+bool TieneCopias(const Escritor& e, const Pelicula& p) {
+    return e.huecos[0].copia.ancho == p.ancho && e.huecos[0].copia.alto == p.alto &&
+           (!ConDosCopias(p.ancho, p.alto) ||
+            (e.huecos[1].copia.ancho == p.ancho && e.huecos[1].copia.alto == p.alto));
 }
 
 // nullptr when no writer thread could be had.
@@ -182,8 +214,7 @@ void EntregarFotos(const std::vector<Destino>& destinos, const Pelicula& p, cons
     // A film of another size than the copies waits until the writer is idle.
     if (activo != nullptr) {
         std::unique_lock<std::mutex> l(activo->candado);
-        if (activo->huecos[0].copia.ancho != p.ancho || activo->huecos[0].copia.alto != p.alto ||
-            activo->huecos[1].copia.ancho != p.ancho || activo->huecos[1].copia.alto != p.alto) {
+        if (!TieneCopias(*activo, p)) {
             activo->hecho.wait(l, [&] { return activo->pendiente < 0 && activo->enCurso < 0; });
             if (!CopiasDe(*activo, p)) activo = nullptr;
         }
@@ -195,7 +226,9 @@ void EntregarFotos(const std::vector<Destino>& destinos, const Pelicula& p, cons
     }
     Escritor& e = *activo;
     {
-        std::lock_guard<std::mutex> l(e.candado);
+        std::unique_lock<std::mutex> l(e.candado);
+        // With one copy, a snapshot waits for the write of the one before.
+        if (!ConDosCopias(p.ancho, p.alto)) e.hecho.wait(l, [&] { return e.enCurso < 0; });
         const int hueco = e.pendiente >= 0 ? e.pendiente : (e.enCurso == 0 ? 1 : 0);
         Trabajo& t = e.huecos[hueco];
         // A replaced snapshot's files are still written, with the newer picture.

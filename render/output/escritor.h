@@ -18,6 +18,14 @@ struct Destino {
     bool limpia = false;  // it gets the denoised picture (limpieza.h) of the same pass
 };
 
+// The writer keeps two copies of the film, so that a snapshot never waits
+// for the write of the one before, unless the film is larger than this:
+// then one, and a snapshot waits (a picture of 4096 x 4096 or less has two).
+constexpr std::size_t CELDAS_DOS_COPIAS = std::size_t{4096} * 4096;
+inline bool ConDosCopias(int32_t ancho, int32_t alto) {
+    return static_cast<std::size_t>(ancho) * static_cast<std::size_t>(alto) <= CELDAS_DOS_COPIAS;
+}
+
 // Starts the writer thread, with its copies of films of p's size, now
 // rather than at the first snapshot, so that it has its memory before the
 // render workers take theirs. False if it cannot: snapshots are then written

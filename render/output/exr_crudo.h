@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fichero.h"
 #include "render/checkpoint/punto_control.h"
 
 // As BytesExr and LeerExr, with the same verdicts in the same words.
@@ -18,3 +19,12 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& estado,
 // (row-major, y * ancho + x, row 0 at the bottom), uncompressed scanlines
 // from the top, as OpenEXR writes them. Both systems write it with this.
 void BytesExrColor(const Punto* media, int32_t ancho, int32_t alto, std::vector<unsigned char>& bytes);
+
+// The same two files made as they are written, a band of rows at a time,
+// without a copy of the whole: the bytes of BytesExrCrudo and BytesExrColor.
+// 0, or the first code poner returned. A band is about bytesBanda: the film
+// is column-major, so a band is read as one short run of each column.
+constexpr std::size_t BYTES_BANDA_EXR = std::size_t{16} << 20;
+int EscribirExrPorFilas(const PuntoControl& estado, const Pelicula& p, const PonerBytes& poner, int32_t version = 0,
+                        std::size_t bytesBanda = BYTES_BANDA_EXR);
+int EscribirExrColorPorFilas(const Punto* media, int32_t ancho, int32_t alto, const PonerBytes& poner);

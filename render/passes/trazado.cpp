@@ -131,13 +131,18 @@ void* fhRayTracing(void* corrida) {
             // Shared out, the pixels below the threshold stop; the share is
             // of those still taking samples, and none left ends the render too.
             if (repartido && PaseDeMarcas(pase)) activos = MarcarParados(pelicula, c.umbralRuido);
-            const double parte = repartido ? static_cast<double>(activos) / pelicula.Celdas() : r.activos;
-            std::snprintf(linea, sizeof linea, "\nRuido: %.5f Activos: %.1f %%", r.error, 100.0 * parte);
+            // Only shared-out passes stop pixels, so only they have a share to show.
+            if (repartido)
+                std::snprintf(linea, sizeof linea, "\nRuido: %.5f Activos: %.1f %%", r.error,
+                              100.0 * static_cast<double>(activos) / pelicula.Celdas());
+            else
+                std::snprintf(linea, sizeof linea, "\nRuido: %.5f", r.error);
             Escribir(linea);
             limpio = (pase >= PASES_MINIMOS_RUIDO && r.error < c.umbralRuido) || activos == 0;
         }
         // A batch run always leaves its final picture on disk.
-        const bool ultimo = (c.limitePases > 0 && pase >= c.limitePases) ||
+        // The sums' divisor has room for no pass beyond PASES_MAXIMOS.
+        const bool ultimo = (c.limitePases > 0 && pase >= c.limitePases) || TOTAL - 1 >= PASES_MAXIMOS ||
                             (c.limiteMs > 0 && msCorrida >= c.limiteMs) || limpio;
         const bool pedida = control.fotoPedida.exchange(false, std::memory_order_relaxed);
         if (ultimo || pedida) {
