@@ -7,12 +7,15 @@
 #include "scene/ajustes.h"
 #include "scene/escena.h"
 #include "shading/normales.h"
+#include "shading/punto_sombreado.h"
 #include "shading/rayos.h"
-#include "shading/tramo.h"
 
 namespace {
 
 constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
+
+// A parent's colour (ContinuarC).
+Punto Continuar(Punto suma, float inv, Punto propio) { return APunto(ContinuarC(Uno(suma), double(inv), Uno(propio))); }
 
 struct Tramo {
     int32_t indice;  // object hit
@@ -34,21 +37,19 @@ bool TrazarTramo(const Escena& e, Punto P, Punto N, int32_t objeto, Tramo& t) {
     // No normal to bounce on: ends like a miss (the search never returns one).
     if (!TieneNormal(o.tipo)) return false;
     const Normal n = NormalDe<UsoNormal::camino>(e, o, indice, H);
+    const LucesC<double> luces = PrepararLucesC<double>(e.luces, e.numLuces, e.constantes);
+    const PuntoC<double> Pd = Uno(P), Hd = Uno(H), nd = Uno(n.unidad), E = Uno(o.material.emision);
     // Made before the light test, whose answer it does not need, so its roots
     // and divisions run while that search does.
-    const float F = FactorDesde(e, P, H, n);
+    const double F = FactorDesdeC(luces.posicion, Pd, Hd, nd, double(n.modulo), luces.atenuacion);
+    // Lit when the first object from the light towards H is the one hit;
+    // only indices count. Each further light tests its own exact position,
+    // with no draw.
     Punto H2;
-    // Lit when the first object from the light towards H is the one hit; only indices count.
-    const Punto C = o.material.color2;
-    t.propio = NEGRO;
-    if (TrazarRayo(e, H2, e.luces[0].posicion, H, -1) == indice) t.propio = Punto{C.x * F, C.y * F, C.z * F};
-    // Each further light tests its own exact position, with no draw.
-    for (int32_t l = 1; l < e.numLuces; ++l) {
-        if (TrazarRayo(e, H2, e.luces[l].posicion, H, -1) != indice) continue;
-        const float Fl = FactorDesde(e, P, H, n, l);
-        t.propio = SumaVectores(t.propio, Punto{C.x * Fl, C.y * Fl, C.z * Fl});
-    }
-    if (e.emite) t.propio = SumaVectores(t.propio, ResplandorDesde(e, P, H, n, o.material.emision));
+    const auto vista = [&](int32_t l) { return TrazarRayo(e, H2, e.luces[l].posicion, H, -1) == indice; };
+    const bool vista0 = vista(0);
+    t.propio = APunto(PropioDelTramoC(luces, Pd, Hd, nd, double(n.modulo), Uno(o.material.color2), F, vista0, vista,
+                                      e.emite ? &E : nullptr));
     t.indice = indice;
     t.impacto = H;
     t.normal = n.unidad;

@@ -1,5 +1,5 @@
 // The shading formulas, written once for any lane type V (lanes/carril.h):
-// a double is the one-ray form (shading/luz.h, caminos.h, tramo.h and the
+// a double is the one-ray form (shading/luz.h, caminos.h and the
 // rest wrap it for a Punto), a SIMD vector the --threads packets' and the
 // windows' lanes. Each lane makes the one-ray arithmetic, so every width
 // gives the same bits.

@@ -8,6 +8,7 @@
 #include "shading/direcciones.h"
 #include "shading/luz.h"
 #include "shading/normales.h"
+#include "shading/punto_sombreado.h"
 #include "shading/rayos.h"
 #include "shading/sombrear_pasos.h"
 
@@ -39,33 +40,18 @@ Punto Sombrear(const Escena& e, int32_t objeto, int32_t nivel, Punto impacto, fl
     const Normal n = NormalDe<UsoNormal::sombra>(e, o, objeto, impacto);
     const Punto N = n.unidad;
     const Punto I = VECES != 0 ? recupath(e, impacto, N, objeto, RECU) : NEGRO;
-    SumasDeLuz suma{};
-    for (int32_t l = 0; l < e.numLuces; ++l) {
-        const Rumbo luz = RumboDe(e.luces[l].posicion, impacto);  // the light's distance and direction
-        const float f = FactorDeLuz(e, l, s[l], luz.distancia);
-        const float difuso = NivelDifuso(luz.u, N, n.modulo);
-        const float coseno = CosenoDeBrillo(luz.u, N, n.modulo);
-        if (l == 0)
-            suma = SumasDeNiveles(difuso, coseno, m.brillo, f);
-        else
-            SumarNiveles(suma, difuso, coseno, m.brillo, f);
-    }
-    Punto C = IluminacionDeSumas(m.color1, suma, e.constantes.ambiente, I);
-    if (e.emite) C = SumaVectores(C, m.emision);  // seen by any ray that meets it
+    const LucesC<double> luces = PrepararLucesC<double>(e.luces, e.numLuces, e.constantes);
+    const PuntoC<double> P = Uno(impacto), Nd = Uno(N), E = Uno(m.emision);
+    const PuntoC<double> C = ColorLocalC(luces, P, Nd, double(n.modulo), Uno(m.color1), double(m.brillo),
+                                         CosenoSinBrillo(m.brillo), [&](int32_t l) { return double(s[l]); }, Uno(I),
+                                         e.emite ? &E : nullptr);
 
     // The reflected branch draws before the refracted one.
+    Punto R{}, T{};
     if (m.reflexion > 0.0f)
-        C = Mezclar(C,
-                    Secundario(e, objeto, nivel, impacto, ReflexionConModulo(impacto, N, n.modulo, origen),
-                               peso * m.reflexion),
-                    m.reflexion);
+        R = Secundario(e, objeto, nivel, impacto, ReflexionConModulo(impacto, N, n.modulo, origen), peso * m.reflexion);
     if (m.refraccion > 0.0f)
-        C = Mezclar(C,
-                    Secundario(e, objeto, nivel, impacto, Refraccion(impacto, N, e.foco, m.indiceRefraccion),
-                               peso * m.refraccion),
-                    m.refraccion);
-
-    // Last net: one non-finite sample would spoil its pixel's channel for the
-    // rest of the run (a negative exponent on an unlit highlight is infinite).
-    return Punto{Finito(C.x), Finito(C.y), Finito(C.z)};
+        T = Secundario(e, objeto, nivel, impacto, Refraccion(impacto, N, e.foco, m.indiceRefraccion),
+                       peso * m.refraccion);
+    return APunto(MezclarHijosC(C, double(m.reflexion), Uno(R), double(m.refraccion), Uno(T)));
 }

@@ -26,7 +26,8 @@
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/formulas.h"
-#include "shading/tramo.h"
+#include "shading/normales.h"
+#include "shading/punto_sombreado.h"
 
 inline namespace ZORV_ISA {
 
@@ -467,20 +468,6 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         OtrasSombras<V>(t, p, a, b);
 }
 
-// What the further lights add to the own terms propio of path segments from
-// P that met H (normal n of length mn, colour K, object indice): each its
-// term where it lights H, tested from its exact position.
-template <class V>
-[[gnu::noinline]] void SumarOtrasLuces(const PaseOleada& p, const PuntoC<V> P, const PuntoC<V> H, const PuntoC<V> n,
-                                       const V mn, const PuntoC<V> K, const V indice, PuntoC<V>& propio) {
-    for (int32_t q = 1; q < p.numLuces; ++q) {
-        const PuntoC<V> otra = Difundir<V>(p.luces[q].posicion);
-        const V Fq = FactorDesdeC(otra, P, H, n, mn, PrepararAtenuacionC<V>(p.escena->constantes, p.luces[q].intensidad));
-        const auto litQ = Buscar(p, otra, H, V(-1.0)).indice == indice;
-        Elegir(litQ, propio, SumaC(propio, PorFactorC(K, Fq)));
-    }
-}
-
 // The indirect colour of points a .. b - 1, each with the draws left in its
 // generator after its shadows. With one path per point (VECES 1) the paths
 // are followed one per lane, a segment per round: a lane whose path ends
@@ -515,8 +502,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         return true;
     }
     const int32_t tramos = std::max(std::min(p.recu, PROFUNDIDAD_MAXIMA), 1);
-    const PuntoC<V> luz = Difundir<V>(p.luz);
-    const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.escena->constantes, p.luces[0].intensidad);
+    const LucesC<V> luces = PrepararLucesC<V>(p.luces, p.numLuces, p.escena->constantes);
     // Two packets of lanes, whose searches go side by side (BuscarPaquetes),
     // where the points fill more than one; L lanes at most.
     constexpr int L = 2 * W<V>;
@@ -577,7 +563,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         // The vector work of the segment, made for one packet and for two.
         int32_t indice[L];
         alignas(64) float hx[L], hy[L], hz[L], ex[L], ey[L], ez[L];
-        alignas(64) float unx[L], uny[L], unz[L], umn[L];
+        alignas(64) float unx[L], uny[L], unz[L];
         const auto segmento = [&]<int PQ>() {
             PuntoC<V> P[PQ];
             RayosEnCarriles<V> rayos[PQ];
@@ -604,7 +590,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 // A sphere's normal from the float difference H - centre.
                 ent[q] = Entradas<V>(p, cualquiera + o);
                 Normales<UsoNormal::camino, V>(p, ent[q], cualquiera + o, H, n[q], mn[q]);
-                F[q] = FactorDesdeC(luz, P[q], H, n[q], mn[q], atenuacion);
+                F[q] = FactorDesdeC(luces.posicion, P[q], H, n[q], mn[q], luces.atenuacion);
                 const PuntoC<V> d = Difundir<V>(p.desdeLuz.origen);
                 haciaLuz[q] = RayosEnCarriles<V>{d.x, d.y, d.z, H.x, H.y, H.z, V(-1.0)};
             }
@@ -616,14 +602,17 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 const PuntoC<V> H{c[q].hx, c[q].hy, c[q].hz};
                 const auto lit = desdeLuz[q].indice == c[q].indice;
                 const PuntoC<V> K = RecogerPunto<V>(ent[q], [](const ObjetoSombreado& s) { return s.color2; });
-                PuntoC<V> propio{V(0.0), V(0.0), V(0.0)};
-                Elegir(lit, propio, PorFactorC(K, F[q]));
-                if (p.numLuces > 1) [[unlikely]]
-                    SumarOtrasLuces<V>(p, P[q], H, n[q], mn[q], K, c[q].indice, propio);
+                PuntoC<V> E;
+                if constexpr (emite) E = RecogerPunto<V>(ent[q], [](const ObjetoSombreado& s) { return s.emision; });
+                // By value: what a function apart takes by reference would have to stay in memory.
+                const auto vista = [&p, H, indice = c[q].indice](int32_t l) {
+                    return Buscar(p, Difundir<V>(p.luces[l].posicion), H, V(-1.0)).indice == indice;
+                };
+                const PuntoC<V> propio =
+                    PropioDelTramoC(luces, P[q], H, n[q], mn[q], K, F[q], lit, vista, emite ? &E : nullptr);
                 Guardar(H, hx + o, hy + o, hz + o, W<V>);
                 Guardar(propio, ex + o, ey + o, ez + o, W<V>);
                 Guardar(n[q], unx + o, uny + o, unz + o, W<V>);
-                if constexpr (emite) Guardar(mn[q], umn + o, W<V>);
             }
         };
         if (paquetes == 2)
@@ -638,13 +627,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 terminar(l, true);
                 continue;
             }
-            Punto propioL{ex[l], ey[l], ez[l]};
-            // The glow, lane by lane with the one-ray code: scenes that glow are rare.
-            if constexpr (emite)
-                propioL = SumaVectores(propioL, ResplandorDesde(*p.escena, Punto{px[l], py[l], pz[l]}, Punto{hx[l], hy[l], hz[l]},
-                                                                Normal{Punto{unx[l], uny[l], unz[l]}, umn[l]},
-                                                                SombreadoDe(p, indice[l]).emision));
-            t.propios[l][cuenta[l]++] = propioL;
+            t.propios[l][cuenta[l]++] = Punto{ex[l], ey[l], ez[l]};
             if (quedan[l] <= 1) {
                 terminar(l, false);
                 continue;
@@ -658,21 +641,6 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             for (int l = 0; l < usados; ++l) activo[l] = activo[l] && N.muestra[nodo[l]] < t.corte;
         // The default mode sees a stop after each pixel it adds.
         if (p.muestreo != Muestreo::cinta && p.detener && p.detener->load(std::memory_order_relaxed)) return false;
-    }
-}
-
-// The further lights' terms of the local colours of the points from i (at P,
-// normal n of length mn, highlight exponent e and its cut-off), added in
-// their order to the first light's.
-template <class V>
-[[gnu::noinline]] void SumarOtrosNiveles(const PaseOleada& p, const Nodos& N, int32_t i, const PuntoC<V> P,
-                                         const PuntoC<V> n, const V mn, const V e, const V umbral,
-                                         SumasDeLuzC<V>& suma) {
-    for (int32_t q = 1; q < p.numLuces; ++q) {
-        const RumboC<V> r = RumboDeC(Difundir<V>(p.luces[q].posicion), P);
-        const V fq = FactorDeLuzC(Cargar<V>(N.sombraOtras[q - 1] + i), r.distancia,
-                                  PrepararAtenuacionC<V>(p.escena->constantes, p.luces[q].intensidad));
-        SumarNivelesC(suma, NivelDifusoC(r.u, n, mn), CosenoDeBrilloC(r.u, n, mn), e, umbral, fq);
     }
 }
 
@@ -690,7 +658,7 @@ void Hijos(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel) 
     Nodos& N = t.nodos;
     Rayos& R = t.rayos;
     R.n = 0;
-    if (nivel + 1 >= MAX_NIVELES) return;
+    if (nivel + 1 >= NIVEL_MAXIMO) return;
     for (int32_t i = a; i < b; i += W<V>) {
         const int m = std::min(W<V>, b - i);
         const int32_t* obj = N.objeto + i;
@@ -699,9 +667,9 @@ void Hijos(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel) 
         const V k = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.reflexion; });
         const V tr = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.refraccion; });
         const V pesoK = AFloat(peso * k), pesoT = AFloat(peso * tr);
-        // A weight that is not a number is not below the least one.
-        const auto reflejar = k > 0.0 && !(pesoK < 0.01);
-        const auto refractar = tr > 0.0 && !(pesoT < 0.01);
+        // A child that would shade nothing is not traced: black either way.
+        const auto reflejar = k > 0.0 && SombreaAlgoC(nivel + 1, pesoK);
+        const auto refractar = tr > 0.0 && SombreaAlgoC(nivel + 1, pesoT);
         if (simd::none_of(reflejar) && simd::none_of(refractar)) continue;
         alignas(64) float tx[W<V>], ty[W<V>], tz[W<V>], wk[W<V>], wt[W<V>];
         Guardar(ReflexionC(Cargar<V>(N.px + i, N.py + i, N.pz + i), Cargar<V>(N.nx + i, N.ny + i, N.nz + i),
@@ -728,31 +696,20 @@ void Hijos(Taller& t, const PaseOleada& p, int32_t a, int32_t b, int32_t nivel) 
 template <class V, bool emite>
 void Locales(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
     Nodos& N = t.nodos;
-    const PuntoC<V> luz = Difundir<V>(p.luz);
-    const AtenuacionC<V> atenuacion = PrepararAtenuacionC<V>(p.escena->constantes, p.luces[0].intensidad);
+    const LucesC<V> luces = PrepararLucesC<V>(p.luces, p.numLuces, p.escena->constantes);
     for (int32_t i = a; i < b; i += W<V>) {
         const int m = std::min(W<V>, b - i);
-        const int32_t* obj = N.objeto + i;
-        const PuntoC<V> P = Cargar<V>(N.px + i, N.py + i, N.pz + i);
-        const PuntoC<V> n = Cargar<V>(N.nx + i, N.ny + i, N.nz + i);
-        const V mn = Cargar<V>(N.mn + i);
-        const RumboC<V> rumbo = RumboDeC(luz, P);
-        const V f = FactorDeLuzC(Cargar<V>(N.sombra + i), rumbo.distancia, atenuacion);
-        const EntradasC<V> ent = Entradas<V>(p, obj);
-        const V e = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.brillo; });
-        const V umbral = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.sinBrillo; });
-        SumasDeLuzC<V> suma =
-            SumasDeNivelesC(NivelDifusoC(rumbo.u, n, mn), CosenoDeBrilloC(rumbo.u, n, mn), e, umbral, f);
-        if (p.numLuces > 1) [[unlikely]]
-            SumarOtrosNiveles<V>(p, N, i, P, n, mn, e, umbral, suma);
-        const PuntoC<V> C = IluminacionDeSumasC(RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color1; }),
-                                                suma, p.ambiente, Cargar<V>(N.ix + i, N.iy + i, N.iz + i));
-        if constexpr (emite) {
-            const PuntoC<V> E = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.emision; });
-            Guardar(SumaC(C, E), N.cx + i, N.cy + i, N.cz + i, m);
-        } else {
-            Guardar(C, N.cx + i, N.cy + i, N.cz + i, m);
-        }
+        const EntradasC<V> ent = Entradas<V>(p, N.objeto + i);
+        const auto sombra = [&N, i](int32_t l) { return Cargar<V>((l == 0 ? N.sombra : N.sombraOtras[l - 1]) + i); };
+        PuntoC<V> E;
+        if constexpr (emite) E = RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.emision; });
+        const PuntoC<V> C = ColorLocalC(
+            luces, Cargar<V>(N.px + i, N.py + i, N.pz + i), Cargar<V>(N.nx + i, N.ny + i, N.nz + i), Cargar<V>(N.mn + i),
+            RecogerPunto<V>(ent, [](const ObjetoSombreado& o) { return o.color1; }),
+            Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.brillo; }),
+            Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.sinBrillo; }), sombra,
+            Cargar<V>(N.ix + i, N.iy + i, N.iz + i), emite ? &E : nullptr);
+        Guardar(C, N.cx + i, N.cy + i, N.cz + i, m);
     }
 }
 
@@ -806,13 +763,12 @@ void Combinar(Taller& t, const PaseOleada& p, Punto* colores) {
         for (int32_t i = a; i < b; i += W<V>) {
             const int m = std::min(W<V>, b - i);
             const int32_t* obj = N.objeto + i;
-            PuntoC<V> C = Cargar<V>(N.cx + i, N.cy + i, N.cz + i);
             const EntradasC<V> ent = Entradas<V>(p, obj);
-            const V k = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.reflexion; });
-            const V tr = Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.refraccion; });
-            Elegir(k > 0.0, C, MezclarC(C, Cargar<V>(N.rx[0] + i, N.ry[0] + i, N.rz[0] + i), k));
-            Elegir(tr > 0.0, C, MezclarC(C, Cargar<V>(N.rx[1] + i, N.ry[1] + i, N.rz[1] + i), tr));
-            C = PuntoC<V>{FinitoC(C.x), FinitoC(C.y), FinitoC(C.z)};
+            const PuntoC<V> C = MezclarHijosC(Cargar<V>(N.cx + i, N.cy + i, N.cz + i),
+                                              Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.reflexion; }),
+                                              Cargar<V>(N.rx[0] + i, N.ry[0] + i, N.rz[0] + i),
+                                              Recoger<V>(ent, [](const ObjetoSombreado& o) { return o.refraccion; }),
+                                              Cargar<V>(N.rx[1] + i, N.ry[1] + i, N.rz[1] + i));
             alignas(64) float x[W<V>], y[W<V>], z[W<V>];
             Guardar(C, x, y, z, W<V>);
             for (int l = 0; l < m; ++l) {

@@ -13,6 +13,7 @@
 #include "scene/mallas.h"
 #include "scene/punto.h"
 #include "shading/caminos.h"
+#include "shading/punto_sombreado.h"
 
 // Samples traced together: a quarter of a row, or four rows of a tile (teselas.h).
 constexpr int32_t LOTE = 200;
@@ -20,7 +21,7 @@ constexpr int32_t LOTE = 200;
 constexpr int32_t MAX_CARRILES = 8;
 // A sample shades at most 1 + 2 + 4 + 8 points (levels 0 to 3, each point
 // with a reflected and a refracted ray); only levels 0 to 2 send rays on.
-constexpr int32_t MAX_NIVELES = 4;
+constexpr int32_t MAX_NIVELES = NIVEL_MAXIMO;
 constexpr int32_t CAP_NODOS = LOTE * 15 + MAX_CARRILES;
 constexpr int32_t CAP_RAYOS = LOTE * 8 + MAX_CARRILES;
 
