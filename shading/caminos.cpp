@@ -17,7 +17,7 @@ constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
 // A parent's colour (ContinuarC).
 Punto Continuar(Punto suma, float inv, Punto propio) { return APunto(ContinuarC(Uno(suma), double(inv), Uno(propio))); }
 
-struct Tramo {
+struct Segmento {
     int32_t indice;  // object hit
     Punto impacto;
     Punto normal;  // unit normal there
@@ -26,7 +26,7 @@ struct Tramo {
 
 // One segment: its three draws first, then the ray, the light test and its
 // own term. False when the ray meets nothing: the path ends there, black.
-bool TrazarTramo(const Escena& e, Punto P, Punto N, int32_t objeto, Tramo& t) {
+bool TrazarSegmento(const Escena& e, Punto P, Punto N, int32_t objeto, Segmento& t) {
     const double u = AleatorioUnidad();
     const double v = AleatorioUnidad();
     const double w = AleatorioUnidad();
@@ -48,7 +48,7 @@ bool TrazarTramo(const Escena& e, Punto P, Punto N, int32_t objeto, Tramo& t) {
     Punto H2;
     const auto vista = [&](int32_t l) { return TrazarRayo(e, H2, e.luces[l].posicion, H, -1) == indice; };
     const bool vista0 = vista(0);
-    t.propio = APunto(PropioDelTramoC(luces, Pd, Hd, nd, double(n.modulo), Uno(o.material.color2), F, vista0, vista,
+    t.propio = APunto(PropioDelSegmentoC(luces, Pd, Hd, nd, double(n.modulo), Uno(o.material.color2), F, vista0, vista,
                                       e.emite ? &E : nullptr));
     t.indice = indice;
     t.impacto = H;
@@ -64,8 +64,8 @@ Punto CaminoLineal(const Escena& e, Punto P, Punto N, int32_t objeto, int32_t pr
     int32_t n = 0;
     bool escapa = false;
     for (int32_t d = profundidad;; --d) {
-        Tramo t;
-        if (!TrazarTramo(e, P, N, objeto, t)) {
+        Segmento t;
+        if (!TrazarSegmento(e, P, N, objeto, t)) {
             escapa = true;
             break;
         }
@@ -82,8 +82,8 @@ Punto CaminoLineal(const Escena& e, Punto P, Punto N, int32_t objeto, int32_t pr
 // VECES 0 or negative a segment has no sub-paths and returns its own term
 // (the average of none is taken as 0, not 0 × 1/0).
 Punto CaminoRamificado(const Escena& e, Punto P, Punto N, int32_t objeto, int32_t profundidad) {
-    Tramo t;
-    if (!TrazarTramo(e, P, N, objeto, t)) return NEGRO;
+    Segmento t;
+    if (!TrazarSegmento(e, P, N, objeto, t)) return NEGRO;
     if (profundidad <= 1 || VECES <= 0) return t.propio;
     const float inv = static_cast<float>(1.0 / VECES);
     Punto suma = NEGRO;

@@ -121,7 +121,7 @@ template <class V, class Vista>
 // need) where that light sees H (vista0), each further light's where it
 // does (vista(l)), and the glow E where it is given.
 template <class V, class Vista>
-[[gnu::always_inline]] inline PuntoC<V> PropioDelTramoC(const LucesC<V>& L, const PuntoC<V>& P, const PuntoC<V>& H,
+[[gnu::always_inline]] inline PuntoC<V> PropioDelSegmentoC(const LucesC<V>& L, const PuntoC<V>& P, const PuntoC<V>& H,
                                                         const PuntoC<V>& n, const V& mn, const PuntoC<V>& K,
                                                         const V& F, const typename Carril<V>::Mascara& vista0,
                                                         Vista vista, const PuntoC<V>* E) {

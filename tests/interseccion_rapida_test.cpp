@@ -249,7 +249,7 @@ std::vector<Rayo> RayosDeEscena(const Escena& e, float hondo, uint32_t semilla) 
     for (int k = 0; k < 20000; ++k) {
         Punto P = g.EnCaja(900, hondo - 100);
         int32_t objeto = -1;
-        for (int tramo = 0; tramo < 6; ++tramo) {
+        for (int vuelta = 0; vuelta < 6; ++vuelta) {
             const Punto objetivo = SumaVectores(P, g.Direccion());
             rayos.push_back({P, objetivo, objeto});
             Punto H;

@@ -144,32 +144,32 @@ struct Oleada : EscenaPrueba {
         const auto pase_ = std::make_unique<PaseOleada>();  // too large for a stack
         PaseOleada& p = *pase_;
         PrepararPaseOleada(p, escena, semilla, pase, ANCHO);
-        struct Tramo {
+        struct Trozo {
             int x0, ancho, n;  // sample k is pixel (x0 + k % ancho, y + k / ancho)
         };
-        std::vector<Tramo> tramos{{ANCHO - 37, 37, 37}, {300, 50, LOTE}, {ANCHO - 50, 50, 173}, {7, 3, 10}};
-        for (int x0 = 0; x0 < ANCHO; x0 += LOTE) tramos.push_back({x0, LOTE, LOTE});
+        std::vector<Trozo> trozos{{ANCHO - 37, 37, 37}, {300, 50, LOTE}, {ANCHO - 50, 50, 173}, {7, 3, 10}};
+        for (int x0 = 0; x0 < ANCHO; x0 += LOTE) trozos.push_back({x0, LOTE, LOTE});
         for (int y : filas) {
-            for (Tramo tramo : tramos) {
-                if (y + (tramo.n - 1) / tramo.ancho >= ALTO) continue;
-                std::vector<Punto> esperado(tramo.n);
-                std::vector<char> hayEsperado(tramo.n);
-                for (int k = 0; k < tramo.n; ++k)
-                    hayEsperado[k] = Muestra(p.clave, tramo.x0 + k % tramo.ancho, y + k / tramo.ancho, esperado[k]);
+            for (Trozo trozo : trozos) {
+                if (y + (trozo.n - 1) / trozo.ancho >= ALTO) continue;
+                std::vector<Punto> esperado(trozo.n);
+                std::vector<char> hayEsperado(trozo.n);
+                for (int k = 0; k < trozo.n; ++k)
+                    hayEsperado[k] = Muestra(p.clave, trozo.x0 + k % trozo.ancho, y + k / trozo.ancho, esperado[k]);
                 for (const Trazado& t : Trazados()) {
-                    std::vector<Punto> colores(tramo.n, Punto{-1.0f, -1.0f, -1.0f});
+                    std::vector<Punto> colores(trozo.n, Punto{-1.0f, -1.0f, -1.0f});
                     bool hay[LOTE] = {};
                     ASSERT_TRUE(
-                        t.trazar(t.carriles, *taller, p, y, tramo.x0, tramo.ancho, tramo.n, colores.data(), hay));
+                        t.trazar(t.carriles, *taller, p, y, trozo.x0, trozo.ancho, trozo.n, colores.data(), hay));
                     int fallos = 0;
                     std::string primero;
-                    for (int k = 0; k < tramo.n; ++k) {
+                    for (int k = 0; k < trozo.n; ++k) {
                         const bool igual =
                             hay[k] == bool(hayEsperado[k]) && (!hay[k] || MismosBits(colores[k], esperado[k]));
                         if (igual) continue;
                         if (fallos++ == 0)
-                            primero = "pixel (" + std::to_string(tramo.x0 + k % tramo.ancho) + ", " +
-                                      std::to_string(y + k / tramo.ancho) + "): " +
+                            primero = "pixel (" + std::to_string(trozo.x0 + k % trozo.ancho) + ", " +
+                                      std::to_string(y + k / trozo.ancho) + "): " +
                                       (hayEsperado[k] ? Texto(esperado[k]) : "nothing") + " expected, " +
                                       (hay[k] ? Texto(colores[k]) : "nothing");
                     }

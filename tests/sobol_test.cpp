@@ -23,9 +23,9 @@ constexpr Grupo kGrupos[] = {
     {"jitter", NODO_PRIMARIO, GRUPO_JITTER, 0, 2},
     {"shadow 0 of the primary point", NODO_PRIMARIO, GRUPO_SOMBRA, 0, 3},
     {"shadow 1 of a refracted point", 7, GRUPO_SOMBRA, 1, 3},
-    {"segment 0 of a reflected point", 2, GRUPO_TRAMO, 0, 3},
-    {"segment 1 of a reflected point", 2, GRUPO_TRAMO, 1, 3},
-    {"segment 9999", 5, GRUPO_TRAMO, 9999, 3},
+    {"segment 0 of a reflected point", 2, GRUPO_SEGMENTO, 0, 3},
+    {"segment 1 of a reflected point", 2, GRUPO_SEGMENTO, 1, 3},
+    {"segment 9999", 5, GRUPO_SEGMENTO, 9999, 3},
 };
 
 // The draws of group g of pixel clave in passes 0 .. n - 1.
@@ -116,13 +116,13 @@ TEST(Sobol, LosSorteosAdelantadosSonLosDeCadaPunto) {
     }
     const struct {
         int32_t a, b;
-    } tramos[] = {{0, 1}, {3, 17}, {5, 200}, {0, CAP_NODOS - MAX_CARRILES}};
+    } rangos[] = {{0, 1}, {3, 17}, {5, 200}, {0, CAP_NODOS - MAX_CARRILES}};
     const struct {
         uint32_t grupo;
         int dims;
-    } grupos[] = {{GRUPO_JITTER, 2}, {GRUPO_SOMBRA, 3}, {GRUPO_TRAMO, 3}};
+    } grupos[] = {{GRUPO_JITTER, 2}, {GRUPO_SOMBRA, 3}, {GRUPO_SEGMENTO, 3}};
     for (uint32_t punto : {0u, 12345u, 70000u})
-        for (const auto& r : tramos)
+        for (const auto& r : rangos)
             for (const auto& g : grupos) {
                 const auto pase_ = std::make_unique<PaseOleada>();  // too large for a stack
                 PaseOleada& p = *pase_;

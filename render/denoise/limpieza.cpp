@@ -171,7 +171,7 @@ void PorTomas(int32_t ancho, int32_t alto, int32_t y, int32_t x0, int32_t x1, in
     }
 }
 
-constexpr int32_t TRAMO = 256;  // pixels of a run
+constexpr int32_t TIRA = 256;  // pixels of a run
 
 // One a-trous step, reading plane lado and writing the other. Tap by tap
 // over runs of a row, so the compiler keeps the pixels of a run in lanes.
@@ -194,15 +194,15 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
     const float* const nz = l.normal[2];
     const float sigmaBrillo = SIGMA_BRILLO[t.nivel];
     for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x0 = 0; x0 < ancho; x0 += TRAMO) {
-            const int32_t x1 = std::min(ancho, x0 + TRAMO);
+        for (int32_t x0 = 0; x0 < ancho; x0 += TIRA) {
+            const int32_t x1 = std::min(ancho, x0 + TIRA);
             const std::size_t fila = static_cast<std::size_t>(y) * ancho;
-            float bp[TRAMO], sr[TRAMO] = {}, sg[TRAMO] = {}, sb[TRAMO] = {}, sv[TRAMO] = {}, sw[TRAMO] = {};
+            float bp[TIRA], sr[TIRA] = {}, sg[TIRA] = {}, sb[TIRA] = {}, sv[TIRA] = {}, sw[TIRA] = {};
             // The variance that scales the brightness weights (averaged before
             // the steps; smoothing it again over each step's 3 x 3 neighbours
             // measured worse), as the factor the brightness differences are
             // multiplied by.
-            float escala[TRAMO];
+            float escala[TIRA];
             for (int32_t k = 0; k < x1 - x0; ++k) escala[k] = 1.0f / (sigmaBrillo * Raiz(var[fila + x0 + k]) + 1e-4f);
             for (int32_t x = x0; x < x1; ++x) bp[x - x0] = Brillo(cr[fila + x], cg[fila + x], cb[fila + x]);
             PorTomas(ancho, alto, y, x0, x1, paso, [&](float h, int32_t xa, int32_t xb, std::size_t desplazo) {

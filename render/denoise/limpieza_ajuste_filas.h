@@ -30,7 +30,7 @@ constexpr float RIDGE = 0.00001f;
 // σ)^2) with σ the film's standard deviation (0.7 σ and 1.4 σ measured
 // worse), the normal's and the albedo's as the steps'.
 
-constexpr int32_t TRAMO = 256;  // pixels of a run
+constexpr int32_t TIRA = 256;  // pixels of a run
 
 inline void FilasDelAjuste(void* datos, int32_t y0, int32_t y1) {
     Limpieza& l = *static_cast<Limpieza*>(datos);
@@ -47,14 +47,14 @@ inline void FilasDelAjuste(void* datos, int32_t y0, int32_t y1) {
     const float* const guia = l.guia;
     constexpr float INV_RADIO = 1.0f / RADIO;
     for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x0 = 0; x0 < ancho; x0 += TRAMO) {
-            const int32_t x1 = std::min(ancho, x0 + TRAMO), n = x1 - x0;
+        for (int32_t x0 = 0; x0 < ancho; x0 += TIRA) {
+            const int32_t x1 = std::min(ancho, x0 + TIRA), n = x1 - x0;
             const std::size_t fila = static_cast<std::size_t>(y) * ancho;
             // The weights' sums by 1, u, v, uu, uv, vv (u, v the tap's offset
             // over RADIO), and the colour differences' by 1, u, v.
-            float s0[TRAMO] = {}, su[TRAMO] = {}, sv[TRAMO] = {}, suu[TRAMO] = {}, suv[TRAMO] = {}, svv[TRAMO] = {};
-            float r0[3][TRAMO] = {}, ru[3][TRAMO] = {}, rv[3][TRAMO] = {};
-            float escala[TRAMO];
+            float s0[TIRA] = {}, su[TIRA] = {}, sv[TIRA] = {}, suu[TIRA] = {}, suv[TIRA] = {}, svv[TIRA] = {};
+            float r0[3][TIRA] = {}, ru[3][TIRA] = {}, rv[3][TIRA] = {};
+            float escala[TIRA];
             for (int32_t k = 0; k < n; ++k) escala[k] = 1.0f / (Raiz(l.varianzaMedia[fila + x0 + k]) + 1e-4f);
             for (int32_t dy = -RADIO; dy <= RADIO; ++dy) {
                 const int32_t qy = y + dy;

@@ -68,7 +68,7 @@ void LimpiarTaller(Taller& t) {
     std::memset(&t.nodos, 0, sizeof t.nodos);
     std::memset(&t.rayos, 0, sizeof t.rayos);
     std::memset(t.adelantados, 0, sizeof t.adelantados);
-    std::memset(t.primerTramo, 0, sizeof t.primerTramo);
+    std::memset(t.primerSegmento, 0, sizeof t.primerSegmento);
 }
 
 namespace {

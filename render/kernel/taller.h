@@ -131,7 +131,7 @@ struct Taller {
     // point's first shadow sample; and its first path segment. Then the
     // steps of their making, per lane.
     alignas(64) double adelantados[3][CAP_NODOS];
-    alignas(64) double primerTramo[3][CAP_NODOS];
+    alignas(64) double primerSegmento[3][CAP_NODOS];
     alignas(64) uint32_t sobolClave[CAP_NODOS], sobolNodo[CAP_NODOS];
     alignas(64) uint32_t sobolGrupo[CAP_NODOS], sobolIndice[CAP_NODOS], sobolDim12[CAP_NODOS];
     // The own terms of the paths in flight, one chain per lane of two

@@ -19,9 +19,9 @@ namespace {
 
 constexpr int32_t VENTANA = 16;  // pixels whose trees are made together
 constexpr int32_t MAX_NSOM = 3;
-constexpr int32_t MAX_TRAMOS = 64;
+constexpr int32_t MAX_SEGMENTOS = 64;
 constexpr int32_t PUNTOS_PIXEL = 15;  // levels 0 to 3, each point with up to two secondary rays
-constexpr int32_t MAX_SORTEOS = 2 + PUNTOS_PIXEL * 3 * (MAX_NSOM + MAX_TRAMOS);  // of one pixel
+constexpr int32_t MAX_SORTEOS = 2 + PUNTOS_PIXEL * 3 * (MAX_NSOM + MAX_SEGMENTOS);  // of one pixel
 // Guesses and real counts are each at most a pixel's most.
 static_assert(VENTANA * MAX_SORTEOS <= Cinta::CAPACIDAD, "a window's draws fit on the tape");
 static_assert(VENTANA <= LOTE, "a window fits in a batch");
@@ -36,8 +36,8 @@ Ajuste AjusteActual() {
     Ajuste a;
     a.nsom = NSOM >= 1 ? NSOM : 0;
     // VECES 0 or below traces no path and draws nothing for it.
-    const int32_t tramos = VECES == 1 ? std::max(std::min(RECU, PROFUNDIDAD_MAXIMA), 1) : 0;
-    a.porNodo = 3 * a.nsom + 3 * tramos;
+    const int32_t segmentos = VECES == 1 ? std::max(std::min(RECU, PROFUNDIDAD_MAXIMA), 1) : 0;
+    a.porNodo = 3 * a.nsom + 3 * segmentos;
     a.maximo = 2 + PUNTOS_PIXEL * a.porNodo;
     return a;
 }
@@ -152,8 +152,8 @@ int32_t ArbolesDeFila(Estado& e, int x, int y, const Ajuste& a) {
 bool LotesPosibles(const Escena& e) {
     // The windows search the object table alone and light with one light: a
     // scene with meshes, a sphere hierarchy or more lights takes the pixel loop.
-    const bool tramosCaben = VECES != 1 || std::max(RECU, 1) <= MAX_TRAMOS;
-    return VECES <= 1 && NSOM <= MAX_NSOM && tramosCaben && !e.tabla.conArboles && e.numLuces == 1;
+    const bool segmentosCaben = VECES != 1 || std::max(RECU, 1) <= MAX_SEGMENTOS;
+    return VECES <= 1 && NSOM <= MAX_NSOM && segmentosCaben && !e.tabla.conArboles && e.numLuces == 1;
 }
 
 void EmpezarPaseEnLotes(const Escena& e, const Pelicula& pel) {

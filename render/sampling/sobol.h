@@ -17,7 +17,7 @@
 #include "scene/interseccion_carriles.h"
 
 // What a group of draws is for.
-enum GrupoSorteo : uint32_t { GRUPO_JITTER = 0, GRUPO_SOMBRA = 1, GRUPO_TRAMO = 2, GRUPO_OTRAS_SOMBRAS = 3 };
+enum GrupoSorteo : uint32_t { GRUPO_JITTER = 0, GRUPO_SOMBRA = 1, GRUPO_SEGMENTO = 2, GRUPO_OTRAS_SOMBRAS = 3 };
 
 // The shadow samples of light l: the first light's are GRUPO_SOMBRA, each
 // further light's a group of its own.

@@ -42,7 +42,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         generadorActivo = antes;
         return true;
     }
-    const int32_t tramos = std::max(std::min(p.recu, PROFUNDIDAD_MAXIMA), 1);
+    const int32_t segmentos = std::max(std::min(p.recu, PROFUNDIDAD_MAXIMA), 1);
     const LucesC<V> luces = PrepararLucesC<V>(p.luces, p.numLuces, p.escena->constantes);
     // Two packets of lanes, whose searches go side by side (BuscarPaquetes),
     // where the points fill more than one; L lanes at most.
@@ -73,7 +73,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                 nx[l] = N.nx[k], ny[l] = N.ny[k], nz[l] = N.nz[k];
                 obj[l] = N.objeto[k];
                 estado[l] = N.estado[k];
-                nodo[l] = k, quedan[l] = tramos, cuenta[l] = 0, activo[l] = true;
+                nodo[l] = k, quedan[l] = segmentos, cuenta[l] = 0, activo[l] = true;
             }
             activos += activo[l];
             if (l >= W<V>) altos += activo[l];
@@ -86,16 +86,16 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
         for (int l = 0; l < usados; ++l) primeros = primeros && !(activo[l] && cuenta[l] > 0);
         if (p.muestreo == Muestreo::sobol && primeros) {
             for (int j = 0; j < 3; ++j)
-                for (int l = 0; l < usados; ++l) r[j][l] = t.primerTramo[j][nodo[l]];
+                for (int l = 0; l < usados; ++l) r[j][l] = t.primerSegmento[j][nodo[l]];
         } else if (p.muestreo == Muestreo::sobol) {
-            alignas(64) uint32_t clave[L], nodoDe[L], tramo[L];
+            alignas(64) uint32_t clave[L], nodoDe[L], segmento[L];
             for (int l = 0; l < usados; ++l) {
                 clave[l] = t.claveSobolPixel[N.muestra[nodo[l]]];
                 nodoDe[l] = N.nodo[nodo[l]];
-                tramo[l] = static_cast<uint32_t>(cuenta[l]);
+                segmento[l] = static_cast<uint32_t>(cuenta[l]);
             }
             for (int q = 0; q < paquetes; ++q)
-                SorteosSobolC<V>(p, clave + q * W<V>, nodoDe + q * W<V>, GRUPO_TRAMO, tramo + q * W<V>, 3,
+                SorteosSobolC<V>(p, clave + q * W<V>, nodoDe + q * W<V>, GRUPO_SEGMENTO, segmento + q * W<V>, 3,
                                  &r[0][q * W<V>], L);
         } else {
             for (int l = 0; l < usados; ++l)
@@ -150,7 +150,7 @@ bool Caminos(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
                     return Buscar(p, Difundir<V>(p.luces[l].posicion), H, V(-1.0)).indice == indice;
                 };
                 const PuntoC<V> propio =
-                    PropioDelTramoC(luces, P[q], H, n[q], mn[q], K, F[q], lit, vista, emite ? &E : nullptr);
+                    PropioDelSegmentoC(luces, P[q], H, n[q], mn[q], K, F[q], lit, vista, emite ? &E : nullptr);
                 Guardar(H, hx + o, hy + o, hz + o, W<V>);
                 Guardar(propio, ex + o, ey + o, ez + o, W<V>);
                 Guardar(n[q], unx + o, uny + o, unz + o, W<V>);

@@ -74,7 +74,7 @@ void Sombras(Taller& t, const PaseOleada& p, int32_t a, int32_t b) {
             t.sobolClave[k] = t.claveSobolPixel[N.muestra[punto]], t.sobolNodo[k] = N.nodo[punto];
         }
         if (p.nsom >= 1) SobolEnTabla<V>(t, p, a, b, GRUPO_SOMBRA, 3, t.adelantados);
-        if (p.veces == 1) SobolEnTabla<V>(t, p, a, b, GRUPO_TRAMO, 3, t.primerTramo);
+        if (p.veces == 1) SobolEnTabla<V>(t, p, a, b, GRUPO_SEGMENTO, 3, t.primerSegmento);
     }
     const V arista(p.luces[0].arista), mitad(p.luces[0].arista * 0.5);
     const auto paso = [&]<int PQ>(int32_t i0) {
