@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
+#include "render/film/pelicula.h"
 #include "render/output/escritor.h"
 
 namespace {
 
-constexpr uint64_t SUMAS = 52;       // suma, mitad, albedo, normal (12 each), muestras (4)
-constexpr uint64_t PELICULA = SUMAS + 1 + 3;  // and the stop marks and the 8-bit picture
+const uint64_t SUMAS = BytesDeSumas();
+const uint64_t PELICULA = SUMAS + 1 + 3;  // and the stop marks and the 8-bit picture
 constexpr uint64_t CELDAS = 4;       // the window's packed colour
 constexpr uint64_t IMAGEN = 3;      // a writer's copy of the 8-bit picture, and its file's bytes
 constexpr uint64_t LIMPIEZA = 91;    // the denoiser's 19 float planes, its output and its 8-bit picture

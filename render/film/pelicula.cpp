@@ -32,14 +32,12 @@ bool CrearPelicula(Pelicula& p, int32_t ancho, int32_t alto, CanalesPelicula can
     }
     p.ancho = ancho, p.alto = alto;
     const std::size_t n = p.Celdas();
-    bool bien = Reservar(p.suma, n) && Reservar(p.mitad, n) && Reservar(p.muestras, n) && Reservar(p.albedo, n) &&
-                Reservar(p.normal, n) && Reservar(p.parado, n) &&
-                Reservar(p.imagen, n);
+    bool bien = Reservar(p.parado, n) && Reservar(p.imagen, n);
+    CadaSuma([&](auto plano, auto copia) {
+        bien = bien && Reservar(p.*plano, n) && (!canales.respaldo || Reservar(p.respaldo.*copia, n));
+    });
     if (bien && canales.pantalla) bien = Reservar(p.pantalla, n);
-    if (bien && canales.respaldo)
-        bien = Reservar(p.respaldo.suma, n) && Reservar(p.respaldo.mitad, n) && Reservar(p.respaldo.muestras, n) &&
-               Reservar(p.respaldo.albedo, n) && Reservar(p.respaldo.normal, n) &&
-               Reservar(p.respaldo.tocada, TeselasDe(ancho, alto));
+    if (bien && canales.respaldo) bien = Reservar(p.respaldo.tocada, TeselasDe(ancho, alto));
     if (!bien) {
         p = Pelicula{};
         error = "not enough memory for a picture of " + tamano + " pixels";

@@ -1,8 +1,8 @@
 // The film: every per-pixel channel of the picture, sized when the render
 // starts and addressed by (x, y), row 0 at the bottom. The sums, their
 // backup, the conversion, the snapshots and the checkpoints all go through
-// it; a new channel is a plane here (and in CadaSuma if samples add to it)
-// and in the outputs that show it.
+// it; a new channel is a plane here (and in CadaSuma if samples add to it,
+// and in AnadirMuestra) and in the outputs that show it.
 #pragma once
 
 #include <atomic>
@@ -84,6 +84,14 @@ void CadaSuma(F f) {
     f(&Pelicula::muestras, &Pelicula::Respaldo::muestras);
     f(&Pelicula::albedo, &Pelicula::Respaldo::albedo);
     f(&Pelicula::normal, &Pelicula::Respaldo::normal);
+}
+
+// The bytes a pixel's summed planes take, once (the backup and the
+// writer's copies take as many again each).
+inline std::size_t BytesDeSumas() {
+    std::size_t b = 0;
+    CadaSuma([&]<class T>(Canal<T> Pelicula::*, auto) { b += sizeof(T); });
+    return b;
 }
 
 // Which planes a film is made with.
