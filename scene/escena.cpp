@@ -1,9 +1,9 @@
 #include "scene/escena.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "scene/ajustes.h"
+#include "scene/materiales.h"
 
 int32_t RECU = 1;
 int32_t VECES = 1;
@@ -54,20 +54,10 @@ void EscenaPropia(Escena& e, int32_t escena) {
     TomarTabla(e);
 }
 
-namespace {
-
-template <class T>
-bool MismosBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-}  // namespace
-
 bool MismoMaterial(const Material& a, const Material& b) {
-    return MismosBytes(a.color1, b.color1) && MismosBytes(a.color2, b.color2) &&
-           MismosBytes(a.reflexion, b.reflexion) && MismosBytes(a.refraccion, b.refraccion) &&
-           MismosBytes(a.brillo, b.brillo) && MismosBytes(a.emision, b.emision) &&
-           MismosBytes(a.indiceRefraccion, b.indiceRefraccion);
+    bool mismo = a.tipo == b.tipo;
+    MaterialesDeFichero::Segun(a.tipo, [&]<class M>() { mismo = mismo && M::Mismo(a, b); });
+    return mismo;
 }
 
 bool MismoObjeto(const Objeto& a, const Objeto& b) {

@@ -7,7 +7,7 @@
 
 #include "scene/arbol_acotados.h"
 #include "scene/interseccion_tabla.h"
-#include "scene/luces.h"
+#include "scene/luz.h"
 #include "scene/mallas.h"
 #include "scene/objeto.h"
 #include "scene/punto.h"

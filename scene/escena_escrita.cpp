@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "scene/escena_fichero.h"
 #include "scene/formas.h"
+#include "scene/luces.h"
+#include "scene/materiales.h"
 
 namespace {
 
@@ -36,21 +39,6 @@ std::string Terna(Punto p) {
     return s;
 }
 
-constexpr Punto NEGRO{0.0f, 0.0f, 0.0f};
-
-// A kind's keys, each after a comma.
-class EscritorDeObjeto final : public EscritorForma {
-public:
-    explicit EscritorDeObjeto(std::string& s) : s_(s) {}
-    void Terna(const char* clave, Punto p) override { s_.append(", \"").append(clave).append("\": ").append(::Terna(p)); }
-    void Real(const char* clave, float f) override { s_.append(", \"").append(clave).append("\": ").append(Numero(f)); }
-
-private:
-    std::string& s_;
-};
-
-bool Igual(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // A float's value held widened.
 std::string Numero(double d) { return Numero(static_cast<float>(d)); }
 
@@ -64,15 +52,36 @@ std::string Doble(double d) {
     return texto;
 }
 
-// The lights, each key only where it is not the default, so that a scene of
-// one plain light is written as it always was.
+// A kind's keys, each after a comma but the first if primera.
+class EscritorDeObjeto final : public EscritorClaves {
+public:
+    EscritorDeObjeto(std::string& s, bool primera) : s_(s), primera_(primera) {}
+    void Terna(const char* clave, Punto p) override { Clave(clave).append(::Terna(p)); }
+    void Real(const char* clave, float f) override { Clave(clave).append(Numero(f)); }
+    void Doble(const char* clave, double d) override { Clave(clave).append(::Doble(d)); }
+
+private:
+    std::string& Clave(const char* clave) {
+        s_.append(primera_ ? "\"" : ", \"").append(clave).append("\": ");
+        primera_ = false;
+        return s_;
+    }
+    std::string& s_;
+    bool primera_;
+};
+
+// The lights, each with its "type" unless of the first kind.
 std::string Luces(const EscenaFichero& e) {
     std::string s = "[";
     for (int32_t l = 0; l < e.numLuces; ++l) {
         const Luz& z = e.luces[l];
-        s += std::string(l == 0 ? "" : ", ") + "{\"position\": " + Terna(z.posicion);
-        if (!Igual(z.intensidad, LUZ_POR_DEFECTO.intensidad)) s += ", \"intensity\": " + Numero(z.intensidad);
-        if (!Igual(z.arista, LUZ_POR_DEFECTO.arista)) s += ", \"cube_edge\": " + Numero(z.arista);
+        s += l == 0 ? "{" : ", {";
+        LucesDeFichero::Segun(z.tipo, [&]<class L>() {
+            const bool nombrada = !std::is_same_v<L, LucesDeFichero::PorDefecto>;
+            if (nombrada) s.append("\"type\": \"").append(L::nombre).append("\"");
+            EscritorDeObjeto escritor(s, !nombrada);
+            L::Escribir(z, escritor);
+        });
         s += "}";
     }
     return s + "]";
@@ -80,10 +89,10 @@ std::string Luces(const EscenaFichero& e) {
 
 std::string Constantes(const ConstantesLuz& c) {
     std::string s;
-    if (!Igual(c.ambiente, CONSTANTES_POR_DEFECTO.ambiente)) s += "  \"ambient\": " + Numero(c.ambiente) + ",\n";
+    if (!MismosBytes(c.ambiente, CONSTANTES_POR_DEFECTO.ambiente)) s += "  \"ambient\": " + Numero(c.ambiente) + ",\n";
     const double* k = c.atenuacion;
     const double* d = CONSTANTES_POR_DEFECTO.atenuacion;
-    if (!(Igual(k[0], d[0]) && Igual(k[1], d[1]) && Igual(k[2], d[2])))
+    if (!(MismosBytes(k[0], d[0]) && MismosBytes(k[1], d[1]) && MismosBytes(k[2], d[2])))
         s += "  \"attenuation\": [" + Numero(k[0]) + ", " + Numero(k[1]) + ", " + Numero(k[2]) + "],\n";
     return s;
 }
@@ -111,12 +120,12 @@ std::string EscribirEscena(const EscenaFichero& e) {
     s += "  \"materials\": {";
     for (std::size_t k = 0; k < materiales.size(); ++k) {
         const Material& m = materiales[k];
-        s += std::string(k == 0 ? "" : ",") + "\n    " + nombre(k) + ": {\"color\": " + Terna(m.color1) +
-             ", \"path_color\": " + Terna(m.color2) + ", \"reflection\": " + Numero(m.reflexion) +
-             ", \"refraction\": " + Numero(m.refraccion) + ", \"shininess\": " + Numero(m.brillo) +
-             (std::memcmp(&m.emision, &NEGRO, sizeof(Punto)) == 0 ? "" : ", \"emission\": " + Terna(m.emision)) +
-             (m.indiceRefraccion == INDICE_REFRACCION ? "" : ", \"refraction_index\": " + Doble(m.indiceRefraccion)) +
-             "}";
+        s += std::string(k == 0 ? "" : ",") + "\n    " + nombre(k) + ": {";
+        MaterialesDeFichero::Segun(m.tipo, [&]<class M>() {
+            EscritorDeObjeto escritor(s, true);
+            M::Escribir(m, escritor);
+        });
+        s += "}";
     }
     s += materiales.empty() ? "},\n" : "\n  },\n";
     s += "  \"objects\": [";
@@ -125,7 +134,7 @@ std::string EscribirEscena(const EscenaFichero& e) {
         s += std::string(i == 0 ? "" : ",") + "\n    {";
         FormasDeTabla::Segun(o.tipo, [&]<class F>() {
             s.append("\"type\": \"").append(F::nombre).append("\"");
-            EscritorDeObjeto escritor(s);
+            EscritorDeObjeto escritor(s, false);
             F::Escribir(o, escritor);
         });
         s += ", \"material\": " + nombre(deObjeto[i]) + "}";

@@ -11,6 +11,8 @@
 
 #include "scene/encuadre.h"
 #include "scene/formas.h"
+#include "scene/luces.h"
+#include "scene/materiales.h"
 #include "scene/mallas.h"
 
 using json = nlohmann::json;
@@ -80,10 +82,6 @@ float RealEn(const json& v, const std::string& ruta, const char* clave, float po
     return it == v.end() ? porDefecto : Real(*it, En(ruta, clave));
 }
 
-void NoNegativo(Punto p, const std::string& ruta) {
-    if (p.x < 0.0f || p.y < 0.0f || p.z < 0.0f) Rechazar(ruta, "must have no component below 0");
-}
-
 int32_t Lado(const json& v, const char* clave, int32_t porDefecto) {
     const auto it = v.find(clave);
     if (it == v.end()) return porDefecto;
@@ -97,43 +95,14 @@ int32_t Lado(const json& v, const char* clave, int32_t porDefecto) {
     return static_cast<int32_t>(n);
 }
 
-Material LeerMaterial(const json& v, const std::string& ruta) {
-    SoloClaves(v, ruta, {"color", "path_color", "reflection", "refraction", "shininess", "emission", "refraction_index"});
-    Material m{};
-    m.color1 = Terna(Pedir(v, ruta, "color"), En(ruta, "color"));
-    NoNegativo(m.color1, En(ruta, "color"));
-    m.color2 = m.color1;
-    if (const auto it = v.find("path_color"); it != v.end()) {
-        m.color2 = Terna(*it, En(ruta, "path_color"));
-        NoNegativo(m.color2, En(ruta, "path_color"));
-    }
-    m.color3 = m.color1;
-    m.reflexion = RealEn(v, ruta, "reflection", 0.0f);
-    m.refraccion = RealEn(v, ruta, "refraction", 0.0f);
-    m.brillo = RealEn(v, ruta, "shininess", 128.0f);
-    if (!(m.reflexion >= 0.0f && m.reflexion <= 1.0f)) Rechazar(En(ruta, "reflection"), "must be from 0 to 1");
-    if (!(m.refraccion >= 0.0f && m.refraccion <= 1.0f)) Rechazar(En(ruta, "refraction"), "must be from 0 to 1");
-    if (m.brillo < 0.0f) Rechazar(En(ruta, "shininess"), "must be 0 or more");
-    if (const auto it = v.find("emission"); it != v.end()) {
-        m.emision = Terna(*it, En(ruta, "emission"));
-        NoNegativo(m.emision, En(ruta, "emission"));
-    }
-    // A double, as the refraction takes it: not narrowed to a float.
-    if (const auto it = v.find("refraction_index"); it != v.end()) {
-        const std::string r = En(ruta, "refraction_index");
-        if (!it->is_number()) Rechazar(r, std::string("must be a number, not ") + NombreDeTipo(*it));
-        m.indiceRefraccion = it->get<double>();
-        if (!(std::isfinite(m.indiceRefraccion) && m.indiceRefraccion > 0.0)) Rechazar(r, "must be greater than 0");
-    }
-    return m;
-}
-
-// An object of the scene file as its kind's reader entry sees it
-// (scene/formas/forma.h): every key by its path.
+// An object of the scene file (a shape, a light, a material) as its kind's
+// reader entry sees it (scene/claves.h, scene/formas/forma.h): every key by
+// its path.
 class LectorDeObjeto final : public LectorForma {
 public:
     LectorDeObjeto(const json& v, const std::string& ruta, EscenaFichero& e) : v_(v), ruta_(ruta), e_(e) {}
 
+    using LectorClaves::Real;
     bool Tiene(const char* clave) override { return v_.contains(clave); }
     Punto Terna(const char* clave) override { return ::Terna(Pedir(v_, ruta_, clave), En(ruta_, clave)); }
     void Ternas(const char* clave, Punto* p, int n) override {
@@ -145,6 +114,11 @@ public:
         for (int i = 0; i < n; ++i) p[i] = ::Terna(vs[static_cast<std::size_t>(i)], En(r, static_cast<std::size_t>(i)));
     }
     float Real(const char* clave) override { return ::Real(Pedir(v_, ruta_, clave), En(ruta_, clave)); }
+    double Doble(const char* clave) override {
+        const json& d = Pedir(v_, ruta_, clave);
+        if (!d.is_number()) Rechazar(clave, std::string("must be a number, not ") + NombreDeTipo(d));
+        return d.get<double>();
+    }
     std::string Texto(const char* clave, const char* siNo) override {
         const json& f = Pedir(v_, ruta_, clave);
         if (!f.is_string() || f.get<std::string>().empty()) Rechazar(clave, siNo);
@@ -177,17 +151,28 @@ private:
     EscenaFichero& e_;
 };
 
+// Every key of v one of its kind's, with those given.
+template <class K>
+void ClavesDe(const json& v, const std::string& ruta, std::initializer_list<const char*> tambien) {
+    std::vector<const char*> claves(tambien);
+    claves.insert(claves.end(), std::begin(K::claves), std::end(K::claves));
+    SoloClaves(v, ruta, claves);
+}
+
+Material LeerMaterial(const json& v, const std::string& ruta, EscenaFichero& e) {
+    using M = MaterialesDeFichero::PorDefecto;
+    ClavesDe<M>(v, ruta, {});
+    LectorDeObjeto lector(v, ruta, e);
+    return M::Leer(lector);
+}
+
 void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::string, Material>& materiales,
                 EscenaFichero& e) {
     if (!v.is_object()) Rechazar(ruta, std::string("must be an object, not ") + NombreDeTipo(v));
     const json& tipo = Pedir(v, ruta, "type");
     if (!tipo.is_string()) Rechazar(En(ruta, "type"), std::string("must be a string, not ") + NombreDeTipo(tipo));
     const std::string t = tipo.get<std::string>();
-    const bool conocido = FormasDeFichero::PorNombre(t, [&]<class F>() {
-        std::vector<const char*> claves{"type", "material"};
-        claves.insert(claves.end(), std::begin(F::claves), std::end(F::claves));
-        SoloClaves(v, ruta, claves);
-    });
+    const bool conocido = FormasDeFichero::PorNombre(t, [&]<class F>() { ClavesDe<F>(v, ruta, {"type", "material"}); });
     if (!conocido) Rechazar(En(ruta, "type"), "unknown type \"" + t + "\" (" + FormasDeFichero::Nombres() + ")");
 
     const json& nombre = Pedir(v, ruta, "material");
@@ -209,7 +194,10 @@ void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
         Objeto& o = e.objetos[i];
         FormasDeTabla::Segun(o.tipo, [&]<class F>() { F::Mover(o, g); });
     }
-    for (int32_t l = 0; l < e.numLuces; ++l) e.luces[l].posicion = g.Lugar(e.luces[l].posicion);
+    for (int32_t l = 0; l < e.numLuces; ++l) {
+        Luz& luz = e.luces[l];
+        LucesDeFichero::Segun(luz.tipo, [&]<class L>() { L::Mover(luz, g); });
+    }
     e.foco = Punto{0.0f, 0.0f, static_cast<float>(g.distancia)};
     e.esquina = Punto{-0.5f * static_cast<float>(e.ancho), -0.5f * static_cast<float>(e.alto), 0.0f};
 }
@@ -241,19 +229,20 @@ void LeerCamara(const json& v, EscenaFichero& e) {
     EncuadrarEscena(c, e);
 }
 
+// A light of the kind its "type" names, the first kind's without one.
 void LeerLuz(const json& v, const std::string& ruta, EscenaFichero& e, int32_t l) {
-    SoloClaves(v, ruta, {"position", "intensity", "cube_edge"});
-    const Punto p = Terna(Pedir(v, ruta, "position"), En(ruta, "position"));
-    Luz& luz = e.luces[l];
-    luz = LUZ_POR_DEFECTO;
-    luz.posicion = p;
-    luz.intensidad = RealEn(v, ruta, "intensity", 1.0f);
-    luz.arista = RealEn(v, ruta, "cube_edge", static_cast<float>(ARISTA_CUBO));
-    if (!(luz.intensidad >= 0.0)) Rechazar(En(ruta, "intensity"), "must be 0 or more");
-    if (!(luz.arista >= 0.0)) Rechazar(En(ruta, "cube_edge"), "must be 0 or more");
-    // -0 is 0: a light of no intensity adds +0, as one of intensity 0 does.
-    if (luz.intensidad == 0.0) luz.intensidad = 0.0;
-    if (luz.arista == 0.0) luz.arista = 0.0;
+    if (!v.is_object()) Rechazar(ruta, std::string("must be an object, not ") + NombreDeTipo(v));
+    std::string t = LucesDeFichero::PorDefecto::nombre;
+    if (const auto it = v.find("type"); it != v.end()) {
+        if (!it->is_string()) Rechazar(En(ruta, "type"), std::string("must be a string, not ") + NombreDeTipo(*it));
+        t = it->get<std::string>();
+    }
+    LectorDeObjeto lector(v, ruta, e);
+    const bool conocido = LucesDeFichero::PorNombre(t, [&]<class L>() {
+        ClavesDe<L>(v, ruta, {"type"});
+        L::Leer(lector, e.luces[l]);
+    });
+    if (!conocido) Rechazar(En(ruta, "type"), "unknown type \"" + t + "\" (" + LucesDeFichero::Nombres() + ")");
 }
 
 void LeerConstantes(const json& raiz, ConstantesLuz& c) {
@@ -288,7 +277,7 @@ void Leer(const json& raiz, EscenaFichero& e) {
     if (!mats.is_object()) Rechazar("materials", std::string("must be an object, not ") + NombreDeTipo(mats));
     std::map<std::string, Material> materiales;
     for (auto it = mats.begin(); it != mats.end(); ++it)
-        materiales[it.key()] = LeerMaterial(it.value(), En("materials", it.key()));
+        materiales[it.key()] = LeerMaterial(it.value(), En("materials", it.key()), e);
 
     const json& objs = Pedir(raiz, "", "objects");
     if (!objs.is_array()) Rechazar("objects", std::string("must be a list, not ") + NombreDeTipo(objs));

@@ -1,30 +1,18 @@
-// The point lights and the scene's constants of light. Their numbers are
-// 32-bit floats held widened, so that the shading takes them as it took the
-// literals they replace.
+// The kinds of light, each one struct of its own (scene/luces/*.h) listed
+// once here (scene/tipos.h). A light of a scene file that names no "type"
+// is of the first kind.
 #pragma once
 
-#include <cstdint>
+#include "scene/luces/puntual.h"
+#include "scene/tipos.h"
 
-#include "scene/punto.h"
+inline namespace ZORV_ISA {
 
-// The point lights, in their order: the first is at LuzPos in the built-in
-// scenes, and a scene file may add others. Each has its own shadow samples
-// and light factor.
-constexpr int32_t MAX_LUCES = 16;
-constexpr double ARISTA_CUBO = 30.0;  // of a light's soft-shadow cube
+using LucesDeFichero = ListaDeTipos<LuzPuntual>;
+static_assert(LucesDeFichero::PorDefecto::tipo == Luz{}.tipo);
 
-struct Luz {
-    Punto posicion;
-    double intensidad;  // multiplies its light factor
-    double arista;      // edge of the cube its shadow samples fill; 0 is a hard shadow
-};
+// The kind the shading's soft shadows sample: the one kind the built-in
+// scenes and the described scene files have.
+using LuzDescrita = LuzPuntual;
 
-constexpr Luz LUZ_POR_DEFECTO{Punto{0.0f, 0.0f, 0.0f}, 1.0, ARISTA_CUBO};
-
-// The scene's constants of light.
-struct ConstantesLuz {
-    double ambiente;       // added once to the diffuse level of every shaded point
-    double atenuacion[3];  // a light's distance d weighs 1 / (k0 + k1 d + k2 d²)
-};
-
-constexpr ConstantesLuz CONSTANTES_POR_DEFECTO{0.0, {1.0, 0.0, double(0.0000001f)}};
+}  // inline namespace ZORV_ISA

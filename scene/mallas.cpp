@@ -8,7 +8,7 @@ namespace {
 
 // Every field, the unread third colour too.
 bool MismoDeMalla(const Material& a, const Material& b) {
-    return MismoMaterial(a, b) && std::memcmp(&a.color3, &b.color3, sizeof a.color3) == 0;
+    return MismoMaterial(a, b) && MismosBytes(a.color3, b.color3);
 }
 
 }  // namespace

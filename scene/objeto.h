@@ -39,6 +39,7 @@ struct Material {
     float brillo;
     Punto emision;  // the light the surface gives by itself; black in the built-in scenes
     double indiceRefraccion = INDICE_REFRACCION;  // divides the sine of the refracted ray's incidence
+    int32_t tipo = 0;  // its kind (scene/materiales.h): the first, the described material, unless set
 };
 
 // The geometry of a kind beyond the described two, as its own record
@@ -72,8 +73,8 @@ void PonerRegistro(Objeto& o, const R& r) {
 }
 
 // Bit for bit, so that -0 and 0 stay apart as the shading may tell them
-// (field by field: a material's refraction index leaves padding). The
-// material's third colour, read by nothing, is left out of MismoMaterial.
+// (field by field: a material's refraction index leaves padding). What a
+// material compares is its kind's (scene/materiales.h).
 bool MismoMaterial(const Material& a, const Material& b);
 bool MismoObjeto(const Objeto& a, const Objeto& b);
 

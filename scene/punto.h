@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 
 #include "lanes/carril.h"
 
@@ -10,6 +11,12 @@ struct Punto {
 };
 
 inline Punto CrearPunto(float x, float y, float z) { return Punto{x, y, z}; }
+
+// Bit for bit: -0 and 0 differ, as the shading may tell them apart.
+template <class T>
+bool MismosBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // The lanes of a point (lanes/carril.h); a double lane is this one point.
 template <class V>

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "lanes/carril.h"
-#include "scene/luces.h"
+#include "scene/luz.h"
 #include "scene/punto.h"
 
 // Below this cosine c^e rounds to a float 0. For e > 0, t = 2^(-151 / e)
@@ -119,14 +119,6 @@ template <class V>
 template <class V>
 [[gnu::always_inline]] inline V FraccionVistaC(const V& vistas, int32_t n) {
     return n < 1 ? V(0.0) : AFloat(vistas / double(n));
-}
-
-// A shadow sample in the cube of edge a (half edge mitad = a / 2) around c,
-// from one draw r in [0, 1] per axis, x, y, z.
-template <class V>
-[[gnu::always_inline]] inline PuntoC<V> MuestraDeLuzC(const PuntoC<V>& c, const V& a, const V& mitad, const V& r1,
-                                                       const V& r2, const V& r3) {
-    return PuntoC<V>{AFloat((r1 * a - mitad) + c.x), AFloat((r2 * a - mitad) + c.y), AFloat((r3 * a - mitad) + c.z)};
 }
 
 // The highlight's half-way vector u + (0, 0, -1), the viewer fixed far along

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "scene/escena.h"
+#include "scene/luces.h"
 #include "scene/punto.h"
 #include "shading/formulas.h"
 
@@ -19,7 +20,7 @@ inline float AtenuacionLuz(const ConstantesLuz& c, float d, double intensidad = 
 
 inline Punto MuestraDeLuz(const Luz& luz, double r1, double r2, double r3) {
     const double a = luz.arista;
-    return APunto(MuestraDeLuzC(Uno(luz.posicion), a, a * 0.5, r1, r2, r3));
+    return APunto(LuzDescrita::Muestra(Uno(luz.posicion), a, a * 0.5, r1, r2, r3));
 }
 
 // Fraction, 0 to 1, of NSOM random positions in light l's cube whose ray

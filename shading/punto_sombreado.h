@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "lanes/carril.h"
-#include "scene/luces.h"
+#include "scene/luz.h"
 #include "scene/punto.h"
 #include "shading/formulas.h"
 

@@ -134,11 +134,11 @@ TEST(EscenaFichero, LosValoresQueFaltanSonLosDescritos) {
 
 // Every light and constant away from its default is written and read back
 // to the bit, the refraction index as the double it is; at their defaults
-// they are not written at all.
+// they are not written at all, nor the kind of a point light.
 TEST(EscenaFichero, LasLucesYLasConstantesVuelvenIguales) {
     const EscenaFichero e = LeerBien(R"({"camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]},
       "lights": [{"position": [1, 2, 3], "intensity": 0.3, "cube_edge": 0},
-                 {"position": [4, 5, 6]}, {"position": [7, 8, 9], "cube_edge": 12.5, "intensity": 2}],
+                 {"type": "point", "position": [4, 5, 6]}, {"position": [7, 8, 9], "cube_edge": 12.5, "intensity": 2}],
       "ambient": 0.1, "attenuation": [2, 0.001, 3e-8],
       "materials": {"vidrio": {"color": [1, 1, 1], "refraction": 0.5, "refraction_index": 1.5000000000000002}},
       "objects": [{"type": "sphere", "center": [0, 0, -2000], "radius": 300, "material": "vidrio"}]})");
@@ -150,6 +150,7 @@ TEST(EscenaFichero, LasLucesYLasConstantesVuelvenIguales) {
     EXPECT_EQ(e.objetos[0].material.indiceRefraccion, 1.5000000000000002);
     const std::string escrita = EscribirEscena(e);
     EXPECT_TRUE(MismosBits(e, LeerBien(escrita))) << escrita;
+    EXPECT_EQ(escrita.find("point"), std::string::npos) << "the first kind of light is not named";
     const std::string llana = EscribirEscena(LeerBien(Ejemplo("", ESFERA)));
     for (const char* clave : {"intensity", "cube_edge", "ambient", "attenuation", "refraction_index"}) {
         EXPECT_NE(escrita.find(clave), std::string::npos) << clave;
@@ -279,6 +280,11 @@ TEST(EscenaFichero, LasCamarasYLasLucesMalas) {
         {"{" + corner + R"(, "lights": [{"position": [0, 0, 0]}], "attenuation": [1, 0])" + resto,
          "s.json: attenuation: must be a list of three numbers, not a list of 2"},
         {"{" + corner + R"(, "lights": [{"place": [0, 0, 0]}])" + resto, "s.json: lights[0].place: unknown key"},
+        {"{" + corner + R"(, "lights": [{"type": "spot", "position": [0, 0, 0]}])" + resto,
+         "s.json: lights[0].type: unknown type \"spot\" (point)"},
+        {"{" + corner + R"(, "lights": [{"type": 1, "position": [0, 0, 0]}])" + resto,
+         "s.json: lights[0].type: must be a string, not a number"},
+        {"{" + corner + R"(, "lights": [7])" + resto, "s.json: lights[0]: must be an object, not a number"},
         {R"({"lights": [{"position": [0, 0, 0]}])" + resto, "s.json: camera: missing"},
         {R"({"camera": {"eye": [0, 0, 1]}, "lights": [{"position": [0, 0, 0]}])" + resto,
          "s.json: camera: needs either corner or look_at (with fov_degrees), not both"},

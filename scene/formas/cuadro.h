@@ -114,7 +114,7 @@ struct FormaCuadro {
             l.Rechazar("edge2", "makes with edge1 an area beyond the range of a 32-bit float");
         l.AnadirObjeto(CrearObjetoCuadro(c, m));
     }
-    static void Escribir(const Objeto& o, EscritorForma& e) {
+    static void Escribir(const Objeto& o, EscritorClaves& e) {
         const Cuadro c = RegistroDe<Cuadro>(o);
         e.Terna("corner", c.esquina);
         e.Terna("edge1", c.lado1);

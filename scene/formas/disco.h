@@ -95,7 +95,7 @@ struct FormaDisco {
         if (!(r > 0.0f)) l.Rechazar("radius", "must be greater than 0");
         l.AnadirObjeto(CrearObjetoDisco(Disco{c, n, r}, m));
     }
-    static void Escribir(const Objeto& o, EscritorForma& e) {
+    static void Escribir(const Objeto& o, EscritorClaves& e) {
         const Disco d = RegistroDe<Disco>(o);
         e.Terna("center", d.centro);
         e.Terna("normal", d.normal);

@@ -99,7 +99,7 @@ struct FormaEsfera {
         if (!(r > 0.0f)) l.Rechazar("radius", "must be greater than 0");
         l.AnadirObjeto(CrearObjetoE(CrearEsfera(c, r), m));
     }
-    static void Escribir(const Objeto& o, EscritorForma& e) {
+    static void Escribir(const Objeto& o, EscritorClaves& e) {
         e.Terna("center", o.esfera.centro);
         e.Real("radius", o.esfera.radio);
     }

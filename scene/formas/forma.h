@@ -1,8 +1,8 @@
 // What every kind of shape (scene/formas/*.h) is written against: the rays
 // of the search in lanes, the object as the search reads it, the terms of a
-// common origin, and the interfaces of the scene file's reader and printer
-// and of the look_at camera. A kind is one struct of static members listed
-// in scene/formas.h; nothing else names it.
+// common origin, and what its scene file reader may add (scene/claves.h has
+// the keys' reader and printer and the look_at move). A kind is one struct
+// of static members listed in scene/formas.h; nothing else names it.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "lanes/carril.h"
 #include "platform/cpu.h"
+#include "scene/claves.h"
 #include "scene/malla.h"
 #include "scene/objeto.h"
 #include "scene/punto.h"
@@ -92,39 +93,13 @@ struct Caja {
     Punto min, max;
 };
 
-// The look_at camera's rigid move (scene/encuadre.h), for a kind to move
-// its geometry with.
-struct Movimiento {
-    virtual Punto Lugar(Punto p) const = 0;
-    virtual Punto Direccion(Punto d) const = 0;
-
-protected:
-    ~Movimiento() = default;
-};
-
-// What a kind's reader entry may ask of its object in a scene file. Every
-// failure ends the reading with one line naming the key's path.
-struct LectorForma {
-    virtual bool Tiene(const char* clave) = 0;
-    virtual Punto Terna(const char* clave) = 0;                     // required [x, y, z]
-    virtual void Ternas(const char* clave, Punto* p, int n) = 0;    // required list of n of them
-    virtual float Real(const char* clave) = 0;                      // required number
-    virtual std::string Texto(const char* clave, const char* siNo) = 0;  // required string, not empty
-    [[noreturn]] virtual void Rechazar(const char* clave, const std::string& que) = 0;
-    virtual void AnadirObjeto(const Objeto& o) = 0;                 // to the object table
-    virtual void AnadirMalla(Malla m) = 0;                          // a mesh read whole
+// What a kind's reader entry may ask of its object in a scene file besides
+// its keys.
+struct LectorForma : LectorClaves {
+    virtual void AnadirObjeto(const Objeto& o) = 0;  // to the object table
+    virtual void AnadirMalla(Malla m) = 0;           // a mesh read whole
     virtual void PedirMalla(const std::string& fichero, Colocacion c, const Material& m) = 0;  // read after the text
 
 protected:
     ~LectorForma() = default;
-};
-
-// What a kind's printer entry writes with: each key with the fewest digits
-// that read back to its value.
-struct EscritorForma {
-    virtual void Terna(const char* clave, Punto p) = 0;
-    virtual void Real(const char* clave, float f) = 0;
-
-protected:
-    ~EscritorForma() = default;
 };

@@ -72,7 +72,7 @@ struct FormaPlano {
         if (c.x == 0.0 && c.y == 0.0 && c.z == 0.0) l.Rechazar("dir2", "must not be parallel to dir1");
         l.AnadirObjeto(CrearObjetoP(CrearPlano(p, d1, d2, n), m));
     }
-    static void Escribir(const Objeto& o, EscritorForma& e) {
+    static void Escribir(const Objeto& o, EscritorClaves& e) {
         e.Terna("point", o.plano.punto);
         e.Terna("dir1", o.plano.dir1);
         e.Terna("dir2", o.plano.dir2);

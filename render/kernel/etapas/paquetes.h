@@ -14,6 +14,7 @@
 #include "render/sampling/sobol.h"
 #include "render/sampling/sorteos.h"
 #include "scene/interseccion_carriles.h"
+#include "scene/luces.h"
 #include "shading/caminos.h"
 #include "shading/direcciones.h"
 #include "shading/formulas.h"

@@ -15,7 +15,7 @@ template <class V>
 [[gnu::always_inline]] inline PuntoC<V> MuestraDeLuzDe(Punto centro, const V& a, const V& mitad,
                                                         const double* const (&d)[3]) {
     const auto r = [&](int j) { return V(d[j], simd::element_aligned) / 32767.0; };
-    return MuestraDeLuzC(Difundir<V>(centro), a, mitad, r(0), r(1), r(2));
+    return LuzDescrita::Muestra(Difundir<V>(centro), a, mitad, r(0), r(1), r(2));
 }
 
 // The shadow fraction of light luz > 0 at the m points from i (at P, on
