@@ -3,6 +3,7 @@
 // (scene/bvh_busqueda.h).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -35,9 +36,15 @@ struct Grupo4 {
     int32_t id[4];  // the triangle's index in the faces
 };
 
+struct CajaBvh {
+    Punto min, max;
+};
+
 struct Bvh {
     std::vector<Nodo8> nodos;  // the root first
     std::vector<Grupo4> grupos;
+    // Around every box of the tree; empty (min above max) for no tree.
+    CajaBvh caja{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
 };
 
 // Below this depth splits are by surface area; deeper, by the median, so no
@@ -51,9 +58,6 @@ int64_t BytesDeBvh(const Bvh& b);
 
 // A hierarchy of any boxes: its groups hold the boxes' indices alone (the
 // triangle slots are zero), and the caller tests what they stand for.
-struct CajaBvh {
-    Punto min, max;
-};
 Bvh ConstruirBvhDeCajas(const std::vector<CajaBvh>& cajas, int32_t hilos = 0);
 
 // id -1 for none.

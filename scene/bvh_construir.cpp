@@ -326,6 +326,7 @@ void Arbol(std::vector<Primitiva>& prim, const std::vector<Punto>& vertices, con
     b.grupos.reserve(dos.size() / 2 + 2);
     Salida salida{ids, vertices, caras, b.nodos, b.grupos};
     Raiz(dos, salida);
+    b.caja = CajaBvh{{dos[0].min[0], dos[0].min[1], dos[0].min[2]}, {dos[0].max[0], dos[0].max[1], dos[0].max[2]}};
     b.nodos.shrink_to_fit();
     b.grupos.shrink_to_fit();
 }
