@@ -5,6 +5,8 @@
 
 #include "scene/escena.h"
 
+std::vector<RayoDeMalla>* rayosDeMalla = nullptr;
+
 ChoqueMalla MallaMasCerca(const MallasEscena& m, Punto origen, Punto d, float mejor, int32_t excluido) {
     // The ray parameter and the narrowed distance of its point differ by a
     // few rounding errors: the hierarchy looks a little beyond mejor, and the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "scene/bvh.h"
 #include "scene/punto.h"
@@ -35,3 +36,13 @@ struct AlcanceArboles {
     float mayor, margen;
 };
 AlcanceArboles AlcanceDeArboles(const Escena& e);
+
+// The rays the lanes ask the meshes about (MallaMasCerca's arguments, and
+// the point each ray aims at: a shadow ray's is the point it lights),
+// recorded while the benchmarks point this at a list; a render never does.
+struct RayoDeMalla {
+    Punto o, d, objetivo;
+    float mejor;
+    int32_t excluido;
+};
+extern std::vector<RayoDeMalla>* rayosDeMalla;
