@@ -29,11 +29,14 @@ struct TrianguloBvh {
     Punto v0, e1, e2;
 };
 
-// A leaf: up to four triangles side by side, tested together; a spare slot
-// has id -1 and no area, so it never hits.
-struct Grupo4 {
-    float v0x[4], v0y[4], v0z[4], e1x[4], e1y[4], e1z[4], e2x[4], e2y[4], e2z[4];
-    int32_t id[4];  // the triangle's index in the faces
+// A leaf's group: up to TRIANGULOS_GRUPO triangles side by side, tested
+// together; a spare slot has id -1 and no area, so it never hits.
+constexpr int TRIANGULOS_GRUPO = 8;
+struct GrupoBvh {
+    float v0x[TRIANGULOS_GRUPO], v0y[TRIANGULOS_GRUPO], v0z[TRIANGULOS_GRUPO];
+    float e1x[TRIANGULOS_GRUPO], e1y[TRIANGULOS_GRUPO], e1z[TRIANGULOS_GRUPO];
+    float e2x[TRIANGULOS_GRUPO], e2y[TRIANGULOS_GRUPO], e2z[TRIANGULOS_GRUPO];
+    int32_t id[TRIANGULOS_GRUPO];  // the triangle's index in the faces
 };
 
 struct CajaBvh {
@@ -42,7 +45,7 @@ struct CajaBvh {
 
 struct Bvh {
     std::vector<Nodo8> nodos;  // the root first
-    std::vector<Grupo4> grupos;
+    std::vector<GrupoBvh> grupos;
     // Around every box of the tree; empty (min above max) for no tree.
     CajaBvh caja{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
 };

@@ -19,13 +19,15 @@ struct NodoBvh {
 };
 
 constexpr int BINES = 16;
-constexpr int32_t HOJA_MAXIMA = 4;  // a binary leaf is one group
+constexpr int32_t HOJA_MAXIMA = TRIANGULOS_GRUPO;  // a binary leaf is one group
 // The most groups of a leaf of the collapsed tree.
 constexpr int32_t GRUPOS_HOJA = 3;
 static_assert(GRUPOS_HOJA < int32_t(SIN_HIJO) && MAX_TRIANGULOS <= (int64_t{1} << BITS_INDICE),
               "a child's link holds a leaf's count and any triangle's index");
-// Nodes this small are leaves: a group tests four at the price of one.
-constexpr int32_t HOJA_MINIMA = 4;
+// Nodes this small are leaves: a group tests them all at the price of one.
+constexpr int32_t HOJA_MINIMA = TRIANGULOS_GRUPO;
+// Triangles counted in whole groups, the leaves' unit of work.
+constexpr float Grupos(int64_t n) { return float((n + TRIANGULOS_GRUPO - 1) / TRIANGULOS_GRUPO); }
 // A split must beat a leaf by the cost of the extra node, in triangle tests.
 constexpr float COSTE_NODO = 2.0f;
 // Subtrees this large are built on a thread of their own.
@@ -112,9 +114,8 @@ Corte MejorCorte(const Obra& o, int64_t a, int64_t b, const Caja& centros) {
             izq.Incluir(cajas[k]);
             m += cuentas[k];
             if (m == 0 || cuentaDer[k + 1] == 0) continue;
-            // Counted in groups of four, the leaves' unit of work: splits that
-            // fill whole groups waste no slots.
-            const float coste = izq.Area() * float((m + 3) / 4) + areaDer[k + 1] * float((cuentaDer[k + 1] + 3) / 4);
+            // Splits that fill whole groups waste no slots.
+            const float coste = izq.Area() * Grupos(m) + areaDer[k + 1] * Grupos(cuentaDer[k + 1]);
             if (coste < mejor.coste) mejor = Corte{eje, k + 1, coste};
         }
     }
@@ -144,7 +145,7 @@ void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, i
     if (n <= HOJA_MINIMA) return Hoja(nodos, idx, c, a, b);
     const Corte corte = hondo < PROFUNDIDAD_SAH ? MejorCorte(o, a, b, centros) : Corte{};
     int64_t medio;
-    const float costeHoja = c.Area() * float((n + 3) / 4);
+    const float costeHoja = c.Area() * Grupos(n);
     if (hondo >= PROFUNDIDAD_SAH) {
         int eje = 0;
         for (int k = 1; k < 3; ++k)
@@ -208,13 +209,13 @@ struct Salida {
     const std::vector<Punto>& vertices;
     const std::vector<Cara>* caras;
     std::vector<Nodo8>& nodos;
-    std::vector<Grupo4>& grupos;
+    std::vector<GrupoBvh>& grupos;
 };
 
 // The group of a binary leaf: its index.
 uint32_t Agrupar(const NodoBvh& h, Salida& s) {
-    Grupo4 g{};
-    for (int k = 0; k < 4; ++k) {
+    GrupoBvh g{};
+    for (int k = 0; k < TRIANGULOS_GRUPO; ++k) {
         g.id[k] = -1;
         if (k >= h.cuenta) continue;
         const int32_t id = s.ids[h.primero + k];
@@ -374,5 +375,5 @@ Bvh ConstruirBvhDeCajas(const std::vector<CajaBvh>& cajas, int32_t hilos) {
 }
 
 int64_t BytesDeBvh(const Bvh& b) {
-    return static_cast<int64_t>(b.nodos.size() * sizeof(Nodo8) + b.grupos.size() * sizeof(Grupo4));
+    return static_cast<int64_t>(b.nodos.size() * sizeof(Nodo8) + b.grupos.size() * sizeof(GrupoBvh));
 }
