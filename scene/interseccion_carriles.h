@@ -306,6 +306,10 @@ template <class V>
         if (i == antes) continue;
         v[7][l] = i, v[8][l] = h.x, v[9][l] = h.y, v[10][l] = h.z;
     }
+    // The triangles' corners and normals, which their shading reads next,
+    // asked for once the other lanes' searches have brought their faces.
+    for (int l = 0; l < W; ++l)
+        if (v[7][l] >= double(PRIMER_TRIANGULO)) AnticiparNormal(e.mallas, static_cast<int32_t>(v[7][l]));
     c.indice.copy_from(v[7], simd::vector_aligned);
     c.hx.copy_from(v[8], simd::vector_aligned);
     c.hy.copy_from(v[9], simd::vector_aligned);

@@ -17,6 +17,8 @@ ChoqueMalla MallaMasCerca(const MallasEscena& m, Punto origen, Punto d, float me
     if (c.id < 0) return ChoqueMalla{-1, {}};
     const Punto p = Avanzar(origen, d, c.t);
     if (!(DistanciaVectores(origen, p) < mejor)) return ChoqueMalla{-1, {}};
+    // Its shading reads its face soon: asked for now, it is near by then.
+    __builtin_prefetch(&m.caras[static_cast<std::size_t>(c.id)]);
     return ChoqueMalla{PRIMER_TRIANGULO + c.id, p};
 }
 
