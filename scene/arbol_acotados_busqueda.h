@@ -42,7 +42,7 @@ struct HojaAcotados {
     [[gnu::always_inline]] float Limite() const { return limite; }
     [[gnu::always_inline]] bool Abre(float entrada) const { return entrada <= limite; }
     [[gnu::always_inline]] void Probar(const GrupoBvh& g) {
-        for (int k = 0; k < TRIANGULOS_GRUPO; ++k)
+        for (int k = 0; k < CAJAS_GRUPO; ++k)
             if (g.id[k] >= 0 && ProbarAcotado(objetos[g.id[k]], o, d, excluido, mejor)) Poner();
     }
 };

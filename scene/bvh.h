@@ -60,7 +60,10 @@ Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& ca
 int64_t BytesDeBvh(const Bvh& b);
 
 // A hierarchy of any boxes: its groups hold the boxes' indices alone (the
-// triangle slots are zero), and the caller tests what they stand for.
+// triangle slots are zero), at most CAJAS_GRUPO of them from the first slot
+// on, and the caller tests what they stand for one by one (eight to a group
+// were 15 to 20 % slower for spheres).
+constexpr int CAJAS_GRUPO = 4;
 Bvh ConstruirBvhDeCajas(const std::vector<CajaBvh>& cajas, int32_t hilos = 0);
 
 // id -1 for none.
