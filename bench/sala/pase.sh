@@ -6,12 +6,15 @@
 # the model and building its hierarchy are left out on both sides. Rounds
 # alternate the programs; the medians are printed.
 #   bench/sala/pase.sh [BUILD [ROUNDS [CORES]]]
-# CORES is a list for taskset: its first core alone, then all of it.
+# CORES is a list for taskset: its first core alone, then all of it; by
+# default the machine's last five cores (all of them on a smaller machine).
 set -euo pipefail
 
 build=${1:-build}
 rondas=${2:-3}
-nucleos=${3:-8-12}
+total=$(nproc)
+desde=$((total > 5 ? total - 5 : 0))
+nucleos=${3:-$desde-$((total - 1))}
 pases=${PASES:-16}
 aqui=$(cd "$(dirname "$0")" && pwd)
 obra="$build/sala"
