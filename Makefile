@@ -28,10 +28,15 @@ test: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Then a whole pass of the meshes' room beside Embree's pathtracer
+# (bench/sala/pase.sh; SALA_ARGS: rounds and cores, SALA_ARGS=- skips it).
+SALA_ARGS ?=
 bench: setup
+	@tools/setup.sh embree-tools
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DZORV_BENCH=ON -DZORV_TESTS=OFF
-	cmake --build $(BUILD)-bench -j $(JOBS) --target zorv_bench
+	cmake --build $(BUILD)-bench -j $(JOBS) --target zorv_bench zorvpath zorv_esfera
 	$(BUILD)-bench/zorv_bench $(BENCH_ARGS)
+	@[ "$(SALA_ARGS)" = - ] || bench/sala/pase.sh $(BUILD)-bench $(SALA_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(WINDOWS_BUILD) $(WINDOWS_BUILD)-escalar

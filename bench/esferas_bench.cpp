@@ -21,6 +21,7 @@ void Esferas(int32_t n, bool arbol) {
     std::uniform_real_distribution<float> u(-1, 1);
     const float lado = 1000.0f, radio = lado * std::cbrt(0.1f * 3.0f / (4.0f * 3.14159265f * float(n))) * 2.0f;
     const Material m = CrearMaterial({0.6f, 0.6f, 0.6f}, 0, 0, 0);
+    escena.objetos.resize(static_cast<std::size_t>(n));
     escena.objetos[0] = CrearObjetoP(CrearPlano({0, -lado, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}), m);
     for (int32_t i = 1; i < n; ++i)
         escena.objetos[i] = CrearObjetoE(CrearEsfera({u(g) * lado, u(g) * lado, -2000.0f + u(g) * lado}, radio), m);

@@ -22,7 +22,7 @@
 #include "scene/mallas.h"
 
 #if ZORV_CON_EMBREE
-#include <embree3/rtcore.h>
+#include "embree_banco.h"
 #endif
 
 namespace {
@@ -144,35 +144,9 @@ void BM_ConstruirBvh(benchmark::State& estado) {
 }
 
 #if ZORV_CON_EMBREE
-struct Embree {
-    RTCDevice dispositivo = nullptr;
-    RTCScene escena = nullptr;
-    explicit Embree(const Malla& m) {
-        dispositivo = rtcNewDevice(nullptr);
-        escena = rtcNewScene(dispositivo);
-        RTCGeometry g = rtcNewGeometry(dispositivo, RTC_GEOMETRY_TYPE_TRIANGLE);
-        float* v = static_cast<float*>(rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
-                                                               3 * sizeof(float), m.vertices.size()));
-        for (size_t i = 0; i < m.vertices.size(); ++i)
-            v[3 * i] = m.vertices[i].x, v[3 * i + 1] = m.vertices[i].y, v[3 * i + 2] = m.vertices[i].z;
-        unsigned* c = static_cast<unsigned*>(rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
-                                                                     3 * sizeof(unsigned), m.caras.size()));
-        for (size_t i = 0; i < m.caras.size(); ++i)
-            for (int k = 0; k < 3; ++k) c[3 * i + k] = static_cast<unsigned>(m.caras[i].v[k]);
-        rtcCommitGeometry(g);
-        rtcAttachGeometry(escena, g);
-        rtcReleaseGeometry(g);
-        rtcCommitScene(escena);
-    }
-    ~Embree() {
-        rtcReleaseScene(escena);
-        rtcReleaseDevice(dispositivo);
-    }
-};
-
 void BM_RayosEmbree(benchmark::State& estado, bool caminos) {
     const Malla& m = MallaDe(estado.range(0));
-    const Embree e(m);
+    const EmbreeMalla e(m.vertices, m.caras);
     const std::vector<Rayo> rayos = Rayos(m, caminos);
     RTCIntersectContext contexto;
     rtcInitIntersectContext(&contexto);
@@ -199,7 +173,7 @@ void BM_RayosEmbree(benchmark::State& estado, bool caminos) {
 void BM_ConstruirEmbree(benchmark::State& estado) {
     const Malla& m = MallaDe(estado.range(0));
     for (auto _ : estado) {
-        const Embree e(m);
+        const EmbreeMalla e(m.vertices, m.caras);
         benchmark::DoNotOptimize(e.escena);
     }
 }

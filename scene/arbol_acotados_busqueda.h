@@ -41,8 +41,8 @@ struct HojaAcotados {
     [[gnu::always_inline]] void Poner() { limite = mejor.distancia + mejor.distancia * 0x1p-12f + margen; }
     [[gnu::always_inline]] float Limite() const { return limite; }
     [[gnu::always_inline]] bool Abre(float entrada) const { return entrada <= limite; }
-    [[gnu::always_inline]] void Probar(const Grupo4& g) {
-        for (int k = 0; k < 4; ++k)
+    [[gnu::always_inline]] void Probar(const GrupoBvh& g) {
+        for (int k = 0; k < CAJAS_GRUPO; ++k)
             if (g.id[k] >= 0 && ProbarAcotado(objetos[g.id[k]], o, d, excluido, mejor)) Poner();
     }
 };

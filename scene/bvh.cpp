@@ -18,8 +18,8 @@ ChoqueTriangulo IntersecBvh(const Bvh& b, Punto o, Punto d, float tMax, int32_t 
 
 ChoqueTriangulo IntersecTodos(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido) {
     ChoqueTriangulo mejor{-1, tMax};
-    for (const Grupo4& g : b.grupos)
-        for (int k = 0; k < 4; ++k) {
+    for (const GrupoBvh& g : b.grupos)
+        for (int k = 0; k < TRIANGULOS_GRUPO; ++k) {
             const int32_t id = g.id[k];
             const TrianguloBvh tr{{g.v0x[k], g.v0y[k], g.v0z[k]}, {g.e1x[k], g.e1y[k], g.e1z[k]},
                                   {g.e2x[k], g.e2y[k], g.e2z[k]}};

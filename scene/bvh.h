@@ -3,6 +3,7 @@
 // (scene/bvh_busqueda.h).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,16 +29,25 @@ struct TrianguloBvh {
     Punto v0, e1, e2;
 };
 
-// A leaf: up to four triangles side by side, tested together; a spare slot
-// has id -1 and no area, so it never hits.
-struct Grupo4 {
-    float v0x[4], v0y[4], v0z[4], e1x[4], e1y[4], e1z[4], e2x[4], e2y[4], e2z[4];
-    int32_t id[4];  // the triangle's index in the faces
+// A leaf's group: up to TRIANGULOS_GRUPO triangles side by side, tested
+// together; a spare slot has id -1 and no area, so it never hits.
+constexpr int TRIANGULOS_GRUPO = 8;
+struct GrupoBvh {
+    float v0x[TRIANGULOS_GRUPO], v0y[TRIANGULOS_GRUPO], v0z[TRIANGULOS_GRUPO];
+    float e1x[TRIANGULOS_GRUPO], e1y[TRIANGULOS_GRUPO], e1z[TRIANGULOS_GRUPO];
+    float e2x[TRIANGULOS_GRUPO], e2y[TRIANGULOS_GRUPO], e2z[TRIANGULOS_GRUPO];
+    int32_t id[TRIANGULOS_GRUPO];  // the triangle's index in the faces
+};
+
+struct CajaBvh {
+    Punto min, max;
 };
 
 struct Bvh {
     std::vector<Nodo8> nodos;  // the root first
-    std::vector<Grupo4> grupos;
+    std::vector<GrupoBvh> grupos;
+    // Around every box of the tree; empty (min above max) for no tree.
+    CajaBvh caja{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
 };
 
 // Below this depth splits are by surface area; deeper, by the median, so no
@@ -50,10 +60,10 @@ Bvh ConstruirBvh(const std::vector<Punto>& vertices, const std::vector<Cara>& ca
 int64_t BytesDeBvh(const Bvh& b);
 
 // A hierarchy of any boxes: its groups hold the boxes' indices alone (the
-// triangle slots are zero), and the caller tests what they stand for.
-struct CajaBvh {
-    Punto min, max;
-};
+// triangle slots are zero), at most CAJAS_GRUPO of them from the first slot
+// on, and the caller tests what they stand for one by one (eight to a group
+// were 15 to 20 % slower for spheres).
+constexpr int CAJAS_GRUPO = 4;
 Bvh ConstruirBvhDeCajas(const std::vector<CajaBvh>& cajas, int32_t hilos = 0);
 
 // id -1 for none.

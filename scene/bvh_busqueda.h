@@ -22,12 +22,15 @@ typedef float v4 __attribute__((vector_size(16)));
 typedef int32_t i4 __attribute__((vector_size(16)));
 typedef float v8 __attribute__((vector_size(32)));
 typedef int32_t i8 __attribute__((vector_size(32)));
+// A group's slots, a lane each.
+typedef float vg __attribute__((vector_size(4 * TRIANGULOS_GRUPO)));
+typedef int32_t ig __attribute__((vector_size(4 * TRIANGULOS_GRUPO)));
 
 // Vectors pass by reference only: a 32-byte vector by value would change
 // the generic build's calling convention.
-[[gnu::always_inline]] inline void Cargar(v4& v, const float* p) { __builtin_memcpy(&v, p, sizeof v); }
+[[gnu::always_inline]] inline void Cargar(vg& v, const float* p) { __builtin_memcpy(&v, p, sizeof v); }
 
-inline v4 Todos(float x) { return v4{x, x, x, x}; }
+
 
 // Bit j set where lane j of m is.
 [[gnu::always_inline]] inline uint32_t Mascara(const i4& m) {
@@ -97,30 +100,42 @@ struct RayoCajas {
     return Mascara(entra <= sale);
 }
 
-// ChocaTriangulo for the four slots at once, lane by lane the same float
+// The ray in every slot of a group, made once a ray.
+struct RayoGrupo {
+    vg ox, oy, oz, dx, dy, dz;
+};
+
+[[gnu::always_inline]] inline RayoGrupo RayoDeGrupo(Punto o, Punto d) {
+    RayoGrupo r;
+    for (int j = 0; j < TRIANGULOS_GRUPO; ++j)
+        r.ox[j] = o.x, r.oy[j] = o.y, r.oz[j] = o.z, r.dx[j] = d.x, r.dy[j] = d.y, r.dz[j] = d.z;
+    return r;
+}
+
+// ChocaTriangulo for a group's slots at once, lane by lane the same float
 // operations in the same order, so each lane's t is its very bits. The
 // quotient waits until a lane passes the edge tests.
-[[gnu::always_inline]] inline uint32_t ChocaGrupo(Punto o, Punto d, const Grupo4& g, v4& t) {
-    const v4 dx = Todos(d.x), dy = Todos(d.y), dz = Todos(d.z);
-    v4 e1x, e1y, e1z, e2x, e2y, e2z, v0x, v0y, v0z;
+[[gnu::always_inline]] inline uint32_t ChocaGrupo(const RayoGrupo& r, const GrupoBvh& g, vg& t) {
+    const vg &dx = r.dx, &dy = r.dy, &dz = r.dz;
+    const vg cero{};
+    vg e1x, e1y, e1z, e2x, e2y, e2z, v0x, v0y, v0z;
     Cargar(e1x, g.e1x), Cargar(e1y, g.e1y), Cargar(e1z, g.e1z);
     Cargar(e2x, g.e2x), Cargar(e2y, g.e2y), Cargar(e2z, g.e2z);
     Cargar(v0x, g.v0x), Cargar(v0y, g.v0y), Cargar(v0z, g.v0z);
-    const v4 px = dy * e2z - dz * e2y;
-    const v4 py = dz * e2x - dx * e2z;
-    const v4 pz = dx * e2y - dy * e2x;
-    const v4 det = e1x * px + e1y * py + e1z * pz;
-    const v4 signo = det < Todos(0.0f) ? Todos(-1.0f) : Todos(1.0f);
-    const v4 adet = det * signo;
-    const v4 sx = Todos(o.x) - v0x, sy = Todos(o.y) - v0y, sz = Todos(o.z) - v0z;
-    const v4 u = (sx * px + sy * py + sz * pz) * signo;
-    const v4 qx = sy * e1z - sz * e1y;
-    const v4 qy = sz * e1x - sx * e1z;
-    const v4 qz = sx * e1y - sy * e1x;
-    const v4 v = (dx * qx + dy * qy + dz * qz) * signo;
-    const v4 w = (e2x * qx + e2y * qy + e2z * qz) * signo;
-    const v4 cero = Todos(0.0f);
-    const i4 ok = (u >= cero) & (v >= cero) & (u + v <= adet) & (w > cero) & (adet > cero);
+    const vg px = dy * e2z - dz * e2y;
+    const vg py = dz * e2x - dx * e2z;
+    const vg pz = dx * e2y - dy * e2x;
+    const vg det = e1x * px + e1y * py + e1z * pz;
+    const vg signo = det < cero ? cero - 1.0f : cero + 1.0f;
+    const vg adet = det * signo;
+    const vg sx = r.ox - v0x, sy = r.oy - v0y, sz = r.oz - v0z;
+    const vg u = (sx * px + sy * py + sz * pz) * signo;
+    const vg qx = sy * e1z - sz * e1y;
+    const vg qy = sz * e1x - sx * e1z;
+    const vg qz = sx * e1y - sy * e1x;
+    const vg v = (dx * qx + dy * qy + dz * qz) * signo;
+    const vg w = (e2x * qx + e2y * qy + e2z * qz) * signo;
+    const ig ok = (u >= cero) & (v >= cero) & (u + v <= adet) & (w > cero) & (adet > cero);
     if (Mascara(ok) == 0) return 0;
     t = w / adet;
     return Mascara(ok & (t > cero));
@@ -133,7 +148,7 @@ struct RayoCajas {
     const uint32_t indice = enlace & ((1u << BITS_INDICE) - 1), cuenta = enlace >> BITS_INDICE;
     const char* p = cuenta == 0 ? reinterpret_cast<const char*>(&b.nodos[indice])
                                 : reinterpret_cast<const char*>(&b.grupos[indice]);
-    const int bytes = cuenta == 0 ? int(sizeof(Nodo8)) : int(sizeof(Grupo4));
+    const int bytes = cuenta == 0 ? int(sizeof(Nodo8)) : int(sizeof(GrupoBvh));
     for (int k = 0; k < bytes; k += 64) __builtin_prefetch(p + k);
 }
 
@@ -206,7 +221,7 @@ template <class Hoja>
 
 // The leaves of triangles: the least t, of equal t the lowest id.
 struct HojaTriangulos {
-    Punto o, d;
+    RayoGrupo rayo;
     int32_t excluido;
     ChoqueTriangulo mejor;
     // A box is opened a little past the best hit: a triangle's float hit
@@ -218,9 +233,9 @@ struct HojaTriangulos {
         return t < maximo ? t : maximo;
     }
     [[gnu::always_inline]] bool Abre(float entrada) const { return entrada <= Limite(); }
-    [[gnu::always_inline]] void Probar(const Grupo4& g) {
-        v4 t;
-        uint32_t hay = ChocaGrupo(o, d, g, t);
+    [[gnu::always_inline]] void Probar(const GrupoBvh& g) {
+        vg t;
+        uint32_t hay = ChocaGrupo(rayo, g, t);
         while (hay != 0) {
             const int k = __builtin_ctz(hay);
             hay &= hay - 1;
@@ -233,7 +248,7 @@ struct HojaTriangulos {
 };
 
 [[gnu::always_inline]] inline ChoqueTriangulo Buscar(const Bvh& b, Punto o, Punto d, float tMax, int32_t excluido) {
-    HojaTriangulos h{o, d, excluido, ChoqueTriangulo{-1, tMax}};
+    HojaTriangulos h{RayoDeGrupo(o, d), excluido, ChoqueTriangulo{-1, tMax}};
     Recorrer(b, o, d, h);
     return h.mejor;
 }

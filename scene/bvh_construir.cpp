@@ -19,13 +19,14 @@ struct NodoBvh {
 };
 
 constexpr int BINES = 16;
-constexpr int32_t HOJA_MAXIMA = 4;  // a binary leaf is one group
+// A binary leaf is one group: of triangles, tested at once, or of other
+// boxes, whose objects the caller tests one by one.
+constexpr int32_t HOJA_TRIANGULOS = TRIANGULOS_GRUPO, HOJA_CAJAS = CAJAS_GRUPO;
+static_assert(HOJA_CAJAS <= TRIANGULOS_GRUPO, "a leaf of boxes fits a group");
 // The most groups of a leaf of the collapsed tree.
 constexpr int32_t GRUPOS_HOJA = 3;
 static_assert(GRUPOS_HOJA < int32_t(SIN_HIJO) && MAX_TRIANGULOS <= (int64_t{1} << BITS_INDICE),
               "a child's link holds a leaf's count and any triangle's index");
-// Nodes this small are leaves: a group tests four at the price of one.
-constexpr int32_t HOJA_MINIMA = 4;
 // A split must beat a leaf by the cost of the extra node, in triangle tests.
 constexpr float COSTE_NODO = 2.0f;
 // Subtrees this large are built on a thread of their own.
@@ -54,6 +55,10 @@ struct Primitiva {
 struct Obra {
     const std::vector<Primitiva>& prim;
     std::vector<int32_t>& ids;
+    int32_t hoja;  // the most a binary leaf holds: nodes this small are leaves
+    // Counted in whole leaves, the unit of work: splits that fill whole
+    // groups waste no slots.
+    float Grupos(int64_t n) const { return float((n + hoja - 1) / hoja); }
 };
 
 // A subtree's nodes, its root first; child indices are relative to it.
@@ -112,9 +117,7 @@ Corte MejorCorte(const Obra& o, int64_t a, int64_t b, const Caja& centros) {
             izq.Incluir(cajas[k]);
             m += cuentas[k];
             if (m == 0 || cuentaDer[k + 1] == 0) continue;
-            // Counted in groups of four, the leaves' unit of work: splits that
-            // fill whole groups waste no slots.
-            const float coste = izq.Area() * float((m + 3) / 4) + areaDer[k + 1] * float((cuentaDer[k + 1] + 3) / 4);
+            const float coste = izq.Area() * o.Grupos(m) + areaDer[k + 1] * o.Grupos(cuentaDer[k + 1]);
             if (coste < mejor.coste) mejor = Corte{eje, k + 1, coste};
         }
     }
@@ -141,10 +144,10 @@ void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, i
     Caja centros;
     const Caja c = CajaDe(o, a, b, centros);
     const int64_t n = b - a;
-    if (n <= HOJA_MINIMA) return Hoja(nodos, idx, c, a, b);
+    if (n <= o.hoja) return Hoja(nodos, idx, c, a, b);
     const Corte corte = hondo < PROFUNDIDAD_SAH ? MejorCorte(o, a, b, centros) : Corte{};
     int64_t medio;
-    const float costeHoja = c.Area() * float((n + 3) / 4);
+    const float costeHoja = c.Area() * o.Grupos(n);
     if (hondo >= PROFUNDIDAD_SAH) {
         int eje = 0;
         for (int k = 1; k < 3; ++k)
@@ -154,7 +157,7 @@ void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, i
             const float cx = o.prim[x].centro[eje], cy = o.prim[y].centro[eje];
             return cx < cy || (cx == cy && x < y);
         });
-    } else if (corte.eje >= 0 && (corte.coste + COSTE_NODO * c.Area() < costeHoja || n > HOJA_MAXIMA)) {
+    } else if (corte.eje >= 0 && (corte.coste + COSTE_NODO * c.Area() < costeHoja || n > o.hoja)) {
         const int eje = corte.eje;
         const float lo = centros.min[eje], escala = BINES / (centros.max[eje] - lo);
         const auto izquierda = [&](int32_t id) {
@@ -162,7 +165,7 @@ void Construir(const Obra& o, Nodos& nodos, int64_t idx, int64_t a, int64_t b, i
             return std::min(BINES - 1, static_cast<int>((x - lo) * escala)) < corte.bin;
         };
         medio = std::partition(o.ids.begin() + a, o.ids.begin() + b, izquierda) - o.ids.begin();
-    } else if (n <= HOJA_MAXIMA) {
+    } else if (n <= o.hoja) {
         return Hoja(nodos, idx, c, a, b);
     } else {
         medio = a + n / 2;  // every centre alike: any halves will do
@@ -208,13 +211,13 @@ struct Salida {
     const std::vector<Punto>& vertices;
     const std::vector<Cara>* caras;
     std::vector<Nodo8>& nodos;
-    std::vector<Grupo4>& grupos;
+    std::vector<GrupoBvh>& grupos;
 };
 
 // The group of a binary leaf: its index.
 uint32_t Agrupar(const NodoBvh& h, Salida& s) {
-    Grupo4 g{};
-    for (int k = 0; k < 4; ++k) {
+    GrupoBvh g{};
+    for (int k = 0; k < TRIANGULOS_GRUPO; ++k) {
         g.id[k] = -1;
         if (k >= h.cuenta) continue;
         const int32_t id = s.ids[h.primero + k];
@@ -317,7 +320,7 @@ void Arbol(std::vector<Primitiva>& prim, const std::vector<Punto>& vertices, con
     std::vector<int32_t> ids(n);
     for (int64_t i = 0; i < n; ++i) ids[i] = static_cast<int32_t>(i);
     const int32_t nucleos = hilos > 0 ? hilos : std::max<int32_t>(1, NucleosDelProceso());
-    const Obra obra{prim, ids};
+    const Obra obra{prim, ids, caras ? HOJA_TRIANGULOS : HOJA_CAJAS};
     Nodos dos;
     dos.reserve(static_cast<size_t>(n / 2 + 16));
     dos.resize(1);
@@ -326,6 +329,7 @@ void Arbol(std::vector<Primitiva>& prim, const std::vector<Punto>& vertices, con
     b.grupos.reserve(dos.size() / 2 + 2);
     Salida salida{ids, vertices, caras, b.nodos, b.grupos};
     Raiz(dos, salida);
+    b.caja = CajaBvh{{dos[0].min[0], dos[0].min[1], dos[0].min[2]}, {dos[0].max[0], dos[0].max[1], dos[0].max[2]}};
     b.nodos.shrink_to_fit();
     b.grupos.shrink_to_fit();
 }
@@ -373,5 +377,5 @@ Bvh ConstruirBvhDeCajas(const std::vector<CajaBvh>& cajas, int32_t hilos) {
 }
 
 int64_t BytesDeBvh(const Bvh& b) {
-    return static_cast<int64_t>(b.nodos.size() * sizeof(Nodo8) + b.grupos.size() * sizeof(Grupo4));
+    return static_cast<int64_t>(b.nodos.size() * sizeof(Nodo8) + b.grupos.size() * sizeof(GrupoBvh));
 }

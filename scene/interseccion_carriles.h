@@ -241,23 +241,75 @@ void IntersecCarrilesDos(const RayosEnCarriles<V> (&r)[2], const TablaBusqueda& 
     carriles::BuscarVarios<V, 2, false>(r, tabla, sinOrigen, c);
 }
 
+namespace carriles {
+
+// The lanes whose ray may meet the box around the hierarchies before the
+// table's hit (and a little past it, as the hierarchies look): the others
+// find nothing there. Done in doubles along target - origin, with the box
+// widened and the segment lengthened by 2^-16 of every length in play, far
+// beyond any rounding of the float searches (their directions and box
+// entries are a few float roundings off). A not-a-number lane fails, as it
+// would find nothing either.
+template <class V>
+[[gnu::always_inline]] inline typename V::mask_type HaciaArboles(const RayosEnCarriles<V>& r,
+                                                                 const ChoquesEnCarriles<V>& c,
+                                                                 const AlcanceArboles& a) {
+    const V dx = r.tx - r.ox, dy = r.ty - r.oy, dz = r.tz - r.oz;
+    const V largo = simd::sqrt(dx * dx + dy * dy + dz * dz);
+    const V hx = c.hx - r.ox, hy = c.hy - r.oy, hz = c.hz - r.oz;
+    V hasta = simd::sqrt(hx * hx + hy * hy + hz * hz);
+    simd::where(c.indice < 0.0, hasta) = V(INFINITY);
+    const V mayor = simd::max(simd::max(simd::abs(r.ox), simd::abs(r.oy)), simd::abs(r.oz));
+    const V holgura = (hasta + mayor + double(a.mayor)) * 0x1p-16;
+    hasta = hasta + hasta * 0x1p-8 + double(a.margen) + holgura;
+    V entra = -holgura / largo, sale = hasta / largo;
+    const auto eje = [&](const V& d, const V& o, float lo, float hi) {
+        const V inv = 1.0 / d;
+        V cerca = (double(lo) - holgura - o) * inv, lejos = (double(hi) + holgura - o) * inv;
+        const auto vuelta = inv < 0.0;
+        const V antes = cerca;
+        simd::where(vuelta, cerca) = lejos;
+        simd::where(vuelta, lejos) = antes;
+        // A not-a-number bound (0 times an infinity) leaves the axis out.
+        simd::where(cerca > entra, entra) = cerca;
+        simd::where(lejos < sale, sale) = lejos;
+    };
+    eje(dx, r.ox, a.caja.min.x, a.caja.max.x);
+    eje(dy, r.oy, a.caja.min.y, a.caja.max.y);
+    eje(dz, r.oz, a.caja.min.z, a.caja.max.z);
+    return entra <= sale;
+}
+
+}  // namespace carriles
+
 // The hierarchies searched after the table, one lane at a time, each lane as
-// the scalar search does it (Intersec).
+// the scalar search does it (Intersec); lanes that cannot reach them skip it.
 template <class V>
 [[gnu::noinline]] void MallasEnCarriles(const Escena& e, const RayosEnCarriles<V>& r, ChoquesEnCarriles<V>& c) {
     constexpr int W = int(V::size());
+    const auto cerca = carriles::HaciaArboles(r, c, AlcanceDeArboles(e));
+    if (simd::none_of(cerca)) return;
     alignas(64) double v[11][W];
     const V* entradas[11] = {&r.ox, &r.oy, &r.oz, &r.tx, &r.ty, &r.tz, &r.excluido, &c.indice, &c.hx, &c.hy, &c.hz};
     for (int k = 0; k < 11; ++k) entradas[k]->copy_to(v[k], simd::vector_aligned);
     for (int l = 0; l < W; ++l) {
+        if (!cerca[l]) continue;
         const Punto o{float(v[0][l]), float(v[1][l]), float(v[2][l])};
         const Punto t{float(v[3][l]), float(v[4][l]), float(v[5][l])};
         Punto h{float(v[8][l]), float(v[9][l]), float(v[10][l])};
         const int32_t antes = static_cast<int32_t>(v[7][l]);
+        if (rayosDeMalla) [[unlikely]]
+            rayosDeMalla->push_back(RayoDeMalla{o, VectorDirector(o, t), t,
+                                                antes >= 0 ? DistanciaVectores(o, h) : DISTANCIA_MAXIMA,
+                                                static_cast<int32_t>(v[6][l])});
         const int32_t i = ArbolesMasCerca(e, h, o, VectorDirector(o, t), antes, static_cast<int32_t>(v[6][l]));
         if (i == antes) continue;
         v[7][l] = i, v[8][l] = h.x, v[9][l] = h.y, v[10][l] = h.z;
     }
+    // The triangles' corners and normals, which their shading reads next,
+    // asked for once the other lanes' searches have brought their faces.
+    for (int l = 0; l < W; ++l)
+        if (v[7][l] >= double(PRIMER_TRIANGULO)) AnticiparNormal(e.mallas, static_cast<int32_t>(v[7][l]));
     c.indice.copy_from(v[7], simd::vector_aligned);
     c.hx.copy_from(v[8], simd::vector_aligned);
     c.hy.copy_from(v[9], simd::vector_aligned);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "scene/bvh.h"
 #include "scene/punto.h"
 
 struct Escena;
@@ -24,3 +26,23 @@ ChoqueMalla MallaMasCerca(const MallasEscena& m, Punto origen, Punto d, float me
 // against the bounded objects' hierarchy's and then the meshes', as the plain search
 // over every object in index order would decide; the same for the answer.
 int32_t ArbolesMasCerca(const Escena& e, Punto& impacto, Punto origen, Punto d, int32_t indice, int32_t excluido);
+
+// Where the hierarchies can answer at all: the box around both trees, its
+// largest coordinate, and how far past the table's nearest hit they look
+// beyond the hit's own distance (the bounded objects' tree's margin). A ray
+// that keeps out of the box up to there finds nothing in them.
+struct AlcanceArboles {
+    CajaBvh caja;
+    float mayor, margen;
+};
+AlcanceArboles AlcanceDeArboles(const Escena& e);
+
+// The rays the lanes ask the meshes about (MallaMasCerca's arguments, and
+// the point each ray aims at: a shadow ray's is the point it lights),
+// recorded while the benchmarks point this at a list; a render never does.
+struct RayoDeMalla {
+    Punto o, d, objetivo;
+    float mejor;
+    int32_t excluido;
+};
+extern std::vector<RayoDeMalla>* rayosDeMalla;

@@ -53,6 +53,14 @@ bool AnadirMalla(MallasEscena& e, Malla malla, std::string& error) {
     return true;
 }
 
+void AnticiparNormal(const MallasEscena& e, int32_t indice) {
+    const Cara& c = e.caras[static_cast<std::size_t>(indice - PRIMER_TRIANGULO)];
+    for (int k = 0; k < 3; ++k) {
+        __builtin_prefetch(&e.vertices[static_cast<std::size_t>(c.v[k])]);
+        if (c.n[k] >= 0) __builtin_prefetch(&e.normales[static_cast<std::size_t>(c.n[k])]);
+    }
+}
+
 Punto NormalDeTriangulo(const MallasEscena& e, int32_t indice, Punto p) {
     const Cara& c = e.caras[indice - PRIMER_TRIANGULO];
     const Punto a = e.vertices[c.v[0]], b = e.vertices[c.v[1]], d = e.vertices[c.v[2]];

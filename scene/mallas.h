@@ -40,3 +40,6 @@ inline const Objeto& ObjetoDeTriangulo(const MallasEscena& m, int32_t indice) {
 // its corners' order, counter-clockwise seen from the front), or its vertex
 // normals blended there.
 Punto NormalDeTriangulo(const MallasEscena& m, int32_t indice, Punto impacto);
+// The memory NormalDeTriangulo will read for triangle indice, asked for now
+// (its face's, by then, should be near: MallaMasCerca asks for it).
+void AnticiparNormal(const MallasEscena& m, int32_t indice);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <string>
@@ -125,6 +126,29 @@ TEST(Bvh, ComoMucho64BytesPorTriangulo) {
 TEST(Bvh, SinTriangulosNadaChoca) {
     const Bvh b = ConstruirBvh({}, {});
     EXPECT_EQ(IntersecBvh(b, {0, 0, 0}, {0, 0, 1}, INFINITY, -1).id, -1);
+    EXPECT_GT(b.caja.min.x, b.caja.max.x) << "no tree, an empty box";
+}
+
+// The lanes leave out rays that keep out of the tree's box: it holds every
+// corner, and its bounds are the root's children's.
+TEST(Bvh, LaCajaEncierraCadaTriangulo) {
+    for (const Malla& m : {Sopa(2000, 3), MallaEsfera({50, -20, 7}, 100, 30, kMate, false), Rejilla(40)}) {
+        const Bvh b = ConstruirBvh(m.vertices, m.caras);
+        for (const Cara& c : m.caras)
+            for (int k = 0; k < 3; ++k) {
+                const Punto v = m.vertices[c.v[k]];
+                ASSERT_TRUE(v.x >= b.caja.min.x && v.y >= b.caja.min.y && v.z >= b.caja.min.z && v.x <= b.caja.max.x &&
+                            v.y <= b.caja.max.y && v.z <= b.caja.max.z)
+                    << m.caras.size() << " triangles: " << v.x << "," << v.y << "," << v.z << " outside";
+            }
+        const Nodo8& raiz = b.nodos[0];
+        float menor = INFINITY, mayor = -INFINITY;
+        for (int j = 0; j < HIJOS; ++j)
+            if ((raiz.enlace[j] >> BITS_INDICE) != SIN_HIJO)
+                menor = std::min(menor, raiz.minX[j]), mayor = std::max(mayor, raiz.maxX[j]);
+        EXPECT_EQ(b.caja.min.x, menor) << m.caras.size() << " triangles";
+        EXPECT_EQ(b.caja.max.x, mayor) << m.caras.size() << " triangles";
+    }
 }
 
 // A ray with a not-a-number or an infinity in it enters even the missing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <experimental/simd>
 #include <random>
@@ -118,6 +119,48 @@ TEST_F(Mallas, LaBusquedaEsLaLlana) {
                                                 << " expected, " << f.r.indice;
     }
     EXPECT_GT(enMalla, 200) << "too few rays met a triangle to tell";
+}
+
+// The lanes skip rays that keep out of the box around the meshes; rays that
+// only graze it must still be searched. A flat triangle on an axis plane
+// (its box has no depth), and alone another a hair in front of the back
+// wall, so that the wall's hit ends the rays just past it; rays aimed a
+// float step inside and outside their corners and edges, along their
+// planes, from near and far: every lane answers as the plain search.
+TEST_F(Mallas, LosRayosQueRozanLaCajaSeBuscan) {
+    const struct {
+        Punto a, b, c;
+    } triangulos[] = {{{-200, -200, -1500}, {200, -200, -1500}, {-200, 200, -1500}},
+                      {{500, 500, -2949.9f}, {800, 500, -2949.9f}, {500, 800, -2949.9f}}};
+    EscenaPropia(escena, 1);
+    const Punto origenes[] = {escena.foco, escena.luces[0].posicion, {0, 0, -1499}, {-200, 0, 0}, {-900, -200, -1500},
+                              {199, -199, -1400}, {500, 500, 0}};
+    const auto paso = [](float x, int k) { return k == 0 ? x : std::nextafter(x, k < 0 ? -INFINITY : INFINITY); };
+    for (const auto& t : triangulos) {
+        EscenaPropia(escena, 1);
+        std::string error;
+        ASSERT_TRUE(AnadirMalla(escena.mallas, MallaDeTriangulo(t.a, t.b, t.c, kMate), error)) << error;
+        PrepararEscena(escena);
+        const auto medio = [](Punto p, Punto q) { return Punto{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2}; };
+        const Punto marcas[] = {t.a, t.b, t.c, medio(t.a, t.b), medio(t.a, t.c), medio(t.b, t.c)};
+        int casos = 0, enMalla = 0;
+        for (const Punto& o : origenes)
+            for (const Punto& m : marcas)
+                for (int kx = -1; kx <= 1; ++kx)
+                    for (int ky = -1; ky <= 1; ++ky) {
+                        const Punto objetivo{paso(m.x, kx), paso(m.y, ky), m.z};
+                        const Respuesta esperada = Llana(o, objetivo, -1);
+                        enMalla += esperada.indice >= PRIMER_TRIANGULO;
+                        ++casos;
+                        const Respuesta formas[] = {EnCarriles<1>(o, objetivo, -1), EnCarriles<8>(o, objetivo, -1)};
+                        for (const Respuesta& r : formas)
+                            ASSERT_TRUE(Iguales(r, esperada))
+                                << "from " << o.x << "," << o.y << "," << o.z << " to " << objetivo.x << ","
+                                << objetivo.y << "," << objetivo.z << ": object " << esperada.indice << " expected, "
+                                << r.indice;
+                    }
+        EXPECT_GT(enMalla, casos / 8) << "too few rays met the triangle at z " << t.a.z << " to tell";
+    }
 }
 
 // Bad meshes are refused whole; the scene keeps what it had.

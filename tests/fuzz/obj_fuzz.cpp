@@ -17,8 +17,8 @@ namespace {
 // agree with. The widening is not a share of the box's size: a long
 // sliver's noisy hit can lie just off its box by less than that.
 bool EnSuCaja(const Bvh& b, int32_t id, Punto P) {
-    for (const Grupo4& g : b.grupos)
-        for (int k = 0; k < 4; ++k) {
+    for (const GrupoBvh& g : b.grupos)
+        for (int k = 0; k < TRIANGULOS_GRUPO; ++k) {
             if (g.id[k] != id) continue;
             const float v[3][3] = {{g.v0x[k], g.v0y[k], g.v0z[k]},
                                    {g.v0x[k] + g.e1x[k], g.v0y[k] + g.e1y[k], g.v0z[k] + g.e1z[k]},
