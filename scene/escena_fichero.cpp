@@ -11,6 +11,7 @@
 
 #include "scene/encuadre.h"
 #include "scene/formas.h"
+#include "scene/limites.h"
 #include "scene/luces.h"
 #include "scene/materiales.h"
 #include "scene/mallas.h"
@@ -249,11 +250,14 @@ void LeerConstantes(const json& raiz, ConstantesLuz& c) {
     c = CONSTANTES_POR_DEFECTO;
     c.ambiente = RealEn(raiz, "", "ambient", 0.0f);
     if (!(c.ambiente >= 0.0)) Rechazar("ambient", "must be 0 or more");
+    if (c.ambiente > LUZ_MAXIMA) Rechazar("ambient", "must be at most " + TextoDeLimite(LUZ_MAXIMA));
     if (c.ambiente == 0.0) c.ambiente = 0.0;
     const auto it = raiz.find("attenuation");
     if (it == raiz.end()) return;
     const Punto k = Terna(*it, "attenuation");
     if (!(k.x > 0.0f)) Rechazar("attenuation[0]", "must be greater than 0");
+    if (k.x < ATENUACION_MINIMA)
+        Rechazar("attenuation[0]", "must be " + TextoDeLimite(ATENUACION_MINIMA) + " or more");
     if (!(k.y >= 0.0f)) Rechazar("attenuation[1]", "must be 0 or more");
     if (!(k.z >= 0.0f)) Rechazar("attenuation[2]", "must be 0 or more");
     c.atenuacion[0] = k.x, c.atenuacion[1] = k.y == 0.0f ? 0.0 : k.y, c.atenuacion[2] = k.z == 0.0f ? 0.0 : k.z;

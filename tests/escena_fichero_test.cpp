@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "scene/escena.h"
 #include "scene/escena_fichero.h"
 #include "scene/formas.h"
+#include "scene/interseccion.h"
 #include "tabla_prueba.h"
 
 namespace {
@@ -326,6 +328,81 @@ TEST(EscenaFichero, DemasiadosObjetosSeRechazan) {
         EXPECT_EQ(LeerBien(texto(lista)).numObj, c.limite);
         EXPECT_EQ(Rechazo(texto(lista + "," + c.objeto)), "s.json: " + c.mensaje);
     }
+}
+
+// The bounds that keep every sum finite, and the radius the search reaches
+// across: each is read at its bound and refused past it, with its key.
+TEST(EscenaFichero, LosLimitesDeLuzYDeRadio) {
+    const auto ambiente = [](const std::string& v) { return Ejemplo(R"("ambient": )" + v + ",", ESFERA); };
+    const auto atenuacion = [](const std::string& v) {
+        return Ejemplo(R"("attenuation": [)" + v + ", 0, 1e-7],", ESFERA);
+    };
+    const auto intensidad = [](const std::string& v) {
+        std::string t = Ejemplo("", ESFERA);
+        const std::string luz = "[0, 750, -2250]";
+        return t.replace(t.find(luz), luz.size(), luz + R"(, "intensity": )" + v);
+    };
+    const auto material = [](const std::string& clave, const std::string& v) {
+        return Ejemplo("", ESFERA, R"("gris": {"color": [0.5, 0.5, 0.5], ")" + clave + "\": " + v + "}");
+    };
+    const auto color = [](const std::string& v) { return Ejemplo("", ESFERA, R"("gris": {"color": )" + v + "}"); };
+    const auto radio = [](const std::string& v) {
+        return Ejemplo("", R"({"type": "sphere", "center": [0, 0, 0], "radius": )" + v + R"(, "material": "gris"})");
+    };
+    const std::string lejos = "s.json: objects[1].radius: must be at most 499999, half the search's reach of 999999";
+    const struct {
+        std::string enElLimite, pasado, mensaje;
+    } casos[] = {
+        {ambiente("1e9"), ambiente("1.0000001e9"), "s.json: ambient: must be at most 1e9"},
+        {ambiente("1e9"), ambiente("3e38"), "s.json: ambient: must be at most 1e9"},
+        {intensidad("1e9"), intensidad("3.4e38"), "s.json: lights[0].intensity: must be at most 1e9"},
+        {material("emission", "[0, 1e9, 0]"), material("emission", "[0, 3.4e38, 0]"),
+         "s.json: materials.gris.emission: must have no component above 1e9"},
+        {color("[1000, 0, 1000]"), color("[1000, 0, 1000.0001]"),
+         "s.json: materials.gris.color: must have no component above 1000"},
+        {material("path_color", "[0, 1000, 0]"), material("path_color", "[0, 1001, 0]"),
+         "s.json: materials.gris.path_color: must have no component above 1000"},
+        {atenuacion("0.001"), atenuacion("0.000999"), "s.json: attenuation[0]: must be 0.001 or more"},
+        {radio("499999"), radio("499999.5"), lejos},
+        {radio("499999"), radio("1e6"), lejos},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Rechazo(c.enElLimite), "") << c.enElLimite;
+        EXPECT_EQ(Rechazo(c.pasado), c.mensaje) << c.pasado;
+    }
+}
+
+// A sphere of the largest radius around the camera is found by every ray
+// from inside it, from the eye and from across its diameter.
+TEST(EscenaFichero, LaMayorEsferaSeVeDesdeDentro) {
+    Escena escena;
+    AplicarEscena(LeerBien(R"({"camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]},
+      "lights": [{"position": [0, 750, -2250]}], "materials": {"cielo": {"color": [0.4, 0.6, 0.9]}},
+      "objects": [{"type": "sphere", "center": [100, -200, 300], "radius": 499999, "material": "cielo"}]})"),
+                  escena);
+    const Punto c{100, -200, 300};
+    const double r = RADIO_MAXIMO;
+    const auto encuentra = [&](Punto o, Punto objetivo) {
+        Punto h;
+        if (Intersec(escena, h, o, objetivo, -1) != 0) return false;
+        const double dx = double(h.x) - c.x, dy = double(h.y) - c.y, dz = double(h.z) - c.z;
+        return std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - r) < 0.5;
+    };
+    for (int eje = 0; eje < 3; ++eje)
+        for (const float lado : {-1.0f, 1.0f}) {
+            float o[3] = {c.x, c.y, c.z}, t[3] = {c.x, c.y, c.z};
+            o[eje] += lado * std::nextafter(RADIO_MAXIMO, 0.0f);
+            t[eje] = o[eje] - lado * 10.0f;
+            EXPECT_TRUE(encuentra({o[0], o[1], o[2]}, {t[0], t[1], t[2]})) << eje << " " << lado;
+        }
+    std::mt19937 g(5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    int fallos = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const Punto o = k % 2 ? escena.foco : Punto{c.x + u(g) * 280000, c.y + u(g) * 280000, c.z + u(g) * 280000};
+        fallos += !encuentra(o, {o.x + u(g), o.y + u(g), o.z + u(g)});
+    }
+    EXPECT_EQ(fallos, 0);
 }
 
 // A look_at camera moves the scene into the renderer's frame: what is looked
