@@ -196,6 +196,27 @@ TEST(Limpieza, ElAjusteSigueUnaPendiente) {
         }
 }
 
+// A slope rising out of black beside the picture's edge, as a soft shadow's
+// does: the fit there has neighbours on one side only, and its plane dips
+// below black, which no light is.
+TEST(Limpieza, NadaQuedaBajoElNegro) {
+    Pelicula p;
+    NuevaPelicula(p, A, H);
+    Llenar(p, 4, 0.5f, [](int32_t x, int32_t) {
+        const float v = x < 3 ? 0.0f : 0.01f * static_cast<float>(x - 2);
+        return Zona{{v, v, v}, {0.8f, 0.8f, 0.8f}, {0, 1, 0}};
+    });
+    Limpieza l;
+    ASSERT_TRUE(PrepararLimpieza(l, A, H));
+    for (const bool ajuste : AJUSTES) {
+        Limpiar(l, p, 4, ajuste);
+        int32_t negativos = 0;
+        for (std::size_t i = 0; i < p.Celdas(); ++i)
+            negativos += (l.salida[i].x < 0.0f) + (l.salida[i].y < 0.0f) + (l.salida[i].z < 0.0f);
+        EXPECT_EQ(negativos, 0) << (ajuste ? "fit" : "steps");
+    }
+}
+
 // The fit's two instruction sets give the same bits on a noisy picture with
 // edges of albedo and normal.
 TEST(Limpieza, ElAjusteDaLosMismosBitsEnAmbasFormas) {

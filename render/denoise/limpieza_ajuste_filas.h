@@ -96,6 +96,9 @@ inline void FilasDelAjuste(void* datos, int32_t y0, int32_t y1) {
                 float b = cb[i] + (c0 * r0[2][k] + c1 * ru[2][k] + c2 * rv[2][k]) * inv;
                 // Sums of huge colours may overflow: such a pixel keeps its own.
                 if (!std::isfinite(r + g + b)) r = cr[i], g = cg[i], b = cb[i];
+                // A plane fitted where the light rises out of black, its
+                // neighbours on one side, may dip below it: no light does.
+                r = r > 0.0f ? r : 0.0f, g = g > 0.0f ? g : 0.0f, b = b > 0.0f ? b : 0.0f;
                 l.salida[i] = Punto{r * std::max(ar[i], ALBEDO_MINIMO), g * std::max(ag[i], ALBEDO_MINIMO),
                                     b * std::max(ab[i], ALBEDO_MINIMO)};
             }
