@@ -101,7 +101,8 @@ int32_t Lado(const json& v, const char* clave, int32_t porDefecto) {
 // its path.
 class LectorDeObjeto final : public LectorForma {
 public:
-    LectorDeObjeto(const json& v, const std::string& ruta, EscenaFichero& e) : v_(v), ruta_(ruta), e_(e) {}
+    LectorDeObjeto(const json& v, const std::string& ruta, int32_t indice, EscenaFichero& e)
+        : v_(v), ruta_(ruta), indice_(indice), e_(e) {}
 
     using LectorClaves::Real;
     bool Tiene(const char* clave) override { return v_.contains(clave); }
@@ -123,6 +124,9 @@ public:
     std::string Texto(const char* clave, const char* siNo) override {
         const json& f = Pedir(v_, ruta_, clave);
         if (!f.is_string() || f.get<std::string>().empty()) Rechazar(clave, siNo);
+        // The system would read a file's name only up to it: another file.
+        if (f.get<std::string>().find('\0') != std::string::npos)
+            Rechazar(clave, "must not hold a NUL character (\\u0000)");
         return f.get<std::string>();
     }
     [[noreturn]] void Rechazar(const char* clave, const std::string& que) override { ::Rechazar(En(ruta_, clave), que); }
@@ -135,20 +139,25 @@ public:
             ++e_.planos;
         }
         e_.objetos.push_back(o);
+        e_.objetoEnFichero.push_back(indice_);
         ++e_.numObj;
     }
     void AnadirMalla(Malla m) override {
         e_.degenerados += QuitarDegenerados(m);
-        if (!m.caras.empty()) e_.mallas.push_back(std::move(m));
+        if (m.caras.empty()) return;
+        e_.mallas.push_back(std::move(m));
+        e_.mallaEnFichero.push_back(indice_);
     }
     void PedirMalla(const std::string& fichero, Colocacion c, const Material& m) override {
         e_.pedidas.push_back(MallaPedida{En(ruta_, "file"), fichero, c, e_.mallas.size()});
         e_.mallas.emplace_back().material = m;
+        e_.mallaEnFichero.push_back(indice_);
     }
 
 private:
     const json& v_;
     const std::string& ruta_;
+    int32_t indice_;  // among the file's objects
     EscenaFichero& e_;
 };
 
@@ -163,12 +172,12 @@ void ClavesDe(const json& v, const std::string& ruta, std::initializer_list<cons
 Material LeerMaterial(const json& v, const std::string& ruta, EscenaFichero& e) {
     using M = MaterialesDeFichero::PorDefecto;
     ClavesDe<M>(v, ruta, {});
-    LectorDeObjeto lector(v, ruta, e);
+    LectorDeObjeto lector(v, ruta, -1, e);
     return M::Leer(lector);
 }
 
-void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::string, Material>& materiales,
-                EscenaFichero& e) {
+void LeerObjeto(const json& v, int32_t i, const std::map<std::string, Material>& materiales, EscenaFichero& e) {
+    const std::string ruta = En("objects", static_cast<std::size_t>(i));
     if (!v.is_object()) Rechazar(ruta, std::string("must be an object, not ") + NombreDeTipo(v));
     const json& tipo = Pedir(v, ruta, "type");
     if (!tipo.is_string()) Rechazar(En(ruta, "type"), std::string("must be a string, not ") + NombreDeTipo(tipo));
@@ -181,7 +190,7 @@ void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::stri
         Rechazar(En(ruta, "material"), std::string("must be a material's name, not ") + NombreDeTipo(nombre));
     const auto m = materiales.find(nombre.get<std::string>());
     if (m == materiales.end()) Rechazar(En(ruta, "material"), "unknown material \"" + nombre.get<std::string>() + "\"");
-    LectorDeObjeto lector(v, ruta, e);
+    LectorDeObjeto lector(v, ruta, i, e);
     FormasDeFichero::PorNombre(t, [&]<class F>() { F::Leer(lector, m->second); });
 }
 
@@ -201,6 +210,49 @@ void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
     }
     e.foco = Punto{0.0f, 0.0f, static_cast<float>(g.distancia)};
     e.esquina = Punto{-0.5f * static_cast<float>(e.ancho), -0.5f * static_cast<float>(e.alto), 0.0f};
+}
+
+bool Finito(Punto p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Each value a kind writes of its object or light (its printer entry),
+// checked: what the look_at move took out of the float range is refused at
+// its key.
+class EnElMarco final : public EscritorClaves {
+public:
+    explicit EnElMarco(std::string ruta) : ruta_(std::move(ruta)) {}
+    void Terna(const char* clave, Punto p) override {
+        if (!Finito(p)) Fuera(clave);
+    }
+    void Real(const char* clave, float f) override {
+        if (!std::isfinite(f)) Fuera(clave);
+    }
+    void Doble(const char* clave, double d) override {
+        if (!std::isfinite(d)) Fuera(clave);
+    }
+    [[noreturn]] void Fuera(const std::string& clave) const { Rechazar(En(ruta_, clave), FUERA); }
+    static constexpr const char* FUERA = "not finite in the look_at camera's frame";
+
+private:
+    std::string ruta_;
+};
+
+// The meshes' files are checked as they are read.
+void DentroDelMarco(const EscenaFichero& e) {
+    for (int32_t l = 0; l < e.numLuces; ++l) {
+        const Luz& luz = e.luces[l];
+        EnElMarco marco(En("lights", static_cast<std::size_t>(l)));
+        LucesDeFichero::Segun(luz.tipo, [&]<class L>() { L::Escribir(luz, marco); });
+    }
+    for (std::size_t k = 0; k < e.objetos.size(); ++k) {
+        const Objeto& o = e.objetos[k];
+        EnElMarco marco(En("objects", static_cast<std::size_t>(e.objetoEnFichero[k])));
+        FormasDeTabla::Segun(o.tipo, [&]<class F>() { F::Escribir(o, marco); });
+    }
+    for (std::size_t m = 0; m < e.mallas.size(); ++m)
+        for (std::size_t j = 0; j < e.mallas[m].vertices.size(); ++j)
+            if (!Finito(e.mallas[m].vertices[j]))
+                Rechazar(En(En(En("objects", static_cast<std::size_t>(e.mallaEnFichero[m])), "vertices"), j),
+                         EnElMarco::FUERA);
 }
 
 void LeerCamara(const json& v, EscenaFichero& e) {
@@ -228,6 +280,7 @@ void LeerCamara(const json& v, EscenaFichero& e) {
     e.encuadrada = true;
     e.encuadre = c;
     EncuadrarEscena(c, e);
+    DentroDelMarco(e);
 }
 
 // A light of the kind its "type" names, the first kind's without one.
@@ -238,7 +291,7 @@ void LeerLuz(const json& v, const std::string& ruta, EscenaFichero& e, int32_t l
         if (!it->is_string()) Rechazar(En(ruta, "type"), std::string("must be a string, not ") + NombreDeTipo(*it));
         t = it->get<std::string>();
     }
-    LectorDeObjeto lector(v, ruta, e);
+    LectorDeObjeto lector(v, ruta, -1, e);
     const bool conocido = LucesDeFichero::PorNombre(t, [&]<class L>() {
         ClavesDe<L>(v, ruta, {"type"});
         L::Leer(lector, e.luces[l]);
@@ -285,7 +338,7 @@ void Leer(const json& raiz, EscenaFichero& e) {
 
     const json& objs = Pedir(raiz, "", "objects");
     if (!objs.is_array()) Rechazar("objects", std::string("must be a list, not ") + NombreDeTipo(objs));
-    for (std::size_t i = 0; i < objs.size(); ++i) LeerObjeto(objs[i], En("objects", i), materiales, e);
+    for (std::size_t i = 0; i < objs.size(); ++i) LeerObjeto(objs[i], static_cast<int32_t>(i), materiales, e);
 
     // Last: the look_at form moves the objects and the light read above.
     LeerCamara(Pedir(raiz, "", "camera"), e);

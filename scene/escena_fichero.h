@@ -39,6 +39,9 @@ struct EscenaFichero {
     std::vector<Malla> mallas;
     std::vector<MallaPedida> pedidas;
     int64_t degenerados = 0;  // triangle objects of no area, left out
+    // The file's index of each of objetos and of mallas: where to say that
+    // the look_at camera moved one out of the float range.
+    std::vector<int32_t> objetoEnFichero, mallaEnFichero;
     bool encuadrada = false;  // the look_at form, which moves meshes too
     Encuadre encuadre{};
 };

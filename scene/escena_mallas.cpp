@@ -34,7 +34,11 @@ CargaMallas Cargar(EscenaFichero& e, const std::string& nombre) {
         const LecturaObj l = LeerObjDeTexto(texto, ruta, p.colocacion, malla.material, malla);
         if (!l.ok) return Fallida(nombre, p.clave, l.error);
         if (!l.aviso.empty()) carga.avisos.push_back(l.aviso);
-        if (e.encuadrada) EncuadrarMalla(e.encuadre, e.alto, malla);
+        if (e.encuadrada) {
+            EncuadrarMalla(e.encuadre, e.alto, malla);
+            if (const std::string f = NoFinito(malla, texto, ruta, "in the look_at camera's frame"); !f.empty())
+                return Fallida(nombre, p.clave, f);
+        }
         carga.huellas.push_back(HuellaDeTexto(texto));
     }
     // Added once here for their checks, the limits of the whole scene among them.

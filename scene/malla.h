@@ -64,3 +64,8 @@ LecturaObj LeerObj(const std::string& ruta, Colocacion c, Material material, Mal
 // ruta only names it in the messages.
 LecturaObj LeerObjDeTexto(const std::string& texto, const std::string& ruta, Colocacion c, Material material,
                           Malla& malla);
+
+// The first vertex or normal of malla, read from the OBJ text texto of the
+// file ruta, that is not finite, as "FILE:LINE: the vertex is not finite " +
+// porque (its "v" or "vn" line); empty when all are.
+std::string NoFinito(const Malla& malla, const std::string& texto, const std::string& ruta, const std::string& porque);

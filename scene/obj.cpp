@@ -113,6 +113,23 @@ std::string Revisar(const std::string& texto, const std::string& ruta, Cuentas& 
     return "";
 }
 
+bool Finito(Punto p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The line (from 1) of the k-th (from 0) statement orden: tinyobjloader
+// keeps the vertices and normals in the order of their lines.
+int64_t LineaDeOrden(const std::string& texto, const std::string& orden, int64_t k) {
+    int64_t numero = 0;
+    for (const char* p = texto.data(); p < texto.data() + texto.size();) {
+        const char* nl = p;
+        while (nl < texto.data() + texto.size() && *nl != '\n') ++nl;
+        Linea l{p, nl};
+        p = nl + 1;
+        ++numero;
+        if (Palabra(l) == orden && k-- == 0) return numero;
+    }
+    return 0;
+}
+
 // Three floats of a tinyobjloader list, k-th triple.
 Punto Terna(const std::vector<tinyobj::real_t>& a, int64_t k) {
     return Punto{a[3 * k], a[3 * k + 1], a[3 * k + 2]};
@@ -141,6 +158,8 @@ LecturaObj Leer(const std::string& texto, const std::string& ruta, Colocacion co
     for (int64_t k = 0; k < nv; ++k) m.vertices.push_back(Colocar(col, Terna(attrib.vertices, k)));
     m.normales.reserve(nn);
     for (int64_t k = 0; k < nn; ++k) m.normales.push_back(ColocarNormal(col, Terna(attrib.normals, k)));
+    if (std::string e = NoFinito(m, texto, ruta, "once placed (scale, rotate_degrees, translate)"); !e.empty())
+        return LecturaObj{false, e, ""};
     for (const tinyobj::shape_t& f : formas) {
         const std::vector<tinyobj::index_t>& idx = f.mesh.indices;
         size_t base = 0;
@@ -178,6 +197,19 @@ LecturaObj LeerObjDeTexto(const std::string& texto, const std::string& ruta, Col
     } catch (const std::bad_alloc&) {
         return LecturaObj{false, ruta + ": not enough memory for the model", ""};
     }
+}
+
+std::string NoFinito(const Malla& malla, const std::string& texto, const std::string& ruta, const std::string& porque) {
+    const auto primero = [](const std::vector<Punto>& v) {
+        int64_t k = 0;
+        while (k < static_cast<int64_t>(v.size()) && Finito(v[static_cast<std::size_t>(k)])) ++k;
+        return k < static_cast<int64_t>(v.size()) ? k : -1;
+    };
+    if (const int64_t k = primero(malla.vertices); k >= 0)
+        return ruta + ":" + std::to_string(LineaDeOrden(texto, "v", k)) + ": the vertex is not finite " + porque;
+    if (const int64_t k = primero(malla.normales); k >= 0)
+        return ruta + ":" + std::to_string(LineaDeOrden(texto, "vn", k)) + ": the normal is not finite " + porque;
+    return "";
 }
 
 LecturaObj LeerObj(const std::string& ruta, Colocacion c, Material material, Malla& malla) {

@@ -213,6 +213,9 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
         {Ejemplo("", R"({"type": "mesh", "file": "a.obj", "translation": [0, 0, 0], "material": "gris"})"),
          "s.json: objects[1].translation: unknown key"},
         {Ejemplo("", R"({"type": "mesh", "material": "gris"})"), "s.json: objects[1].file: missing"},
+        // The system would have opened "a", another file.
+        {Ejemplo("", R"({"type": "mesh", "file": "a\u0000.obj", "material": "gris"})"),
+         "s.json: objects[1].file: must not hold a NUL character (\\u0000)"},
         {Ejemplo("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [2, 0, 0], "normal": [0, 0, 1], "material": "gris"})"),
          "s.json: objects[1].dir2: must not be parallel to dir1"},
         {Ejemplo("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 0], "material": "gris"})"),
@@ -250,6 +253,14 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
 
 TEST(EscenaFichero, LasCamarasYLasLucesMalas) {
     const std::string resto = R"(, "materials": {}, "objects": []})";
+    // A camera far along -x, looking along -z: x moves by 3e37.
+    const auto lejos = [](const std::string& luz, const std::string& objeto) {
+        return R"({"camera": {"eye": [-3e37, 0, 0], "look_at": [-3e37, 0, -1], "fov_degrees": 40}, "lights": [)" + luz +
+               R"(], "materials": {"m": {"color": [1, 1, 1]}}, "objects": [
+          {"type": "sphere", "center": [0, 0, -9], "radius": 1, "material": "m"},
+          {"type": "triangle", "vertices": [[0, 0, -5], [1, 0, -5], [0, 1, -5]], "material": "m"})" + objeto + "]}";
+    };
+    const std::string fuera = "not finite in the look_at camera's frame";
     const std::string corner = R"("camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]})";
     std::string dieciseis;
     for (int l = 0; l < MAX_LUCES; ++l) dieciseis += std::string(l == 0 ? "" : ", ") + R"({"position": [0, 0, 0]})";
@@ -302,6 +313,16 @@ TEST(EscenaFichero, LasCamarasYLasLucesMalas) {
         {R"({"camera": {"eye": [0, 0, 1], "look_at": [0, 0, 0], "fov_degrees": 180}, "lights": [{"position": [0, 0, 0]}])" +
              resto,
          "s.json: camera.fov_degrees: must be between 0 and 180"},
+        // Finite as read, past the float range once the camera's frame moves them.
+        {lejos(R"({"position": [3.3e38, 0, 0]})", ""), "s.json: lights[0].position: " + fuera},
+        {lejos(R"({"position": [0, 0, 0]})", R"(, {"type": "sphere", "center": [3.3e38, 0, 0], "radius": 1, "material": "m"})"),
+         "s.json: objects[2].center: " + fuera},
+        {lejos(R"({"position": [0, 0, 0]})",
+               R"(, {"type": "plane", "point": [3.3e38, 0, 0], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 1], "material": "m"})"),
+         "s.json: objects[2].point: " + fuera},
+        {lejos(R"({"position": [0, 0, 0]})",
+               R"(, {"type": "triangle", "vertices": [[0, 0, -5], [1, 0, -5], [3.3e38, 1, -5]], "material": "m"})"),
+         "s.json: objects[2].vertices[2]: " + fuera},
     };
     for (const auto& c : casos) EXPECT_EQ(Rechazo(c.texto), c.mensaje) << c.texto;
 }

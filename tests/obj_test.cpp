@@ -85,10 +85,18 @@ TEST(LeerObj, DegeneradosSeSaltanConUnAviso) {
     EXPECT_EQ(r.aviso, "m.obj: 3 degenerate triangles skipped");
 }
 
-// Refused with the file and the line, and the mesh left as it was.
+// Refused with the file and the line, and the mesh left as it was: a
+// malformed line, or a vertex or a normal its placement takes past the
+// float range.
 TEST(LeerObj, MalFormadoNombraFicheroYLinea) {
+    Colocacion por10, movida, girada;
+    por10.escala = 10.0f;
+    movida.traslacion = {0.0f, 3.4e38f, 0.0f};
+    girada.giroGrados = {0.0f, 0.0f, 45.0f};
+    const std::string placed = "the vertex is not finite once placed (scale, rotate_degrees, translate)";
     const struct {
         std::string texto, error;
+        Colocacion colocacion{};
     } casos[] = {
         {kCuadrado + "f 1 2 5\n", "m.obj:5: vertex index 5 out of range (4 so far)"},
         {kCuadrado + "f 1 2 -5\n", "m.obj:5: vertex index -5 out of range (4 so far)"},
@@ -106,11 +114,15 @@ TEST(LeerObj, MalFormadoNombraFicheroYLinea) {
         {"", "m.obj: no faces"},
         {kCuadrado, "m.obj: no faces"},
         {kCuadrado + "f 1 1 1\n", "m.obj: no faces with an area"},
+        {"v 0 0 0\nv 1 0 0\n# far\nv 3e38 1 0\nf 1 2 3\n", "m.obj:4: " + placed, por10},
+        {"v 0 0 0\nv 1 0 0\nv 0 3.4e38 0\nf -3 -2 -1\n", "m.obj:3: " + placed, movida},
+        {kCuadrado + "vn 0 0 1\nvn 3.4e38 3.4e38 0\nf 1//1 2//2 3//1\n",
+         "m.obj:6: the normal is not finite once placed (scale, rotate_degrees, translate)", girada},
     };
     for (const auto& c : casos) {
         Malla m;
         m.vertices = {{7, 7, 7}};
-        const LecturaObj r = Leer(c.texto, m);
+        const LecturaObj r = Leer(c.texto, m, c.colocacion);
         EXPECT_FALSE(r.ok) << c.error;
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(m.vertices.size(), 1u) << c.error;
