@@ -380,22 +380,85 @@ std::string EnUnaLinea(const std::string& s) {
     return r;
 }
 
-bool LeerEnTexto(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error) {
-    // nlohmann keeps the last of two equal keys; a doubled key is refused
-    // instead, as a typo would be.
-    std::vector<std::set<std::string>> abiertos;
-    std::string doble;
-    const json::parser_callback_t vigilar = [&](int, json::parse_event_t evento, json& v) {
-        if (evento == json::parse_event_t::object_start) abiertos.emplace_back();
-        if (evento == json::parse_event_t::object_end && !abiertos.empty()) abiertos.pop_back();
-        if (evento == json::parse_event_t::key && !abiertos.empty() && doble.empty() &&
-            !abiertos.back().insert(v.get<std::string>()).second)
-            doble = v.get<std::string>();
+// Lists and objects nested deeper than this are refused before the text is
+// parsed: a scene file nests five deep, and each level of a deep file costs
+// the parser's tree some 80 bytes for two of text.
+constexpr int PROFUNDIDAD_MAXIMA_JSON = 64;
+
+// Where the text's brackets first nest deeper than PROFUNDIDAD_MAXIMA_JSON,
+// as a byte counted from 1; 0 if they never do. Strings are skipped; a text
+// that is not JSON is the parser's to refuse.
+std::size_t DemasiadoHondo(const std::string& texto) {
+    int hondo = 0;
+    bool enCadena = false;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (enCadena) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                enCadena = false;
+        } else if (c == '"') {
+            enCadena = true;
+        } else if (c == '[' || c == '{') {
+            if (++hondo > PROFUNDIDAD_MAXIMA_JSON) return i + 1;
+        } else if (c == ']' || c == '}') {
+            --hondo;
+        }
+    }
+    return 0;
+}
+
+// nlohmann keeps the last of two equal keys; a doubled key is refused
+// instead, as a typo would be. Found in a pass of its own that builds no
+// tree: the parser's filtering callback looks through a list's elements
+// at every object's end, a time of the square of their number.
+class Vigia : public json::json_sax_t {
+public:
+    std::string doble;  // the first key given twice, empty if none
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        abiertos_.emplace_back();
         return true;
-    };
+    }
+    bool key(string_t& k) override {
+        if (doble.empty() && !abiertos_.back().insert(k).second) doble = k;
+        return true;
+    }
+    bool end_object() override {
+        abiertos_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    // The parse proper says what is wrong, and where.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        doble.clear();
+        return false;
+    }
+
+private:
+    std::vector<std::set<std::string>> abiertos_;  // the keys of each object still open
+};
+
+bool LeerEnTexto(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error) {
+    if (const std::size_t hondo = DemasiadoHondo(texto); hondo > 0) {
+        error = nombre + ":" + Lugar(texto, hondo) + ": lists and objects nested more than " +
+                std::to_string(PROFUNDIDAD_MAXIMA_JSON) + " deep";
+        return false;
+    }
+    Vigia vigia;
+    json::sax_parse(texto, &vigia);
     json raiz;
     try {
-        raiz = json::parse(texto, vigilar);
+        raiz = json::parse(texto);
     } catch (const json::parse_error& p) {
         // Its own words after its "at line L, column C: " prefix.
         std::string que = p.what();
@@ -417,8 +480,8 @@ bool LeerEnTexto(const std::string& texto, const std::string& nombre, EscenaFich
         error = nombre + ":" + (lugar.empty() ? " " : lugar) + que;
         return false;
     }
-    if (!doble.empty()) {
-        error = nombre + ": the key \"" + doble + "\" is given twice in one object";
+    if (!vigia.doble.empty()) {
+        error = nombre + ": the key \"" + vigia.doble + "\" is given twice in one object";
         return false;
     }
     try {

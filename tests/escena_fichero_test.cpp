@@ -170,8 +170,14 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
          "s.json:3:14: syntax error while parsing object separator - unexpected number literal; expected ':'"},
         {"", "s.json:1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
         {"[1, 2]", "s.json: must be an object, not a list"},
+        // Refused before it is parsed, at the bracket one past the bound;
+        // the bound itself is parsed, and brackets in strings do not count.
+        {std::string(65, '[') + std::string(65, ']'), "s.json:1:65: lists and objects nested more than 64 deep"},
+        {std::string("\n ") + std::string(64, '[') + std::string(64, ']'), "s.json: must be an object, not a list"},
+        {std::string(R"({"w\"[": ")") + std::string(70, '[') + R"("})", "s.json: w\"[: unknown key"},
         // Found by the fuzz target: a number past a double's range threw past the reader.
-        {"1" + std::string(400, '0'), "s.json: number overflow parsing '1" + std::string(51, '0') + "..."},
+        {std::string("1") + std::string(400, '0'),
+         std::string("s.json: number overflow parsing '1") + std::string(51, '0') + "..."},
         {Ejemplo(R"("widht": 800,)", ESFERA), "s.json: widht: unknown key"},
         {Ejemplo(R"("width": 15,)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
         {Ejemplo(R"("height": 8193,)", ESFERA), "s.json: height: must be a whole number from 16 to 8192"},
