@@ -528,7 +528,7 @@ void TomarEscena(EscenaFichero& f, const Escena& e, int32_t ancho, int32_t alto)
     for (const Objeto& o : f.objetos) f.planos += !Acotada(o.tipo);
 }
 
-uint64_t HuellaDeTexto(const std::string& texto, uint64_t h) {
+uint64_t HuellaDeTexto(std::string_view texto, uint64_t h) {
     for (const char c : texto) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
     return h;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scene/encuadre.h"
@@ -65,4 +66,4 @@ std::string EscribirEscena(const EscenaFichero& e);
 // 64-bit FNV-1a of the bytes, the scene's print in a checkpoint; h carries
 // it on over further bytes.
 constexpr uint64_t HUELLA_INICIAL = 0xcbf29ce484222325ull;
-uint64_t HuellaDeTexto(const std::string& texto, uint64_t h = HUELLA_INICIAL);
+uint64_t HuellaDeTexto(std::string_view texto, uint64_t h = HUELLA_INICIAL);

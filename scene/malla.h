@@ -65,7 +65,3 @@ LecturaObj LeerObj(const std::string& ruta, Colocacion c, Material material, Mal
 LecturaObj LeerObjDeTexto(const std::string& texto, const std::string& ruta, Colocacion c, Material material,
                           Malla& malla);
 
-// The first vertex or normal of malla, read from the OBJ text texto of the
-// file ruta, that is not finite, as "FILE:LINE: the vertex is not finite " +
-// porque (its "v" or "vn" line); empty when all are.
-std::string NoFinito(const Malla& malla, const std::string& texto, const std::string& ruta, const std::string& porque);
