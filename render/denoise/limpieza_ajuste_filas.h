@@ -20,7 +20,7 @@ inline namespace ZORV_ISA {
 // normal and albedo. 5 against 6: the same error with paths of 1, 6 % more
 // with paths of 3, in 30 % less time; 4, 7, 8 and 12 were worse, and taps of
 // every other pixel 40 % worse.
-constexpr int32_t RADIO = 5;
+constexpr int32_t RADIO = RADIO_AJUSTE;
 // The tilt's ridge, relative to the weights' sum, keeps the system regular
 // where the neighbours all fall away; it pulls a one-sided fit (a border)
 // towards their mean, so it is small (1e-3 left 1 % of a slope's step at a
