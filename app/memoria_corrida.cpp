@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "render/denoise/limpieza_bandas.h"
 #include "render/film/pelicula.h"
 #include "render/output/escritor.h"
 
@@ -11,7 +12,7 @@ const uint64_t SUMAS = BytesDeSumas();
 const uint64_t PELICULA = SUMAS + 1 + 3;  // and the stop marks and the 8-bit picture
 constexpr uint64_t CELDAS = 4;       // the window's packed colour
 constexpr uint64_t IMAGEN = 3;      // a writer's copy of the 8-bit picture, and its file's bytes
-constexpr uint64_t LIMPIEZA = 91;    // the denoiser's 19 float planes, its output and its 8-bit picture
+constexpr uint64_t LIMPIEZA = 3;     // the denoised 8-bit picture; the denoiser's planes are a band's (BytesDeBandaLimpia)
 
 std::string Gb(double bytes) {
     char texto[32];
@@ -34,7 +35,8 @@ uint64_t BytesPorPixel(int32_t ancho, int32_t alto, const SalidasCorrida& s) {
 
 std::string SinMemoria(int32_t ancho, int32_t alto, const SalidasCorrida& s, uint64_t memoria) {
     const uint64_t celdas = static_cast<uint64_t>(ancho) * static_cast<uint64_t>(alto);
-    const double bytes = static_cast<double>(BytesPorPixel(ancho, alto, s) * celdas);
+    const double bytes = static_cast<double>(BytesPorPixel(ancho, alto, s) * celdas) +
+                         (s.limpias ? static_cast<double>(BytesDeBandaLimpia(ancho, alto)) : 0.0);
     if (memoria == 0 || bytes <= static_cast<double>(memoria)) return "";
     return "a picture of " + std::to_string(ancho) + " x " + std::to_string(alto) + " with these outputs needs about " +
            Gb(bytes) + " (" + std::to_string(BytesPorPixel(ancho, alto, s)) + " bytes a pixel), more than the " +

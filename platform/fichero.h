@@ -56,5 +56,13 @@ enum class Origen {
 int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo,
                       Origen origen = Origen::Fichero);
 
+// Takes the next n bytes of a file; false to read no further.
+using TomarBytes = std::function<bool(const unsigned char* datos, std::size_t n)>;
+
+// The same file handed to tomar piece by piece, never whole in memory: 0
+// when it was read to its end or tomar asked for no more, or a code as
+// above.
+int LeerFicheroPorTrozos(const std::string& ruta, std::size_t maximo, Origen origen, const TomarBytes& tomar);
+
 // The system's words for a code of these functions, without a line end.
 std::string TextoDeError(int codigo);

@@ -154,8 +154,7 @@ bool MismoFichero(const std::string& a, const std::string& b) {
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo, Origen origen) {
-    datos.clear();
+int LeerFicheroPorTrozos(const std::string& ruta, std::size_t maximo, Origen origen, const TomarBytes& tomar) {
     // Not waiting at the open for a FIFO's writer that may never come.
     const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
@@ -176,12 +175,7 @@ int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int error = 0;
-    try {
-        if (S_ISREG(st.st_mode)) datos.reserve(static_cast<std::size_t>(st.st_size));
-    } catch (const std::bad_alloc&) {
-        close(fd);
-        return ENOMEM;
-    }
+    std::size_t total = 0;
     unsigned char trozo[1 << 16];
     for (;;) {
         const ssize_t leidos = read(fd, trozo, sizeof trozo);
@@ -191,20 +185,39 @@ int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos
             break;
         }
         if (leidos == 0) break;
-        if (datos.size() + static_cast<std::size_t>(leidos) > maximo) {
+        total += static_cast<std::size_t>(leidos);
+        if (total > maximo) {
             error = EFBIG;
             break;
         }
-        try {
-            datos.insert(datos.end(), trozo, trozo + leidos);
-        } catch (const std::bad_alloc&) {
-            error = ENOMEM;
-            break;
-        }
+        if (!tomar(trozo, static_cast<std::size_t>(leidos))) break;
     }
     close(fd);
-    if (error != 0) std::vector<unsigned char>().swap(datos);
     return error;
+}
+
+int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo, Origen origen) {
+    datos.clear();
+    // A regular file's size is known: its memory is taken once.
+    struct stat st{};
+    if (stat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= maximo) {
+        try {
+            datos.reserve(static_cast<std::size_t>(st.st_size));
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
+        }
+    }
+    int falta = 0;
+    const int error = LeerFicheroPorTrozos(ruta, maximo, origen, [&](const unsigned char* d, std::size_t n) {
+        try {
+            datos.insert(datos.end(), d, d + n);
+        } catch (const std::bad_alloc&) {
+            falta = ENOMEM;
+        }
+        return falta == 0;
+    });
+    if (error != 0 || falta != 0) std::vector<unsigned char>().swap(datos);
+    return error != 0 ? error : falta;
 }
 
 std::string TextoDeError(int codigo) {

@@ -152,30 +152,24 @@ bool MismoFichero(const std::string& a, const std::string& b) {
            ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
-int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo, Origen) {
+int LeerFicheroPorTrozos(const std::string& ruta, std::size_t maximo, Origen, const TomarBytes& tomar) {
     const std::wstring nombre = Ancho(ruta);
     if (nombre.empty()) return ERROR_NO_UNICODE_TRANSLATION;
     const HANDLE h = CreateFileW(nombre.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Codigo();
-    datos.clear();
     // A device or a pipe might never end.
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
         return ERROR_BAD_FILE_TYPE;
     }
-    int error = 0;
     LARGE_INTEGER largo{};
     if (GetFileSizeEx(h, &largo) && static_cast<uint64_t>(largo.QuadPart) > maximo) {
         CloseHandle(h);
         return ERROR_FILE_TOO_LARGE;
     }
-    try {
-        datos.reserve(static_cast<std::size_t>(largo.QuadPart));
-    } catch (const std::bad_alloc&) {
-        CloseHandle(h);
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    int error = 0;
+    std::size_t total = 0;
     unsigned char trozo[1 << 16];
     for (;;) {
         DWORD leidos = 0;
@@ -184,20 +178,42 @@ int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos
             break;
         }
         if (leidos == 0) break;
-        if (datos.size() + leidos > maximo) {
+        total += leidos;
+        if (total > maximo) {
             error = ERROR_FILE_TOO_LARGE;
             break;
         }
-        try {
-            datos.insert(datos.end(), trozo, trozo + leidos);
-        } catch (const std::bad_alloc&) {
-            error = ERROR_NOT_ENOUGH_MEMORY;
-            break;
-        }
+        if (!tomar(trozo, leidos)) break;
     }
     CloseHandle(h);
-    if (error != 0) std::vector<unsigned char>().swap(datos);
     return error;
+}
+
+int LeerFicheroEntero(const std::string& ruta, std::vector<unsigned char>& datos, std::size_t maximo, Origen origen) {
+    datos.clear();
+    // A file's size is known: its memory is taken once.
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    const std::wstring nombre = Ancho(ruta);
+    if (!nombre.empty() && GetFileAttributesExW(nombre.c_str(), GetFileExInfoStandard, &d) &&
+        !(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        const uint64_t tam = (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+        try {
+            if (tam <= maximo) datos.reserve(static_cast<std::size_t>(tam));
+        } catch (const std::bad_alloc&) {
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
+    }
+    int falta = 0;
+    const int error = LeerFicheroPorTrozos(ruta, maximo, origen, [&](const unsigned char* p, std::size_t n) {
+        try {
+            datos.insert(datos.end(), p, p + n);
+        } catch (const std::bad_alloc&) {
+            falta = ERROR_NOT_ENOUGH_MEMORY;
+        }
+        return falta == 0;
+    });
+    if (error != 0 || falta != 0) std::vector<unsigned char>().swap(datos);
+    return error != 0 ? error : falta;
 }
 
 std::string TextoDeError(int codigo) {

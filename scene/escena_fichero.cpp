@@ -11,6 +11,7 @@
 
 #include "scene/encuadre.h"
 #include "scene/formas.h"
+#include "scene/limites.h"
 #include "scene/luces.h"
 #include "scene/materiales.h"
 #include "scene/mallas.h"
@@ -100,7 +101,8 @@ int32_t Lado(const json& v, const char* clave, int32_t porDefecto) {
 // its path.
 class LectorDeObjeto final : public LectorForma {
 public:
-    LectorDeObjeto(const json& v, const std::string& ruta, EscenaFichero& e) : v_(v), ruta_(ruta), e_(e) {}
+    LectorDeObjeto(const json& v, const std::string& ruta, int32_t indice, EscenaFichero& e)
+        : v_(v), ruta_(ruta), indice_(indice), e_(e) {}
 
     using LectorClaves::Real;
     bool Tiene(const char* clave) override { return v_.contains(clave); }
@@ -122,6 +124,9 @@ public:
     std::string Texto(const char* clave, const char* siNo) override {
         const json& f = Pedir(v_, ruta_, clave);
         if (!f.is_string() || f.get<std::string>().empty()) Rechazar(clave, siNo);
+        // The system would read a file's name only up to it: another file.
+        if (f.get<std::string>().find('\0') != std::string::npos)
+            Rechazar(clave, "must not hold a NUL character (\\u0000)");
         return f.get<std::string>();
     }
     [[noreturn]] void Rechazar(const char* clave, const std::string& que) override { ::Rechazar(En(ruta_, clave), que); }
@@ -134,20 +139,25 @@ public:
             ++e_.planos;
         }
         e_.objetos.push_back(o);
+        e_.objetoEnFichero.push_back(indice_);
         ++e_.numObj;
     }
     void AnadirMalla(Malla m) override {
         e_.degenerados += QuitarDegenerados(m);
-        if (!m.caras.empty()) e_.mallas.push_back(std::move(m));
+        if (m.caras.empty()) return;
+        e_.mallas.push_back(std::move(m));
+        e_.mallaEnFichero.push_back(indice_);
     }
     void PedirMalla(const std::string& fichero, Colocacion c, const Material& m) override {
         e_.pedidas.push_back(MallaPedida{En(ruta_, "file"), fichero, c, e_.mallas.size()});
         e_.mallas.emplace_back().material = m;
+        e_.mallaEnFichero.push_back(indice_);
     }
 
 private:
     const json& v_;
     const std::string& ruta_;
+    int32_t indice_;  // among the file's objects
     EscenaFichero& e_;
 };
 
@@ -162,12 +172,12 @@ void ClavesDe(const json& v, const std::string& ruta, std::initializer_list<cons
 Material LeerMaterial(const json& v, const std::string& ruta, EscenaFichero& e) {
     using M = MaterialesDeFichero::PorDefecto;
     ClavesDe<M>(v, ruta, {});
-    LectorDeObjeto lector(v, ruta, e);
+    LectorDeObjeto lector(v, ruta, -1, e);
     return M::Leer(lector);
 }
 
-void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::string, Material>& materiales,
-                EscenaFichero& e) {
+void LeerObjeto(const json& v, int32_t i, const std::map<std::string, Material>& materiales, EscenaFichero& e) {
+    const std::string ruta = En("objects", static_cast<std::size_t>(i));
     if (!v.is_object()) Rechazar(ruta, std::string("must be an object, not ") + NombreDeTipo(v));
     const json& tipo = Pedir(v, ruta, "type");
     if (!tipo.is_string()) Rechazar(En(ruta, "type"), std::string("must be a string, not ") + NombreDeTipo(tipo));
@@ -180,7 +190,7 @@ void LeerObjeto(const json& v, const std::string& ruta, const std::map<std::stri
         Rechazar(En(ruta, "material"), std::string("must be a material's name, not ") + NombreDeTipo(nombre));
     const auto m = materiales.find(nombre.get<std::string>());
     if (m == materiales.end()) Rechazar(En(ruta, "material"), "unknown material \"" + nombre.get<std::string>() + "\"");
-    LectorDeObjeto lector(v, ruta, e);
+    LectorDeObjeto lector(v, ruta, i, e);
     FormasDeFichero::PorNombre(t, [&]<class F>() { F::Leer(lector, m->second); });
 }
 
@@ -200,6 +210,49 @@ void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
     }
     e.foco = Punto{0.0f, 0.0f, static_cast<float>(g.distancia)};
     e.esquina = Punto{-0.5f * static_cast<float>(e.ancho), -0.5f * static_cast<float>(e.alto), 0.0f};
+}
+
+bool Finito(Punto p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Each value a kind writes of its object or light (its printer entry),
+// checked: what the look_at move took out of the float range is refused at
+// its key.
+class EnElMarco final : public EscritorClaves {
+public:
+    explicit EnElMarco(std::string ruta) : ruta_(std::move(ruta)) {}
+    void Terna(const char* clave, Punto p) override {
+        if (!Finito(p)) Fuera(clave);
+    }
+    void Real(const char* clave, float f) override {
+        if (!std::isfinite(f)) Fuera(clave);
+    }
+    void Doble(const char* clave, double d) override {
+        if (!std::isfinite(d)) Fuera(clave);
+    }
+    [[noreturn]] void Fuera(const std::string& clave) const { Rechazar(En(ruta_, clave), FUERA); }
+    static constexpr const char* FUERA = "not finite in the look_at camera's frame";
+
+private:
+    std::string ruta_;
+};
+
+// The meshes' files are checked as they are read.
+void DentroDelMarco(const EscenaFichero& e) {
+    for (int32_t l = 0; l < e.numLuces; ++l) {
+        const Luz& luz = e.luces[l];
+        EnElMarco marco(En("lights", static_cast<std::size_t>(l)));
+        LucesDeFichero::Segun(luz.tipo, [&]<class L>() { L::Escribir(luz, marco); });
+    }
+    for (std::size_t k = 0; k < e.objetos.size(); ++k) {
+        const Objeto& o = e.objetos[k];
+        EnElMarco marco(En("objects", static_cast<std::size_t>(e.objetoEnFichero[k])));
+        FormasDeTabla::Segun(o.tipo, [&]<class F>() { F::Escribir(o, marco); });
+    }
+    for (std::size_t m = 0; m < e.mallas.size(); ++m)
+        for (std::size_t j = 0; j < e.mallas[m].vertices.size(); ++j)
+            if (!Finito(e.mallas[m].vertices[j]))
+                Rechazar(En(En(En("objects", static_cast<std::size_t>(e.mallaEnFichero[m])), "vertices"), j),
+                         EnElMarco::FUERA);
 }
 
 void LeerCamara(const json& v, EscenaFichero& e) {
@@ -227,6 +280,7 @@ void LeerCamara(const json& v, EscenaFichero& e) {
     e.encuadrada = true;
     e.encuadre = c;
     EncuadrarEscena(c, e);
+    DentroDelMarco(e);
 }
 
 // A light of the kind its "type" names, the first kind's without one.
@@ -237,7 +291,7 @@ void LeerLuz(const json& v, const std::string& ruta, EscenaFichero& e, int32_t l
         if (!it->is_string()) Rechazar(En(ruta, "type"), std::string("must be a string, not ") + NombreDeTipo(*it));
         t = it->get<std::string>();
     }
-    LectorDeObjeto lector(v, ruta, e);
+    LectorDeObjeto lector(v, ruta, -1, e);
     const bool conocido = LucesDeFichero::PorNombre(t, [&]<class L>() {
         ClavesDe<L>(v, ruta, {"type"});
         L::Leer(lector, e.luces[l]);
@@ -249,11 +303,14 @@ void LeerConstantes(const json& raiz, ConstantesLuz& c) {
     c = CONSTANTES_POR_DEFECTO;
     c.ambiente = RealEn(raiz, "", "ambient", 0.0f);
     if (!(c.ambiente >= 0.0)) Rechazar("ambient", "must be 0 or more");
+    if (c.ambiente > LUZ_MAXIMA) Rechazar("ambient", "must be at most " + TextoDeLimite(LUZ_MAXIMA));
     if (c.ambiente == 0.0) c.ambiente = 0.0;
     const auto it = raiz.find("attenuation");
     if (it == raiz.end()) return;
     const Punto k = Terna(*it, "attenuation");
     if (!(k.x > 0.0f)) Rechazar("attenuation[0]", "must be greater than 0");
+    if (k.x < ATENUACION_MINIMA)
+        Rechazar("attenuation[0]", "must be " + TextoDeLimite(ATENUACION_MINIMA) + " or more");
     if (!(k.y >= 0.0f)) Rechazar("attenuation[1]", "must be 0 or more");
     if (!(k.z >= 0.0f)) Rechazar("attenuation[2]", "must be 0 or more");
     c.atenuacion[0] = k.x, c.atenuacion[1] = k.y == 0.0f ? 0.0 : k.y, c.atenuacion[2] = k.z == 0.0f ? 0.0 : k.z;
@@ -281,7 +338,7 @@ void Leer(const json& raiz, EscenaFichero& e) {
 
     const json& objs = Pedir(raiz, "", "objects");
     if (!objs.is_array()) Rechazar("objects", std::string("must be a list, not ") + NombreDeTipo(objs));
-    for (std::size_t i = 0; i < objs.size(); ++i) LeerObjeto(objs[i], En("objects", i), materiales, e);
+    for (std::size_t i = 0; i < objs.size(); ++i) LeerObjeto(objs[i], static_cast<int32_t>(i), materiales, e);
 
     // Last: the look_at form moves the objects and the light read above.
     LeerCamara(Pedir(raiz, "", "camera"), e);
@@ -323,22 +380,85 @@ std::string EnUnaLinea(const std::string& s) {
     return r;
 }
 
-bool LeerEnTexto(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error) {
-    // nlohmann keeps the last of two equal keys; a doubled key is refused
-    // instead, as a typo would be.
-    std::vector<std::set<std::string>> abiertos;
-    std::string doble;
-    const json::parser_callback_t vigilar = [&](int, json::parse_event_t evento, json& v) {
-        if (evento == json::parse_event_t::object_start) abiertos.emplace_back();
-        if (evento == json::parse_event_t::object_end && !abiertos.empty()) abiertos.pop_back();
-        if (evento == json::parse_event_t::key && !abiertos.empty() && doble.empty() &&
-            !abiertos.back().insert(v.get<std::string>()).second)
-            doble = v.get<std::string>();
+// Lists and objects nested deeper than this are refused before the text is
+// parsed: a scene file nests five deep, and each level of a deep file costs
+// the parser's tree some 80 bytes for two of text.
+constexpr int PROFUNDIDAD_MAXIMA_JSON = 64;
+
+// Where the text's brackets first nest deeper than PROFUNDIDAD_MAXIMA_JSON,
+// as a byte counted from 1; 0 if they never do. Strings are skipped; a text
+// that is not JSON is the parser's to refuse.
+std::size_t DemasiadoHondo(const std::string& texto) {
+    int hondo = 0;
+    bool enCadena = false;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (enCadena) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                enCadena = false;
+        } else if (c == '"') {
+            enCadena = true;
+        } else if (c == '[' || c == '{') {
+            if (++hondo > PROFUNDIDAD_MAXIMA_JSON) return i + 1;
+        } else if (c == ']' || c == '}') {
+            --hondo;
+        }
+    }
+    return 0;
+}
+
+// nlohmann keeps the last of two equal keys; a doubled key is refused
+// instead, as a typo would be. Found in a pass of its own that builds no
+// tree: the parser's filtering callback looks through a list's elements
+// at every object's end, a time of the square of their number.
+class Vigia : public json::json_sax_t {
+public:
+    std::string doble;  // the first key given twice, empty if none
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        abiertos_.emplace_back();
         return true;
-    };
+    }
+    bool key(string_t& k) override {
+        if (doble.empty() && !abiertos_.back().insert(k).second) doble = k;
+        return true;
+    }
+    bool end_object() override {
+        abiertos_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    // The parse proper says what is wrong, and where.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        doble.clear();
+        return false;
+    }
+
+private:
+    std::vector<std::set<std::string>> abiertos_;  // the keys of each object still open
+};
+
+bool LeerEnTexto(const std::string& texto, const std::string& nombre, EscenaFichero& e, std::string& error) {
+    if (const std::size_t hondo = DemasiadoHondo(texto); hondo > 0) {
+        error = nombre + ":" + Lugar(texto, hondo) + ": lists and objects nested more than " +
+                std::to_string(PROFUNDIDAD_MAXIMA_JSON) + " deep";
+        return false;
+    }
+    Vigia vigia;
+    json::sax_parse(texto, &vigia);
     json raiz;
     try {
-        raiz = json::parse(texto, vigilar);
+        raiz = json::parse(texto);
     } catch (const json::parse_error& p) {
         // Its own words after its "at line L, column C: " prefix.
         std::string que = p.what();
@@ -360,8 +480,8 @@ bool LeerEnTexto(const std::string& texto, const std::string& nombre, EscenaFich
         error = nombre + ":" + (lugar.empty() ? " " : lugar) + que;
         return false;
     }
-    if (!doble.empty()) {
-        error = nombre + ": the key \"" + doble + "\" is given twice in one object";
+    if (!vigia.doble.empty()) {
+        error = nombre + ": the key \"" + vigia.doble + "\" is given twice in one object";
         return false;
     }
     try {
@@ -408,7 +528,7 @@ void TomarEscena(EscenaFichero& f, const Escena& e, int32_t ancho, int32_t alto)
     for (const Objeto& o : f.objetos) f.planos += !Acotada(o.tipo);
 }
 
-uint64_t HuellaDeTexto(const std::string& texto, uint64_t h) {
+uint64_t HuellaDeTexto(std::string_view texto, uint64_t h) {
     for (const char c : texto) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
     return h;
 }

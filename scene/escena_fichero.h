@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scene/encuadre.h"
@@ -39,6 +40,9 @@ struct EscenaFichero {
     std::vector<Malla> mallas;
     std::vector<MallaPedida> pedidas;
     int64_t degenerados = 0;  // triangle objects of no area, left out
+    // The file's index of each of objetos and of mallas: where to say that
+    // the look_at camera moved one out of the float range.
+    std::vector<int32_t> objetoEnFichero, mallaEnFichero;
     bool encuadrada = false;  // the look_at form, which moves meshes too
     Encuadre encuadre{};
 };
@@ -62,4 +66,4 @@ std::string EscribirEscena(const EscenaFichero& e);
 // 64-bit FNV-1a of the bytes, the scene's print in a checkpoint; h carries
 // it on over further bytes.
 constexpr uint64_t HUELLA_INICIAL = 0xcbf29ce484222325ull;
-uint64_t HuellaDeTexto(const std::string& texto, uint64_t h = HUELLA_INICIAL);
+uint64_t HuellaDeTexto(std::string_view texto, uint64_t h = HUELLA_INICIAL);

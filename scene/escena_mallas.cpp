@@ -4,6 +4,7 @@
 
 #include "platform/fichero.h"
 #include "scene/encuadre.h"
+#include "scene/lector_obj.h"
 #include "scene/mallas.h"
 
 std::string RutaDeMalla(const std::string& nombre, const std::string& fichero) {
@@ -25,17 +26,26 @@ CargaMallas Cargar(EscenaFichero& e, const std::string& nombre) {
         carga.avisos.push_back(nombre + ": " + std::to_string(e.degenerados) + " degenerate triangles skipped");
     for (const MallaPedida& p : e.pedidas) {
         const std::string ruta = RutaDeMalla(nombre, p.fichero);
-        std::vector<unsigned char> bytes;
-        if (const int codigo = LeerFicheroEntero(ruta, bytes, static_cast<std::size_t>(MAX_BYTES_OBJ)); codigo != 0)
-            return Fallida(nombre, p.clave, ruta + ": " + TextoDeError(codigo));
-        const std::string texto(bytes.begin(), bytes.end());
-        bytes = {};
+        // Read as it comes off the disk, never whole in memory.
+        LectorObj lector(ruta);
+        uint64_t huella = HUELLA_INICIAL;
+        const int codigo = LeerFicheroPorTrozos(ruta, static_cast<std::size_t>(MAX_BYTES_OBJ), Origen::Fichero,
+                                                [&](const unsigned char* d, std::size_t n) {
+                                                    const char* t = reinterpret_cast<const char*>(d);
+                                                    huella = HuellaDeTexto(std::string_view(t, n), huella);
+                                                    return lector.Tomar(t, n);
+                                                });
+        if (codigo != 0) return Fallida(nombre, p.clave, ruta + ": " + TextoDeError(codigo));
         Malla& malla = e.mallas[p.indice];
-        const LecturaObj l = LeerObjDeTexto(texto, ruta, p.colocacion, malla.material, malla);
+        const LecturaObj l = lector.Terminar(p.colocacion, malla.material, malla);
         if (!l.ok) return Fallida(nombre, p.clave, l.error);
         if (!l.aviso.empty()) carga.avisos.push_back(l.aviso);
-        if (e.encuadrada) EncuadrarMalla(e.encuadre, e.alto, malla);
-        carga.huellas.push_back(HuellaDeTexto(texto));
+        if (e.encuadrada) {
+            EncuadrarMalla(e.encuadre, e.alto, malla);
+            if (const std::string f = lector.NoFinito(malla, "in the look_at camera's frame"); !f.empty())
+                return Fallida(nombre, p.clave, f);
+        }
+        carga.huellas.push_back(huella);
     }
     // Added once here for their checks, the limits of the whole scene among them.
     MallasEscena prueba;

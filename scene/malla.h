@@ -64,3 +64,4 @@ LecturaObj LeerObj(const std::string& ruta, Colocacion c, Material material, Mal
 // ruta only names it in the messages.
 LecturaObj LeerObjDeTexto(const std::string& texto, const std::string& ruta, Colocacion c, Material material,
                           Malla& malla);
+

@@ -13,7 +13,7 @@ bool MismoDeMalla(const Material& a, const Material& b) {
 
 }  // namespace
 
-bool AnadirMalla(MallasEscena& e, Malla malla, std::string& error) {
+bool AnadirMalla(MallasEscena& e, const Malla& malla, std::string& error) {
     const int64_t n = static_cast<int64_t>(malla.caras.size());
     if (NumTriangulos(e) + n > MAX_TRIANGULOS) {
         error = "more than " + std::to_string(MAX_TRIANGULOS) + " triangles in the scene";

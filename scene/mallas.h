@@ -22,7 +22,7 @@ constexpr int32_t MAX_MATERIALES_MALLA = 256;
 // False, adding nothing, with a message in error, when the scene would hold
 // more than MAX_TRIANGULOS triangles or MAX_MATERIALES_MALLA materials, when
 // a vertex is not finite, or when a face indexes outside the mesh.
-bool AnadirMalla(MallasEscena& m, Malla malla, std::string& error);
+bool AnadirMalla(MallasEscena& m, const Malla& malla, std::string& error);
 
 inline int64_t NumTriangulos(const MallasEscena& m) { return static_cast<int64_t>(m.caras.size()); }
 inline bool HayMallas(const MallasEscena& m) { return !m.caras.empty(); }

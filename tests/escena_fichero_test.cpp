@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "scene/escena.h"
 #include "scene/escena_fichero.h"
 #include "scene/formas.h"
+#include "scene/interseccion.h"
 #include "tabla_prueba.h"
 
 namespace {
@@ -168,8 +170,14 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
          "s.json:3:14: syntax error while parsing object separator - unexpected number literal; expected ':'"},
         {"", "s.json:1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
         {"[1, 2]", "s.json: must be an object, not a list"},
+        // Refused before it is parsed, at the bracket one past the bound;
+        // the bound itself is parsed, and brackets in strings do not count.
+        {std::string(65, '[') + std::string(65, ']'), "s.json:1:65: lists and objects nested more than 64 deep"},
+        {std::string("\n ") + std::string(64, '[') + std::string(64, ']'), "s.json: must be an object, not a list"},
+        {std::string(R"({"w\"[": ")") + std::string(70, '[') + R"("})", "s.json: w\"[: unknown key"},
         // Found by the fuzz target: a number past a double's range threw past the reader.
-        {"1" + std::string(400, '0'), "s.json: number overflow parsing '1" + std::string(51, '0') + "..."},
+        {std::string("1") + std::string(400, '0'),
+         std::string("s.json: number overflow parsing '1") + std::string(51, '0') + "..."},
         {Ejemplo(R"("widht": 800,)", ESFERA), "s.json: widht: unknown key"},
         {Ejemplo(R"("width": 15,)", ESFERA), "s.json: width: must be a whole number from 16 to 8192"},
         {Ejemplo(R"("height": 8193,)", ESFERA), "s.json: height: must be a whole number from 16 to 8192"},
@@ -211,6 +219,9 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
         {Ejemplo("", R"({"type": "mesh", "file": "a.obj", "translation": [0, 0, 0], "material": "gris"})"),
          "s.json: objects[1].translation: unknown key"},
         {Ejemplo("", R"({"type": "mesh", "material": "gris"})"), "s.json: objects[1].file: missing"},
+        // The system would have opened "a", another file.
+        {Ejemplo("", R"({"type": "mesh", "file": "a\u0000.obj", "material": "gris"})"),
+         "s.json: objects[1].file: must not hold a NUL character (\\u0000)"},
         {Ejemplo("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [2, 0, 0], "normal": [0, 0, 1], "material": "gris"})"),
          "s.json: objects[1].dir2: must not be parallel to dir1"},
         {Ejemplo("", R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 0], "material": "gris"})"),
@@ -248,6 +259,14 @@ TEST(EscenaFichero, LosFicherosMalosDicenDondeEstaElFallo) {
 
 TEST(EscenaFichero, LasCamarasYLasLucesMalas) {
     const std::string resto = R"(, "materials": {}, "objects": []})";
+    // A camera far along -x, looking along -z: x moves by 3e37.
+    const auto lejos = [](const std::string& luz, const std::string& objeto) {
+        return R"({"camera": {"eye": [-3e37, 0, 0], "look_at": [-3e37, 0, -1], "fov_degrees": 40}, "lights": [)" + luz +
+               R"(], "materials": {"m": {"color": [1, 1, 1]}}, "objects": [
+          {"type": "sphere", "center": [0, 0, -9], "radius": 1, "material": "m"},
+          {"type": "triangle", "vertices": [[0, 0, -5], [1, 0, -5], [0, 1, -5]], "material": "m"})" + objeto + "]}";
+    };
+    const std::string fuera = "not finite in the look_at camera's frame";
     const std::string corner = R"("camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]})";
     std::string dieciseis;
     for (int l = 0; l < MAX_LUCES; ++l) dieciseis += std::string(l == 0 ? "" : ", ") + R"({"position": [0, 0, 0]})";
@@ -300,6 +319,16 @@ TEST(EscenaFichero, LasCamarasYLasLucesMalas) {
         {R"({"camera": {"eye": [0, 0, 1], "look_at": [0, 0, 0], "fov_degrees": 180}, "lights": [{"position": [0, 0, 0]}])" +
              resto,
          "s.json: camera.fov_degrees: must be between 0 and 180"},
+        // Finite as read, past the float range once the camera's frame moves them.
+        {lejos(R"({"position": [3.3e38, 0, 0]})", ""), "s.json: lights[0].position: " + fuera},
+        {lejos(R"({"position": [0, 0, 0]})", R"(, {"type": "sphere", "center": [3.3e38, 0, 0], "radius": 1, "material": "m"})"),
+         "s.json: objects[2].center: " + fuera},
+        {lejos(R"({"position": [0, 0, 0]})",
+               R"(, {"type": "plane", "point": [3.3e38, 0, 0], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 1], "material": "m"})"),
+         "s.json: objects[2].point: " + fuera},
+        {lejos(R"({"position": [0, 0, 0]})",
+               R"(, {"type": "triangle", "vertices": [[0, 0, -5], [1, 0, -5], [3.3e38, 1, -5]], "material": "m"})"),
+         "s.json: objects[2].vertices[2]: " + fuera},
     };
     for (const auto& c : casos) EXPECT_EQ(Rechazo(c.texto), c.mensaje) << c.texto;
 }
@@ -326,6 +355,81 @@ TEST(EscenaFichero, DemasiadosObjetosSeRechazan) {
         EXPECT_EQ(LeerBien(texto(lista)).numObj, c.limite);
         EXPECT_EQ(Rechazo(texto(lista + "," + c.objeto)), "s.json: " + c.mensaje);
     }
+}
+
+// The bounds that keep every sum finite, and the radius the search reaches
+// across: each is read at its bound and refused past it, with its key.
+TEST(EscenaFichero, LosLimitesDeLuzYDeRadio) {
+    const auto ambiente = [](const std::string& v) { return Ejemplo(R"("ambient": )" + v + ",", ESFERA); };
+    const auto atenuacion = [](const std::string& v) {
+        return Ejemplo(R"("attenuation": [)" + v + ", 0, 1e-7],", ESFERA);
+    };
+    const auto intensidad = [](const std::string& v) {
+        std::string t = Ejemplo("", ESFERA);
+        const std::string luz = "[0, 750, -2250]";
+        return t.replace(t.find(luz), luz.size(), luz + R"(, "intensity": )" + v);
+    };
+    const auto material = [](const std::string& clave, const std::string& v) {
+        return Ejemplo("", ESFERA, R"("gris": {"color": [0.5, 0.5, 0.5], ")" + clave + "\": " + v + "}");
+    };
+    const auto color = [](const std::string& v) { return Ejemplo("", ESFERA, R"("gris": {"color": )" + v + "}"); };
+    const auto radio = [](const std::string& v) {
+        return Ejemplo("", R"({"type": "sphere", "center": [0, 0, 0], "radius": )" + v + R"(, "material": "gris"})");
+    };
+    const std::string lejos = "s.json: objects[1].radius: must be at most 499999, half the search's reach of 999999";
+    const struct {
+        std::string enElLimite, pasado, mensaje;
+    } casos[] = {
+        {ambiente("1e9"), ambiente("1.0000001e9"), "s.json: ambient: must be at most 1e9"},
+        {ambiente("1e9"), ambiente("3e38"), "s.json: ambient: must be at most 1e9"},
+        {intensidad("1e9"), intensidad("3.4e38"), "s.json: lights[0].intensity: must be at most 1e9"},
+        {material("emission", "[0, 1e9, 0]"), material("emission", "[0, 3.4e38, 0]"),
+         "s.json: materials.gris.emission: must have no component above 1e9"},
+        {color("[1000, 0, 1000]"), color("[1000, 0, 1000.0001]"),
+         "s.json: materials.gris.color: must have no component above 1000"},
+        {material("path_color", "[0, 1000, 0]"), material("path_color", "[0, 1001, 0]"),
+         "s.json: materials.gris.path_color: must have no component above 1000"},
+        {atenuacion("0.001"), atenuacion("0.000999"), "s.json: attenuation[0]: must be 0.001 or more"},
+        {radio("499999"), radio("499999.5"), lejos},
+        {radio("499999"), radio("1e6"), lejos},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Rechazo(c.enElLimite), "") << c.enElLimite;
+        EXPECT_EQ(Rechazo(c.pasado), c.mensaje) << c.pasado;
+    }
+}
+
+// A sphere of the largest radius around the camera is found by every ray
+// from inside it, from the eye and from across its diameter.
+TEST(EscenaFichero, LaMayorEsferaSeVeDesdeDentro) {
+    Escena escena;
+    AplicarEscena(LeerBien(R"({"camera": {"eye": [0, 0, 693], "corner": [-400, -300, 0]},
+      "lights": [{"position": [0, 750, -2250]}], "materials": {"cielo": {"color": [0.4, 0.6, 0.9]}},
+      "objects": [{"type": "sphere", "center": [100, -200, 300], "radius": 499999, "material": "cielo"}]})"),
+                  escena);
+    const Punto c{100, -200, 300};
+    const double r = RADIO_MAXIMO;
+    const auto encuentra = [&](Punto o, Punto objetivo) {
+        Punto h;
+        if (Intersec(escena, h, o, objetivo, -1) != 0) return false;
+        const double dx = double(h.x) - c.x, dy = double(h.y) - c.y, dz = double(h.z) - c.z;
+        return std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - r) < 0.5;
+    };
+    for (int eje = 0; eje < 3; ++eje)
+        for (const float lado : {-1.0f, 1.0f}) {
+            float o[3] = {c.x, c.y, c.z}, t[3] = {c.x, c.y, c.z};
+            o[eje] += lado * std::nextafter(RADIO_MAXIMO, 0.0f);
+            t[eje] = o[eje] - lado * 10.0f;
+            EXPECT_TRUE(encuentra({o[0], o[1], o[2]}, {t[0], t[1], t[2]})) << eje << " " << lado;
+        }
+    std::mt19937 g(5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    int fallos = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const Punto o = k % 2 ? escena.foco : Punto{c.x + u(g) * 280000, c.y + u(g) * 280000, c.z + u(g) * 280000};
+        fallos += !encuentra(o, {o.x + u(g), o.y + u(g), o.z + u(g)});
+    }
+    EXPECT_EQ(fallos, 0);
 }
 
 // A look_at camera moves the scene into the renderer's frame: what is looked

@@ -81,6 +81,20 @@ TEST(ReemplazarFichero, UnFalloDejaLoQueHabiaYDiceElPorQue) {
     EXPECT_TRUE(leidos.empty());
     EXPECT_EQ(LeerFicheroEntero("largo", leidos, 101), 0);
     EXPECT_EQ(leidos.size(), 101u);
+    // Read by pieces, a reader that wants no more is given no more.
+    EscribirFichero("grande", std::string(1 << 20, 'y'));
+    std::size_t piezas = 0, bytes = 0;
+    EXPECT_EQ(LeerFicheroPorTrozos("grande", 1 << 20, Origen::Fichero,
+                                   [&](const unsigned char*, std::size_t n) {
+                                       bytes += n;
+                                       return ++piezas < 2;
+                                   }),
+              0);
+    EXPECT_EQ(piezas, 2u);
+    EXPECT_LT(bytes, std::size_t{1} << 20);
+    EXPECT_EQ(LeerFicheroPorTrozos("grande", (1 << 20) - 1, Origen::Fichero,
+                                   [](const unsigned char*, std::size_t) { return true; }),
+              demasiado);
     for (const int codigo : {esCarpeta, sinCarpeta}) {
         const std::string texto = TextoDeError(codigo);
         EXPECT_FALSE(texto.empty());

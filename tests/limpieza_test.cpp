@@ -9,6 +9,7 @@
 #include "platform/cpu.h"
 #include "render/denoise/limpieza.h"
 #include "render/denoise/limpieza_ajuste.h"
+#include "render/denoise/limpieza_bandas.h"
 #include "render/film/muestra.h"
 #include "render/film/ruido.h"
 
@@ -194,6 +195,61 @@ TEST(Limpieza, ElAjusteSigueUnaPendiente) {
             ASSERT_NEAR(a.y, b.y, 1e-4f) << x << "," << y;
             ASSERT_NEAR(a.z, b.z, 1e-4f) << x << "," << y;
         }
+}
+
+// A slope rising out of black beside the picture's edge, as a soft shadow's
+// does: the fit there has neighbours on one side only, and its plane dips
+// below black, which no light is.
+TEST(Limpieza, NadaQuedaBajoElNegro) {
+    Pelicula p;
+    NuevaPelicula(p, A, H);
+    Llenar(p, 4, 0.5f, [](int32_t x, int32_t) {
+        const float v = x < 3 ? 0.0f : 0.01f * static_cast<float>(x - 2);
+        return Zona{{v, v, v}, {0.8f, 0.8f, 0.8f}, {0, 1, 0}};
+    });
+    Limpieza l;
+    ASSERT_TRUE(PrepararLimpieza(l, A, H));
+    for (const bool ajuste : AJUSTES) {
+        Limpiar(l, p, 4, ajuste);
+        int32_t negativos = 0;
+        for (std::size_t i = 0; i < p.Celdas(); ++i)
+            negativos += (l.salida[i].x < 0.0f) + (l.salida[i].y < 0.0f) + (l.salida[i].z < 0.0f);
+        EXPECT_EQ(negativos, 0) << (ajuste ? "fit" : "steps");
+    }
+}
+
+// By bands of any height, each made with the rows around it, every row is
+// the whole picture's to the bit, and so is the 8-bit picture: on a noisy
+// film with edges of albedo and normal and pixels of one sample, whose
+// variance comes from their neighbours.
+TEST(Limpieza, PorBandasLosMismosBits) {
+    constexpr int32_t PASES = 6;
+    Pelicula p;
+    NuevaPelicula(p, A, H);
+    Llenar(p, PASES, 0.9f, [](int32_t x, int32_t y) {
+        return Zona{{0.2f + 0.01f * x, x < 3 ? 0.0f : 0.5f, 0.1f + 0.01f * y},
+                    {x < A / 2 ? 0.8f : 0.3f, 0.5f, 0.5f},
+                    {0, y < H / 3 ? 1.0f : 0.0f, y < H / 3 ? 0.0f : 1.0f}};
+    });
+    for (int32_t k = 0; k < A * H; k += 3) p.muestras.datos[static_cast<std::size_t>(k)] = 1.0f;
+    Limpieza entera;
+    ASSERT_TRUE(PrepararLimpieza(entera, A, H));
+    Limpiar(entera, p, PASES, true);
+    Pelicula imagenEntera, imagen;
+    NuevaPelicula(imagenEntera, A, H, CanalesPelicula{false, false});
+    NuevaPelicula(imagen, A, H, CanalesPelicula{false, false});
+    VolcarLimpia(entera, p, PASES, imagenEntera);
+    for (const int32_t filas : {1, 5, ALCANCE_FILAS, ALCANCE_FILAS + 1, H - 1, H}) {
+        SCOPED_TRACE(filas);
+        LimpiezaPorBandas bandas;
+        ASSERT_TRUE(bandas.Preparar(A, H, filas));
+        bandas.Empezar(p, PASES, imagen);
+        for (int32_t y = H - 1; y >= 0; --y)
+            ASSERT_EQ(std::memcmp(bandas.Fila(y), entera.salida.get() + static_cast<std::size_t>(y) * A, A * sizeof(Punto)), 0)
+                << y;
+        bandas.Completar();
+        EXPECT_TRUE(MismaImagen(imagen, imagenEntera));
+    }
 }
 
 // The fit's two instruction sets give the same bits on a noisy picture with

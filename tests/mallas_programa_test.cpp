@@ -94,13 +94,21 @@ TEST_F(Programa, UnaMallaMalaNoDejaNada) {
         std::fclose(f);
     }
     EscribirFichero(trabajo / "rota.obj", kObj + "f 1 2 9\n");
+    EscribirFichero(trabajo / "lejana.obj", "v 0 0 0\nv 1 0 0\nv 3.3e38 1 0\nf 1 2 3\n");
+    // A look_at camera far along -x, looking along -z: x moves by 3e37.
+    const std::string mira = R"("eye": [-3e37, 0, 0], "look_at": [-3e37, 0, -1], "fov_degrees": 40)";
     const struct {
         std::string fichero, dice;
+        std::string mas = "", camara = R"("eye": [0, 0, 693], "corner": [-32, -24, 0])";
     } casos[] = {
         {"nada.obj", "objects[2].file: nada.obj: No such file or directory"},
         {"rota.obj", "objects[2].file: rota.obj:5: vertex index 9 out of range (3 so far)"},
         {"plana.obj", "objects[2].file: plana.obj: no faces with an area"},
         {"enorme.obj", "objects[2].file: enorme.obj: File too large"},
+        {"lejana.obj", "objects[2].file: lejana.obj:3: the vertex is not finite once placed (scale, rotate_degrees, translate)",
+         R"("scale": 2, )"},
+        {"lejana.obj", "objects[2].file: lejana.obj:3: the vertex is not finite in the look_at camera's frame", "", mira},
+        // Last: skips the rest where the models are missing.
         {kInvalidos + "/malformed.obj",
          "objects[2].file: " + kInvalidos + "/malformed.obj:23: vertex index 12 out of range (8 so far)"},
     };
@@ -109,7 +117,8 @@ TEST_F(Programa, UnaMallaMalaNoDejaNada) {
         if (c.fichero.rfind(kInvalidos, 0) == 0 && !std::filesystem::exists(kInvalidos))
             GTEST_SKIP() << "assimp-testmodels is not installed";
         EscribirFichero(trabajo / "e.json",
-                        Escena(R"(, {"type": "mesh", "file": ")" + c.fichero + R"(", "material": "gris"})"));
+                        Escena(R"(, {"type": "mesh", )" + c.mas + R"("file": ")" + c.fichero + R"(", "material": "gris"})",
+                               c.camara));
         const Fin fin = Ejecutar({"--headless", "--passes", "1", "--scene", "e.json", "--snapshot", "x.ppm"}, "1\n1\n");
         EXPECT_TRUE(WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == 1) << fin.estado;
         EXPECT_EQ(fin.errores, "zorvpath: e.json: " + c.dice + "\n");

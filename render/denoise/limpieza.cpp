@@ -55,7 +55,7 @@ void Entrada(void* datos, int32_t y0, int32_t y1) {
     const Pelicula& p = *t.p;
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = 0; x < l.ancho; ++x) {
-            const std::size_t c = p.Celda(x, y), i = static_cast<std::size_t>(y) * l.ancho + x;
+            const std::size_t c = p.Celda(x, y + l.primera), i = static_cast<std::size_t>(y) * l.ancho + x;
             const float contadas = p.muestras.datos[c];
             const float n = contadas > 0.0f ? contadas : static_cast<float>(t.pases);
             const float inv = n > 0.0f ? 1.0f / n : 0.0f;
@@ -241,7 +241,10 @@ void Paso(void* datos, int32_t y0, int32_t y1) {
 
 }  // namespace
 
+static_assert(ALCANCE_FILAS == 1 + RADIO_VARIANZA + ((1 << PASOS) - 1) + RADIO_AJUSTE);
+
 bool PrepararLimpieza(Limpieza& l, int32_t ancho, int32_t alto) {
+    l.primera = 0;
     if (l.ancho == ancho && l.alto == alto && l.bloque) return true;
     const std::size_t n = static_cast<std::size_t>(ancho) * static_cast<std::size_t>(alto);
     constexpr int PLANOS = 6 + 2 + 3 + 3 + 3 + 2;
@@ -290,14 +293,18 @@ void Limpiar(Limpieza& l, const Pelicula& p, int32_t pases, bool ajuste) {
 }
 
 void VolcarLimpia(const Limpieza& l, const Pelicula& de, int32_t pases, Pelicula& a) {
+    VolcarFilasLimpias(l, de, pases, a, l.primera, l.primera + l.alto);
+}
+
+void VolcarFilasLimpias(const Limpieza& l, const Pelicula& de, int32_t pases, Pelicula& a, int32_t y0, int32_t y1) {
     std::atomic<uint32_t>* const pantalla = a.pantalla.datos.get();
-    for (int32_t y = 0; y < l.alto; ++y)
+    for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = 0; x < l.ancho; ++x) {
             const std::size_t c = de.Celda(x, y);
             const float contadas = de.muestras.datos[c];
             const double n = contadas > 0.0f ? contadas : pases;
             const double f = n / (n + 1.0);
-            const Punto v = l.salida[static_cast<std::size_t>(y) * l.ancho + x];
+            const Punto v = l.salida[static_cast<std::size_t>(y - l.primera) * l.ancho + x];
             const Pixel px = CrearPixel(static_cast<float>(v.x * f), static_cast<float>(v.y * f),
                                         static_cast<float>(v.z * f));
             a.Imagen(x, y) = px;

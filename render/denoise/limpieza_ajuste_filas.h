@@ -20,7 +20,7 @@ inline namespace ZORV_ISA {
 // normal and albedo. 5 against 6: the same error with paths of 1, 6 % more
 // with paths of 3, in 30 % less time; 4, 7, 8 and 12 were worse, and taps of
 // every other pixel 40 % worse.
-constexpr int32_t RADIO = 5;
+constexpr int32_t RADIO = RADIO_AJUSTE;
 // The tilt's ridge, relative to the weights' sum, keeps the system regular
 // where the neighbours all fall away; it pulls a one-sided fit (a border)
 // towards their mean, so it is small (1e-3 left 1 % of a slope's step at a
@@ -96,6 +96,9 @@ inline void FilasDelAjuste(void* datos, int32_t y0, int32_t y1) {
                 float b = cb[i] + (c0 * r0[2][k] + c1 * ru[2][k] + c2 * rv[2][k]) * inv;
                 // Sums of huge colours may overflow: such a pixel keeps its own.
                 if (!std::isfinite(r + g + b)) r = cr[i], g = cg[i], b = cb[i];
+                // A plane fitted where the light rises out of black, its
+                // neighbours on one side, may dip below it: no light does.
+                r = r > 0.0f ? r : 0.0f, g = g > 0.0f ? g : 0.0f, b = b > 0.0f ? b : 0.0f;
                 l.salida[i] = Punto{r * std::max(ar[i], ALBEDO_MINIMO), g * std::max(ag[i], ALBEDO_MINIMO),
                                     b * std::max(ab[i], ALBEDO_MINIMO)};
             }

@@ -18,6 +18,9 @@ constexpr float SIGMA_ALBEDO = 0.05f;
 constexpr float INV_NORMAL = 1.0f / (SIGMA_NORMAL * SIGMA_NORMAL);
 constexpr float INV_ALBEDO = 1.0f / (SIGMA_ALBEDO * SIGMA_ALBEDO);
 
+// The fit's reach, in pixels each way (limpieza_ajuste_filas.h).
+constexpr int32_t RADIO_AJUSTE = 5;
+
 // Built into files of both instruction sets (limpieza_ajuste_filas.h).
 inline namespace ZORV_ISA {
 

@@ -9,7 +9,7 @@
 
 #include "platform/fichero.h"
 #include "platform/proceso.h"
-#include "render/denoise/limpieza.h"
+#include "render/denoise/limpieza_bandas.h"
 #include "render/output/exr_crudo.h"
 
 namespace {
@@ -43,18 +43,17 @@ struct Fallo {
 };
 
 // The denoised picture of a copy: made where it is written, by whichever
-// thread writes (one at a time), into planes made at its first use.
+// thread writes (one at a time), by bands into planes made at its first use.
 struct Limpia {
-    Limpieza limpieza;
-    Pelicula imagen;  // its 8-bit picture
-    bool Hacer(const Pelicula& p, const PuntoControl& estado) {
+    LimpiezaPorBandas bandas;
+    Pelicula imagen;  // its 8-bit picture, whole once Completar has run
+    bool Preparar(const Pelicula& p, const PuntoControl& estado) {
         std::string error;
-        if (!PrepararLimpieza(limpieza, p.ancho, p.alto)) return false;
+        if (!bandas.Preparar(p.ancho, p.alto)) return false;
         if ((imagen.ancho != p.ancho || imagen.alto != p.alto) &&
             !CrearPelicula(imagen, p.ancho, p.alto, CanalesPelicula{false, false}, error))
             return false;
-        Limpiar(limpieza, p, estado.pases, true);
-        VolcarLimpia(limpieza, p, estado.pases, imagen);
+        bandas.Empezar(p, estado.pases, imagen);
         return true;
     }
 };
@@ -68,8 +67,15 @@ std::vector<Fallo> Escribir(const std::vector<Destino>& destinos, const Pelicula
     std::vector<Fallo> fallos;
     bool hayLimpia = false, limpiaHecha = false;
     for (const Destino& d : destinos) hayLimpia = hayLimpia || d.limpia;
-    if (hayLimpia) limpiaHecha = limpia.Hacer(p, estado);
-    for (const Destino& d : destinos) {
+    if (hayLimpia) limpiaHecha = limpia.Preparar(p, estado);
+    // Denoised EXR files first: the bands they are written from make the
+    // 8-bit picture on the way, which the other denoised files then take.
+    std::vector<const Destino*> orden;
+    for (const bool primero : {true, false})
+        for (const Destino& d : destinos)
+            if ((d.limpia && d.formato == Formato::Exr) == primero) orden.push_back(&d);
+    for (const Destino* destino : orden) {
+        const Destino& d = *destino;
         std::string error;
         bool bien = true;
         const Pelicula& de = d.limpia ? limpia.imagen : p;
@@ -81,6 +87,7 @@ std::vector<Fallo> Escribir(const std::vector<Destino>& destinos, const Pelicula
                 bien = false;
                 error = "out of memory";
             } else if (!exr) {
+                if (d.limpia) limpia.bandas.Completar();
                 if (d.formato == Formato::Ppm)
                     BytesPpm(de, bytes);
                 else
@@ -106,7 +113,8 @@ std::vector<Fallo> Escribir(const std::vector<Destino>& destinos, const Pelicula
                 !exr ? ReemplazarFichero(d.nombre, bytes.data(), bytes.size())
                 : d.limpia
                     ? ReemplazarFichero(d.nombre, sinExcepcion([&](const PonerBytes& poner) {
-                          return EscribirExrColorPorFilas(limpia.limpieza.salida.get(), p.ancho, p.alto, poner);
+                          return EscribirExrColorPorFilas([](int32_t y) { return limpia.bandas.Fila(y); }, p.ancho,
+                                                          p.alto, poner);
                       }))
                     : ReemplazarFichero(d.nombre, sinExcepcion([&](const PonerBytes& poner) {
                           return EscribirExrPorFilas(estado, p, poner);

@@ -249,6 +249,11 @@ int EscribirExrPorFilas(const PuntoControl& e, const Pelicula& pel, const PonerB
 }
 
 int EscribirExrColorPorFilas(const Punto* media, int32_t ancho, int32_t alto, const PonerBytes& poner) {
+    return EscribirExrColorPorFilas([&](int32_t y) { return media + static_cast<std::size_t>(y) * ancho; }, ancho, alto,
+                                    poner);
+}
+
+int EscribirExrColorPorFilas(const FilaDeColor& filaDe, int32_t ancho, int32_t alto, const PonerBytes& poner) {
     std::vector<unsigned char> lista;
     Escritor l{lista};
     for (const char* nombre : {"B", "G", "R"}) CanalFloat(l, nombre);
@@ -267,7 +272,7 @@ int EscribirExrColorPorFilas(const Punto* media, int32_t ancho, int32_t alto, co
         bytes.clear();
         w.Valor(f);
         w.Valor(static_cast<int32_t>(bytesFila));
-        const Punto* fila = media + static_cast<std::size_t>(alto - 1 - f) * ancho;
+        const Punto* fila = filaDe(alto - 1 - f);
         for (float Punto::*c : {&Punto::z, &Punto::y, &Punto::x})
             for (int32_t x = 0; x < ancho; ++x) w.Valor(fila[x].*c);
         if (const int error = poner(bytes.data(), bytes.size()); error != 0) return error;

@@ -4,6 +4,7 @@
 // resumes with the other (the tests hold the two together where both exist).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,7 @@ constexpr std::size_t BYTES_BANDA_EXR = std::size_t{16} << 20;
 int EscribirExrPorFilas(const PuntoControl& estado, const Pelicula& p, const PonerBytes& poner, int32_t version = 0,
                         std::size_t bytesBanda = BYTES_BANDA_EXR);
 int EscribirExrColorPorFilas(const Punto* media, int32_t ancho, int32_t alto, const PonerBytes& poner);
+// The same from rows asked for one at a time, from the top: fila(y) is row
+// y (row 0 at the bottom), read before the next is asked for.
+using FilaDeColor = std::function<const Punto*(int32_t y)>;
+int EscribirExrColorPorFilas(const FilaDeColor& fila, int32_t ancho, int32_t alto, const PonerBytes& poner);

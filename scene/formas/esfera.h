@@ -2,8 +2,14 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 
 #include "scene/formas/forma.h"
+
+// The largest radius a scene file takes: half the search's reach
+// (DISTANCIA_MAXIMA), so that a diameter, the longest way inside, is found
+// from anywhere inside (measured: the largest so found is 499999.47).
+constexpr float RADIO_MAXIMO = 499999.0f;
 
 // d is the unit ray direction. Writes the hit point only with a hit.
 inline bool ChocaEsfera(Punto& impacto, Punto origen, Punto d, Punto centro, double radio2) {
@@ -97,6 +103,10 @@ struct FormaEsfera {
         const Punto c = l.Terna("center");
         const float r = l.Real("radius");
         if (!(r > 0.0f)) l.Rechazar("radius", "must be greater than 0");
+        if (r > RADIO_MAXIMO)
+            l.Rechazar("radius", "must be at most " + std::to_string(static_cast<int32_t>(RADIO_MAXIMO)) +
+                                     ", half the search's reach of " +
+                                     std::to_string(static_cast<int32_t>(DISTANCIA_MAXIMA)));
         l.AnadirObjeto(CrearObjetoE(CrearEsfera(c, r), m));
     }
     static void Escribir(const Objeto& o, EscritorClaves& e) {

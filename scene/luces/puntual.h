@@ -7,6 +7,7 @@
 #include "lanes/carril.h"
 #include "platform/cpu.h"
 #include "scene/claves.h"
+#include "scene/limites.h"
 #include "scene/luz.h"
 
 inline namespace ZORV_ISA {
@@ -23,6 +24,7 @@ struct LuzPuntual {
         luz.intensidad = l.Real("intensity", 1.0f);
         luz.arista = l.Real("cube_edge", static_cast<float>(ARISTA_CUBO));
         if (!(luz.intensidad >= 0.0)) l.Rechazar("intensity", "must be 0 or more");
+        if (luz.intensidad > LUZ_MAXIMA) l.Rechazar("intensity", "must be at most " + TextoDeLimite(LUZ_MAXIMA));
         if (!(luz.arista >= 0.0)) l.Rechazar("cube_edge", "must be 0 or more");
         // -0 is 0: a light of no intensity adds +0, as one of intensity 0 does.
         if (luz.intensidad == 0.0) luz.intensidad = 0.0;

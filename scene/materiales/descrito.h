@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "scene/claves.h"
+#include "scene/limites.h"
 #include "scene/objeto.h"
 
 struct MaterialDescrito {
@@ -19,11 +20,11 @@ struct MaterialDescrito {
         Material m{};
         m.tipo = tipo;
         m.color1 = l.Terna("color");
-        NoNegativo(l, m.color1, "color");
+        EnRango(l, m.color1, "color", COLOR_MAXIMO);
         m.color2 = m.color1;
         if (l.Tiene("path_color")) {
             m.color2 = l.Terna("path_color");
-            NoNegativo(l, m.color2, "path_color");
+            EnRango(l, m.color2, "path_color", COLOR_MAXIMO);
         }
         m.color3 = m.color1;
         m.reflexion = l.Real("reflection", 0.0f);
@@ -34,7 +35,7 @@ struct MaterialDescrito {
         if (m.brillo < 0.0f) l.Rechazar("shininess", "must be 0 or more");
         if (l.Tiene("emission")) {
             m.emision = l.Terna("emission");
-            NoNegativo(l, m.emision, "emission");
+            EnRango(l, m.emision, "emission", LUZ_MAXIMA);
         }
         // A double, as the refraction takes it: not narrowed to a float.
         if (l.Tiene("refraction_index")) {
@@ -66,7 +67,9 @@ struct MaterialDescrito {
     }
 
 private:
-    static void NoNegativo(LectorClaves& l, Punto p, const char* clave) {
+    static void EnRango(LectorClaves& l, Punto p, const char* clave, float maximo) {
         if (p.x < 0.0f || p.y < 0.0f || p.z < 0.0f) l.Rechazar(clave, "must have no component below 0");
+        if (p.x > maximo || p.y > maximo || p.z > maximo)
+            l.Rechazar(clave, "must have no component above " + TextoDeLimite(maximo));
     }
 };
