@@ -16,6 +16,7 @@
 #include "app/opciones.h"
 #include "app/partes.h"
 #include "app/reanudar.h"
+#include "app/uso.h"
 #include "app/ventana.h"
 #include "platform/arranque.h"
 #include "platform/consola.h"
@@ -24,6 +25,7 @@
 #include "render/denoise/vista_limpia.h"
 #include "render/output/formatos.h"
 #include "render/output/foto.h"
+#include "render/passes/avance.h"
 #include "render/passes/reparto.h"
 #include "render/passes/trazado.h"
 
@@ -58,10 +60,7 @@ int main(int argc, char** argv) {
     PrepararArgumentos(argc, argv);
     IgnorarTuberiaRota();
     const LecturaOpciones lectura = LeerOpciones(argc, argv);
-    if (!lectura.error.empty()) {
-        std::fprintf(stderr, "%s\n%s", lectura.error.c_str(), USO);
-        return 2;
-    }
+    if (!lectura.error.empty()) return ErrorDeUso(lectura.error);
     const Opciones opciones = lectura.opciones;
     if (opciones.ayuda) {
         std::fputs(USO, stdout);
@@ -131,13 +130,18 @@ int main(int argc, char** argv) {
         AnunciarReanudacion(std::cout, opciones.reanudar, reanudado);
         AplicarReanudacion(reanudado, corrida);
     } else {
-        Dialogo(std::cin, std::cout, semilla, !conFichero);
+        RespuestasDadas dadas;
+        if (opciones.conModo) dadas.veces = &opciones.modo;
+        if (opciones.conProfundidad) dadas.recu = &opciones.profundidad;
+        if (opciones.conPropia) dadas.escena = &opciones.propia;
+        Dialogo(std::cin, std::cout, semilla, !conFichero, dadas);
     }
     LineaAbierta();  // after a question, or the line of the resume
     corrida.limitePases = opciones.pases;
     if (tramo.Pases() > 0) {  // its own sums, of passes numbered from tramo.primero
         corrida.inicio.pase = tramo.primero;
         corrida.limitePases = tramo.ultimo;
+        corrida.esTramo = true;
     }
     corrida.limiteMs = opciones.limiteMs;
     corrida.umbralRuido = opciones.umbralRuido;
@@ -231,6 +235,14 @@ int main(int argc, char** argv) {
     TerminarFotos();
     TerminarServiciosVentana();
     AcabarLinea();
-    const int porSenal = EstadoDeSenal(senales.ultima.load());
+    const int senal = senales.ultima.load();
+    // A signal closes the window as a user would: it is told apart here.
+    const MotivoFin motivo = corrida.control.motivo.load();
+    Estado("");
+    Avisar(TextoDeResumen(corrida.resumen, yaHecho ? "a --passes already reached"
+                                           : motivo == MotivoFin::ninguno && senal != 0
+                                               ? NombreDeSenal(senal)
+                                               : TextoDeMotivo(motivo, corrida.control.teclaFin.load())));
+    const int porSenal = EstadoDeSenal(senal);
     return EstadoFinal(porSenal != 0 ? porSenal : static_cast<int>(estado));
 }

@@ -61,8 +61,10 @@ void MostrarPelicula(const Pelicula* pelicula, ControlRender* control) {
 }
 
 void AtenderTecla(Ventana ventana, uint32_t tecla) {
-    if (tecla == TECLA_ESCAPE || tecla == TeclaLetra('Q'))
+    if (tecla == TECLA_ESCAPE || tecla == TeclaLetra('Q')) {
+        if (controlada) AnotarFin(*controlada, MotivoFin::tecla, tecla);
         PedirCierre(ventana);
+    }
     else if (tecla == TeclaLetra('S') && controlada)
         PedirFoto(*controlada);
     else if (tecla == TECLA_ESPACIO && controlada)

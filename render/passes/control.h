@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <mutex>
 
+// Why a render ended: the first reason noted wins, as it set off the end.
+// A signal is told by the entry, which waits for it.
+enum class MotivoFin : int32_t { ninguno, pases, tramo, tiempo, ruido, maximo, tecla, cierre };
+
 struct ControlRender {
     // Checked after every pixel (every batch when shared out); the pass it
     // interrupts is dropped.
@@ -22,7 +26,16 @@ struct ControlRender {
     int64_t desde = 0;        // when the pause in progress began
     int64_t acumulado = 0;    // the pauses that have ended
     std::atomic<bool> pausadoRapido{false};  // read without the lock on every row or tile
+
+    std::atomic<MotivoFin> motivo{MotivoFin::ninguno};
+    std::atomic<uint32_t> teclaFin{0};  // the key of MotivoFin::tecla (platform/teclas.h)
 };
+
+// Any thread: notes why the render ends, unless a reason was noted before.
+inline void AnotarFin(ControlRender& c, MotivoFin m, uint32_t tecla = 0) {
+    MotivoFin antes = MotivoFin::ninguno;
+    if (c.motivo.compare_exchange_strong(antes, m) && m == MotivoFin::tecla) c.teclaFin.store(tecla);
+}
 
 inline bool Detenido(const ControlRender& c) { return c.detener.load(std::memory_order_relaxed); }
 

@@ -1,6 +1,6 @@
 // A render: what it renders, into which film, and what it is asked to do.
 // The entry fills it before the render thread starts; the render reads it
-// and writes only the film, TOTAL and the control.
+// and writes only the film, TOTAL, the control and its summary.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,14 @@ struct InicioRender {
     int64_t milisegundos = 0;
 };
 
+// What the render thread did in this run, for the summary line: written by
+// it, read once it has been joined.
+struct ResumenRender {
+    int32_t pases = 0;         // whole passes of this run
+    int64_t milisegundos = 0;  // their summed time, pauses left out
+    uint64_t muestras = 0;     // the samples they took
+};
+
 struct Corrida {
     const Escena* escena = nullptr;
     Pelicula* pelicula = nullptr;
@@ -35,6 +43,7 @@ struct Corrida {
     Muestreo muestreo = Muestreo::sobol;  // of the shared-out passes
     // The last pass to render; 0 renders without end.
     int32_t limitePases = 0;
+    bool esTramo = false;  // a part of a split render, whose last pass is limitePases
     // This run's render time, in milliseconds of its summed pass times (a
     // pause not counted): the pass during which it is reached is the last.
     // 0: none.
@@ -55,4 +64,5 @@ struct Corrida {
     // print in hexadecimal, then a space and the print of each mesh file it
     // reads; empty for a built-in scene.
     std::string huellaEscena;
+    ResumenRender resumen;
 };

@@ -12,6 +12,7 @@
 #include "render/film/respaldo.h"
 #include "render/film/ruido.h"
 #include "render/output/foto.h"
+#include "render/passes/avance.h"
 #include "render/passes/pixel.h"
 #include "render/passes/progreso.h"
 #include "render/passes/reparto.h"
@@ -114,6 +115,9 @@ void* fhRayTracing(void* corrida) {
             break;
         }
         const int64_t ms = relojMs() - inicio - (MsEnPausa(control) - pausaAntes);
+        // Every pixel still taking samples took one.
+        c.resumen.muestras += activos;
+        ++c.resumen.pases;
         const int32_t segundos = static_cast<int32_t>(ms / 1000);
         msTotales += ms;
         msCorrida += ms;
@@ -126,8 +130,10 @@ void* fhRayTracing(void* corrida) {
                       static_cast<int32_t>(msTotales / 1000));
         Escribir(linea);
         bool limpio = false;
+        double ruido = 0.0;
         if (c.umbralRuido > 0.0) {
             const Ruido r = MedirRuido(pelicula, pase, c.umbralRuido);
+            ruido = r.error;
             // Shared out, the pixels below the threshold stop; the share is
             // of those still taking samples, and none left ends the render too.
             if (repartido && PaseDeMarcas(pase)) activos = MarcarParados(pelicula, c.umbralRuido);
@@ -142,8 +148,26 @@ void* fhRayTracing(void* corrida) {
         }
         // A batch run always leaves its final picture on disk.
         // The sums' divisor has room for no pass beyond PASES_MAXIMOS.
-        const bool ultimo = (c.limitePases > 0 && pase >= c.limitePases) || TOTAL - 1 >= PASES_MAXIMOS ||
-                            (c.limiteMs > 0 && msCorrida >= c.limiteMs) || limpio;
+        const bool porPases = c.limitePases > 0 && pase >= c.limitePases;
+        const bool porTiempo = c.limiteMs > 0 && msCorrida >= c.limiteMs;
+        const bool lleno = TOTAL - 1 >= PASES_MAXIMOS;
+        const bool ultimo = porPases || lleno || porTiempo || limpio;
+        c.resumen.milisegundos = msCorrida;
+        if (ultimo)
+            AnotarFin(control, porPases ? (c.esTramo ? MotivoFin::tramo : MotivoFin::pases)
+                               : limpio ? MotivoFin::ruido
+                               : porTiempo ? MotivoFin::tiempo
+                                           : MotivoFin::maximo);
+        Avance avance;
+        avance.pase = pase;
+        avance.pases = c.resumen.pases;
+        avance.milisegundos = msCorrida;
+        avance.muestras = c.resumen.muestras;
+        avance.ultimoPase = c.limitePases;
+        avance.limiteMs = c.limiteMs;
+        avance.ruido = ruido;
+        avance.umbral = c.umbralRuido;
+        Estado(TextoDeAvance(avance));
         const bool pedida = control.fotoPedida.exchange(false, std::memory_order_relaxed);
         if (ultimo || pedida) {
             HacerFoto(pelicula, ultimo ? MotivoFoto::Ultima : MotivoFoto::Pedida, entero);
