@@ -28,6 +28,8 @@
 #include "render/passes/avance.h"
 #include "render/passes/reparto.h"
 #include "render/passes/trazado.h"
+#include "scene/camara_libre.h"
+#include "scene/escena_fichero.h"
 
 namespace {
 
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
         opciones.conSemilla ? opciones.semilla : static_cast<uint32_t>(std::time(nullptr));
     Escena escena;
     Corrida corrida;
-    corrida.escena = &escena;
+    corrida.escena = &escena;  // or, with a moved camera, corrida.vista.movida
     corrida.pelicula = &pelicula;
     corrida.huellaEscena = cargada.huella;
     corrida.semilla = semilla;
@@ -179,7 +181,8 @@ int main(int argc, char** argv) {
     EsperarSenales(senales);
     IniciarServiciosVentana(opciones.sinVentana);
 
-    MostrarPelicula(&pelicula, &corrida.control);
+    CamaraVentana camara;
+    MostrarPelicula(&pelicula, &corrida.control, &camara);
     if (!RegistrarClaseVentana()) return Fallo("cannot register the window class", "");
     // Without a screen nobody sees the picture: no packed cells, no client
     // area, and so no window limit on the film's size.
@@ -188,6 +191,22 @@ int main(int argc, char** argv) {
     const Ventana ventana = CrearVentanaPrevia(ancho, alto, conPantalla);
     if (ventana == SinVentana) return Fallo("cannot create the window", "");
     ElegirEscena(escena, conFichero ? &cargada.fichero : nullptr);
+    // What a camera moved in the window (or resumed moved) is made from: the
+    // scene as prepared, as a file's record.
+    EscenaFichero propia;
+    if (!conFichero) TomarEscena(propia, escena, ancho, alto);
+    Escena movida;
+    corrida.vista = VistaMovil{&escena, conFichero ? &cargada.fichero : &propia, &movida, ""};
+    if (reanuda && !reanudado.camara.empty()) {
+        PeticionCamara p;
+        p.propia = !CamaraDeTexto(reanudado.camara, p.camara);
+        PonerCamara(corrida, p);
+    }
+    // A part of a split render keeps its camera: its passes must add up
+    // with the others'.
+    PrepararCamaraVentana(camara, escena, ancho, alto,
+                          conFichero && cargada.fichero.encuadrada ? &cargada.fichero.encuadre : nullptr,
+                          !corrida.esTramo && conPantalla, reanuda ? reanudado.camara : "");
     MostrarVentanaPrevia(ventana);
     GuardarVentana(ventana);
 

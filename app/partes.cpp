@@ -76,6 +76,7 @@ std::string Diferencia(const PuntoControl& a, const PuntoControl& b) {
                (b.aleatorio ? "random" : "sobol");
     if (a.generador != b.generador) return "generator states that differ";
     if (a.escenaFichero != b.escenaFichero) return "two scenes";
+    if (a.camara != b.camara) return "two cameras";
     return "";
 }
 

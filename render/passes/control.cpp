@@ -14,8 +14,32 @@ void Despertar(ControlRender& c) {
 }  // namespace
 
 void PedirParada(ControlRender& c) {
-    c.detener.store(true, std::memory_order_relaxed);
-    Despertar(c);
+    {
+        std::lock_guard<std::mutex> l(c.candado);
+        c.parada.store(true, std::memory_order_relaxed);
+        c.detener.store(true, std::memory_order_relaxed);
+    }
+    c.reanudar.notify_all();
+}
+
+void PedirCamara(ControlRender& c, const PeticionCamara& p) {
+    {
+        std::lock_guard<std::mutex> l(c.candado);
+        c.camaraPedida = p;
+        c.reinicio.store(true, std::memory_order_relaxed);
+        c.detener.store(true, std::memory_order_relaxed);
+    }
+    c.reanudar.notify_all();
+}
+
+// Under the lock, so a stop asked for meanwhile keeps its flag.
+bool TomarCamara(ControlRender& c, PeticionCamara& p) {
+    std::lock_guard<std::mutex> l(c.candado);
+    if (!c.reinicio.load(std::memory_order_relaxed)) return false;
+    p = c.camaraPedida;
+    c.reinicio.store(false, std::memory_order_relaxed);
+    if (!c.parada.load(std::memory_order_relaxed)) c.detener.store(false, std::memory_order_relaxed);
+    return true;
 }
 
 void AlternarPausa(ControlRender& c) {

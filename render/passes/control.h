@@ -9,14 +9,28 @@
 #include <cstdint>
 #include <mutex>
 
+#include "scene/encuadre.h"
+
 // Why a render ended: the first reason noted wins, as it set off the end.
 // A signal is told by the entry, which waits for it.
 enum class MotivoFin : int32_t { ninguno, pases, tramo, tiempo, ruido, maximo, tecla, cierre };
 
+// A camera the window asks for: the render starts again from it.
+struct PeticionCamara {
+    bool propia = true;  // the scene's own camera; otherwise camara
+    Encuadre camara{};   // in the frame of the scene as prepared, made by PrepararEncuadre
+};
+
 struct ControlRender {
     // Checked after every pixel (every batch when shared out); the pass it
-    // interrupts is dropped.
+    // interrupts is dropped. Set by a stop and by a new camera.
     std::atomic<bool> detener{false};
+    std::atomic<bool> parada{false};  // the render ends: PedirParada
+    // A new camera waits in camaraPedida (guarded by candado).
+    std::atomic<bool> reinicio{false};
+    PeticionCamara camaraPedida;
+    // The last whole pass, for the window's title; 0 before the first.
+    std::atomic<int32_t> paseMostrado{0};
     // S in the window: the snapshots are written after the pass in hand.
     std::atomic<bool> fotoPedida{false};
 
@@ -38,9 +52,18 @@ inline void AnotarFin(ControlRender& c, MotivoFin m, uint32_t tecla = 0) {
 }
 
 inline bool Detenido(const ControlRender& c) { return c.detener.load(std::memory_order_relaxed); }
+inline bool Parado(const ControlRender& c) { return c.parada.load(std::memory_order_relaxed); }
 
 // Any thread; a paused render must see it too.
 void PedirParada(ControlRender& c);
+
+// Any thread: the pass in hand is dropped and the render starts again,
+// film cleared, from the camera asked for (the latest of several).
+void PedirCamara(ControlRender& c, const PeticionCamara& p);
+
+// Render thread, between passes: takes the camera asked for, if any, and
+// lets the passes run again unless a stop came too.
+bool TomarCamara(ControlRender& c, PeticionCamara& p);
 
 // Any thread: pauses a running render, resumes a paused one.
 void AlternarPausa(ControlRender& c);

@@ -10,6 +10,7 @@
 #include "render/passes/control.h"
 #include "render/sampling/muestreo.h"
 #include "scene/escena.h"
+#include "scene/escena_fichero.h"
 
 // Platform services.
 struct AvisosRender {
@@ -31,6 +32,19 @@ struct ResumenRender {
     int32_t pases = 0;         // whole passes of this run
     int64_t milisegundos = 0;  // their summed time, pauses left out
     uint64_t muestras = 0;     // the samples they took
+};
+
+// A view the window may move: the scene's own, prepared, the same scene as
+// a file's record to move (nullptr where nothing may move it), and where
+// a moved view's scene is built. The render thread builds it between
+// passes, so no pass reads it meanwhile.
+struct VistaMovil {
+    const Escena* propia = nullptr;
+    const EscenaFichero* base = nullptr;
+    Escena* movida = nullptr;
+    // The camera in use, as a checkpoint keeps it (CamaraATexto); empty
+    // for the scene's own. Render thread only.
+    std::string camara;
 };
 
 struct Corrida {
@@ -64,5 +78,6 @@ struct Corrida {
     // print in hexadecimal, then a space and the print of each mesh file it
     // reads; empty for a built-in scene.
     std::string huellaEscena;
+    VistaMovil vista;
     ResumenRender resumen;
 };

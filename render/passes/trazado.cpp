@@ -18,6 +18,7 @@
 #include "render/passes/reparto.h"
 #include "render/passes/trazado_lotes.h"
 #include "scene/ajustes.h"
+#include "scene/camara_libre.h"
 #include "scene/escena.h"
 
 namespace {
@@ -72,10 +73,24 @@ PuntoControl EstadoTrasPase(const Corrida& c, int32_t pase, int64_t milisegundos
     e.aleatorio = repartido && c.muestreo == Muestreo::aleatorio;
     e.generador = generador.estado;
     e.milisegundos = milisegundos;
+    e.camara = c.vista.camara;
     return e;
 }
 
 }  // namespace
+
+void PonerCamara(Corrida& c, const PeticionCamara& p) {
+    if (p.propia || c.vista.base == nullptr || c.vista.movida == nullptr) {
+        c.escena = c.vista.propia != nullptr ? c.vista.propia : c.escena;
+        c.vista.camara.clear();
+        return;
+    }
+    EscenaFichero f = *c.vista.base;
+    MoverAlEncuadre(p.camara, f);
+    AplicarEscena(f, *c.vista.movida);
+    c.escena = c.vista.movida;
+    c.vista.camara = CamaraATexto(p.camara);
+}
 
 void* fhRayTracing(void* corrida) {
     Corrida& c = *static_cast<Corrida*>(corrida);
@@ -100,9 +115,29 @@ void* fhRayTracing(void* corrida) {
         HacerFoto(pelicula, MotivoFoto::Ultima, entero);
         guardado = entero.pases;
     }
-    while (!hecho && !Detenido(control)) {
+    // A new camera: everything starts again as a fresh run of that view
+    // would, the generator seeded anew, the film cleared, pass 1 next.
+    const auto reiniciar = [&] {
+        PeticionCamara p;
+        while (TomarCamara(control, p)) PonerCamara(c, p);  // the latest one asked for
+        VaciarPelicula(pelicula);
+        TOTAL = 1;
+        pase = 1;
+        msTotales = 0;
+        SembrarAleatorio(c.semilla);
+        entero = EstadoTrasPase(c, 0, 0, repartido);
+        guardado = -1;
+        activos = pelicula.Celdas();
+        control.paseMostrado.store(0);
+        if (c.avisos.repintar) c.avisos.repintar();
+    };
+    while (!hecho && !Parado(control)) {
         EsperarSiPausa(control);
-        if (Detenido(control)) break;
+        if (Parado(control)) break;
+        if (control.reinicio.load()) {
+            reiniciar();
+            continue;
+        }
         if (repartido)
             EmpezarRespaldoDeTeselas(pelicula);
         else
@@ -111,6 +146,7 @@ void* fhRayTracing(void* corrida) {
         const int64_t pausaAntes = MsEnPausa(control);
         // A shared-out pass converts each row as it is finished.
         if (!(repartido ? RayTracingRepartido(c, pase) : RayTracing(c))) {
+            if (!Parado(control) && control.reinicio.load()) continue;  // started again above
             cortado = true;
             break;
         }
@@ -123,6 +159,7 @@ void* fhRayTracing(void* corrida) {
         msCorrida += ms;
         if (!repartido) Volcar(pelicula);
         entero = EstadoTrasPase(c, pase, msTotales, repartido);
+        control.paseMostrado.store(pase);
         if (c.avisos.repintar) c.avisos.repintar();
         OfrecerVistaLimpia(pelicula, TOTAL - 1, c.avisos.repintar);
         char linea[80];
