@@ -12,8 +12,8 @@
 
 namespace {
 
-// A drag across the picture's width turns the view half round.
-double Radianes(const CamaraVentana& v, int32_t pixeles) { return std::numbers::pi * pixeles / v.ancho; }
+// A drag across the picture's width turns the view a quarter round.
+double Radianes(const CamaraVentana& v, int32_t pixeles) { return 0.5 * std::numbers::pi * pixeles / v.ancho; }
 
 // The point a pixel shows, or the centre of the scene's spheres (the
 // camera's target without any) where its ray meets nothing.
@@ -84,10 +84,10 @@ bool MoverConRaton(CamaraVentana& v, const EventoRaton& e, int32_t x, int32_t y,
 
 bool MoverConTecla(CamaraVentana& v, uint32_t tecla, ControlRender& control) {
     if (tecla == TeclaLetra('P')) {
-        // On a line of its own, left open as the console's lines are.
+        // On a line of its own after the pass, left open as the console's lines are.
         std::string linea = CamaraEnUso(v);
         linea.insert(linea.begin(), '\n');
-        Escribir(linea);
+        PedirLinea(control, linea);
         return false;
     }
     if (!v.movible || v.escena == nullptr) return false;

@@ -99,6 +99,7 @@ bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool co
         A_MODO, A_GENERADOR, A_MILISEGUNDOS, A_HUELLA};
     if (conTramos) conocidos.insert(A_TRAMOS);
     if (h.findTypedAttribute<Imf::StringAttribute>(A_ESCENA_FICHERO) != nullptr) conocidos.insert(A_ESCENA_FICHERO);
+    if (h.findTypedAttribute<Imf::StringAttribute>(A_CAMARA) != nullptr) conocidos.insert(A_CAMARA);
     std::size_t n = 0;
     bool igual = true;
     for (auto a = h.begin(); a != h.end(); ++a, ++n) igual = igual && conocidos.count(a.name()) == 1;

@@ -1,5 +1,6 @@
 #include "render/passes/control.h"
 
+#include "platform/consola.h"
 #include "platform/reloj.h"
 
 namespace {
@@ -9,6 +10,12 @@ namespace {
 void Despertar(ControlRender& c) {
     { std::lock_guard<std::mutex> l(c.candado); }
     c.reanudar.notify_all();
+}
+
+void DarLineaSinCandado(ControlRender& c) {
+    if (c.lineaPedida.empty()) return;
+    Escribir(c.lineaPedida);
+    c.lineaPedida.clear();
 }
 
 }  // namespace
@@ -72,6 +79,18 @@ void EsperarSiPausa(ControlRender& c) {
 int64_t MsEnPausa(ControlRender& c) {
     std::lock_guard<std::mutex> l(c.candado);
     return c.pausado ? c.acumulado + (relojMs() - c.desde) : c.acumulado;
+}
+
+void PedirLinea(ControlRender& c, const std::string& linea) {
+    std::lock_guard<std::mutex> l(c.candado);
+    c.lineaPedida += linea;
+    // Paused, no pass is in hand to wait for.
+    if (c.pausado) DarLineaSinCandado(c);
+}
+
+void DarLineaPedida(ControlRender& c) {
+    std::lock_guard<std::mutex> l(c.candado);
+    DarLineaSinCandado(c);
 }
 
 void PedirFoto(ControlRender& c) {

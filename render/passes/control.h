@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "scene/encuadre.h"
 
@@ -31,6 +32,9 @@ struct ControlRender {
     PeticionCamara camaraPedida;
     // The last whole pass, for the window's title; 0 before the first.
     std::atomic<int32_t> paseMostrado{0};
+    // A line for the console that waits for the end of the pass in hand, so
+    // that no pass's line is broken (guarded by candado; empty: none).
+    std::string lineaPedida;
     // S in the window: the snapshots are written after the pass in hand.
     std::atomic<bool> fotoPedida{false};
 
@@ -80,3 +84,8 @@ void EsperarSiPausa(ControlRender& c);
 int64_t MsEnPausa(ControlRender& c);
 
 void PedirFoto(ControlRender& c);
+
+// Any thread: linea goes to the console after the pass in hand, or at once
+// while paused. The render thread calls DarLineaPedida between passes.
+void PedirLinea(ControlRender& c, const std::string& linea);
+void DarLineaPedida(ControlRender& c);

@@ -213,6 +213,7 @@ void* fhRayTracing(void* corrida) {
             HacerFoto(pelicula, MotivoFoto::Programada, entero);
         }
         AvisarFallosDeFotos();
+        DarLineaPedida(control);
         if (ultimo) break;
         ++pase;
         Ceder(c.avisos);
