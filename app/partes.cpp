@@ -50,7 +50,7 @@ std::string LeerParte(const std::string& nombre, const std::string& huellaEscena
                       Pelicula& sumas) {
     std::vector<unsigned char> bytes;
     const int codigo = LeerFicheroEntero(nombre, bytes, BytesMaximosPuntoControl(sumas.ancho, sumas.alto));
-    if (codigo != 0) return TextoDeError(codigo);
+    if (codigo != 0) return "cannot merge it: " + TextoDeError(codigo);
     std::string error;
     if (!LeerExr(bytes, estado, sumas, error)) {
         if (huellaEscena.empty() && error.rfind(OTRO_TAMANO, 0) == 0) return SinEscena(error);

@@ -185,6 +185,7 @@ TEST_F(Programa, UnirRechazaLasPartesAjenasLargo) {
          "pass before them"},
         {"not a checkpoint", [&] { EscribirFichero(trabajo / "x.exr", "P6 800 600 255\n"); },
          "x.exr: not an OpenEXR checkpoint"},
+        {"missing", [] {}, "x.exr: cannot merge it: " + std::string(std::strerror(ENOENT))},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.por_que);
