@@ -4,7 +4,7 @@ ARGS   ?=
 BENCH_ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all build run test bench install setup clean windows test-windows setup-windows
+.PHONY: all build run test configure bench install setup clean windows test-windows setup-windows
 
 all: build
 
@@ -13,12 +13,16 @@ setup:
 
 # Every target that builds installs what is missing first. A configuration
 # that failed (SDL2 missing, say) leaves no build files, so it runs again.
-build: setup
+configure: setup
 	@test -f $(BUILD)/Makefile || test -f $(BUILD)/build.ninja || \
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone: the tests are built by make test.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target zorvpath
 	$(BUILD)/zorvpath $(ARGS)
 
 test: build

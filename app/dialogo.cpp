@@ -34,7 +34,13 @@ bool LeerEntero(std::istream& entrada, int32_t& valor) {
 
 namespace {
 
-void Preguntar(std::istream& entrada, std::ostream& salida, const char* texto, int32_t& ajuste) {
+// An answer given on the command line reads nothing and prints no prompt.
+void Preguntar(std::istream& entrada, std::ostream& salida, const char* texto, int32_t& ajuste,
+               const int32_t* dada) {
+    if (dada != nullptr) {
+        ajuste = *dada;
+        return;
+    }
     salida << texto << std::flush;  // the prompt must be seen before we wait
     LeerEntero(entrada, ajuste);
 }
@@ -49,12 +55,13 @@ void Banner(std::ostream& salida) {
               "\n\t####################################\n";
 }
 
-void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena) {
+void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena,
+             const RespuestasDadas& dadas) {
     Banner(salida);
-    Preguntar(entrada, salida, "\n\tRayTracing[0] o PathTracing[1]:\n\t", VECES);
+    Preguntar(entrada, salida, "\n\tRayTracing[0] o PathTracing[1]:\n\t", VECES, dadas.veces);
     if (VECES > 1) VECES = 1;
-    Preguntar(entrada, salida, "\n\tRecursividad de los PATHS:\n\t", RECU);
-    if (preguntarEscena) Preguntar(entrada, salida, "\n\tEscena Espejos=0, Difusa=1\n\t", ESCENA);
+    Preguntar(entrada, salida, "\n\tRecursividad de los PATHS:\n\t", RECU, dadas.recu);
+    if (preguntarEscena) Preguntar(entrada, salida, "\n\tEscena Espejos=0, Difusa=1\n\t", ESCENA, dadas.escena);
     NSOM = 1;
     SembrarAleatorio(semilla);
 }

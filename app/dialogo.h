@@ -15,9 +15,18 @@ bool LeerEntero(std::istream& entrada, int32_t& valor);
 // The five lines of box text that open the dialogue.
 void Banner(std::ostream& salida);
 
+// Answers given before the dialogue, on the command line: a question whose
+// answer is here is not asked.
+struct RespuestasDadas {
+    const int32_t* veces = nullptr;
+    const int32_t* recu = nullptr;
+    const int32_t* escena = nullptr;
+};
+
 // Banner, three questions, NSOM, and the seeding of the generator. A scene
 // from a file leaves out the third question.
-void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena = true);
+void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena = true,
+             const RespuestasDadas& dadas = {});
 
 // The built-in scene ESCENA names, or the scene read from a file, into e.
 void ElegirEscena(Escena& e, const EscenaFichero* deFichero = nullptr);

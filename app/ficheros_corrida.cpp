@@ -61,8 +61,8 @@ int PrepararFicheros(const Opciones& o, FicherosCorrida& f) {
         if (codigo == 0) continue;
         if (n == o.reanudar)
             return Negar(n + ": cannot resume it, its folder cannot be written: " + TextoDeError(codigo), 1);
-        Avisar("zorvpath: " + n + ": cannot be written now (" + TextoDeError(codigo) +
-               "); each snapshot will say so until it can");
+        // Refused now rather than found out after the last pass.
+        return Negar(n + ": cannot be written: " + TextoDeError(codigo), 1);
     }
     return 0;
 }

@@ -17,8 +17,7 @@ struct FicherosCorrida {
 // an .exr --snapshot, --merge's parts), removes the temporary files of dead
 // writers beside every file it writes, and checks that each can be
 // written. Returns 0, or the exit status of a refusal, said in one line:
-// another run holds a checkpoint (1), the checkpoint resumed cannot be
-// rewritten (1), a merge would write over one of its parts (2). A
-// snapshot whose folder cannot be written now is said in a note, and the
-// run goes on, as a later save may succeed.
+// another run holds a checkpoint (1), the checkpoint resumed or a
+// snapshot cannot be written (1), a merge would write over one of its
+// parts (2).
 int PrepararFicheros(const Opciones& o, FicherosCorrida& f);

@@ -16,6 +16,7 @@
 #include "app/opciones.h"
 #include "app/partes.h"
 #include "app/reanudar.h"
+#include "app/uso.h"
 #include "app/ventana.h"
 #include "platform/arranque.h"
 #include "platform/consola.h"
@@ -24,8 +25,11 @@
 #include "render/denoise/vista_limpia.h"
 #include "render/output/formatos.h"
 #include "render/output/foto.h"
+#include "render/passes/avance.h"
 #include "render/passes/reparto.h"
 #include "render/passes/trazado.h"
+#include "scene/camara_libre.h"
+#include "scene/escena_fichero.h"
 
 namespace {
 
@@ -58,10 +62,7 @@ int main(int argc, char** argv) {
     PrepararArgumentos(argc, argv);
     IgnorarTuberiaRota();
     const LecturaOpciones lectura = LeerOpciones(argc, argv);
-    if (!lectura.error.empty()) {
-        std::fprintf(stderr, "%s\n%s", lectura.error.c_str(), USO);
-        return 2;
-    }
+    if (!lectura.error.empty()) return ErrorDeUso(lectura.error);
     const Opciones opciones = lectura.opciones;
     if (opciones.ayuda) {
         std::fputs(USO, stdout);
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         opciones.conSemilla ? opciones.semilla : static_cast<uint32_t>(std::time(nullptr));
     Escena escena;
     Corrida corrida;
-    corrida.escena = &escena;
+    corrida.escena = &escena;  // or, with a moved camera, corrida.vista.movida
     corrida.pelicula = &pelicula;
     corrida.huellaEscena = cargada.huella;
     corrida.semilla = semilla;
@@ -131,13 +132,18 @@ int main(int argc, char** argv) {
         AnunciarReanudacion(std::cout, opciones.reanudar, reanudado);
         AplicarReanudacion(reanudado, corrida);
     } else {
-        Dialogo(std::cin, std::cout, semilla, !conFichero);
+        RespuestasDadas dadas;
+        if (opciones.conModo) dadas.veces = &opciones.modo;
+        if (opciones.conProfundidad) dadas.recu = &opciones.profundidad;
+        if (opciones.conPropia) dadas.escena = &opciones.propia;
+        Dialogo(std::cin, std::cout, semilla, !conFichero, dadas);
     }
     LineaAbierta();  // after a question, or the line of the resume
     corrida.limitePases = opciones.pases;
     if (tramo.Pases() > 0) {  // its own sums, of passes numbered from tramo.primero
         corrida.inicio.pase = tramo.primero;
         corrida.limitePases = tramo.ultimo;
+        corrida.esTramo = true;
     }
     corrida.limiteMs = opciones.limiteMs;
     corrida.umbralRuido = opciones.umbralRuido;
@@ -175,7 +181,8 @@ int main(int argc, char** argv) {
     EsperarSenales(senales);
     IniciarServiciosVentana(opciones.sinVentana);
 
-    MostrarPelicula(&pelicula, &corrida.control);
+    CamaraVentana camara;
+    MostrarPelicula(&pelicula, &corrida.control, &camara);
     if (!RegistrarClaseVentana()) return Fallo("cannot register the window class", "");
     // Without a screen nobody sees the picture: no packed cells, no client
     // area, and so no window limit on the film's size.
@@ -184,6 +191,22 @@ int main(int argc, char** argv) {
     const Ventana ventana = CrearVentanaPrevia(ancho, alto, conPantalla);
     if (ventana == SinVentana) return Fallo("cannot create the window", "");
     ElegirEscena(escena, conFichero ? &cargada.fichero : nullptr);
+    // What a camera moved in the window (or resumed moved) is made from: the
+    // scene as prepared, as a file's record.
+    EscenaFichero propia;
+    if (!conFichero) TomarEscena(propia, escena, ancho, alto);
+    Escena movida;
+    corrida.vista = VistaMovil{&escena, conFichero ? &cargada.fichero : &propia, &movida, ""};
+    if (reanuda && !reanudado.camara.empty()) {
+        PeticionCamara p;
+        p.propia = !CamaraDeTexto(reanudado.camara, p.camara);
+        PonerCamara(corrida, p);
+    }
+    // A part of a split render keeps its camera: its passes must add up
+    // with the others'.
+    PrepararCamaraVentana(camara, escena, ancho, alto,
+                          conFichero && cargada.fichero.encuadrada ? &cargada.fichero.encuadre : nullptr,
+                          !corrida.esTramo && conPantalla, reanuda ? reanudado.camara : "");
     MostrarVentanaPrevia(ventana);
     GuardarVentana(ventana);
 
@@ -231,6 +254,14 @@ int main(int argc, char** argv) {
     TerminarFotos();
     TerminarServiciosVentana();
     AcabarLinea();
-    const int porSenal = EstadoDeSenal(senales.ultima.load());
+    const int senal = senales.ultima.load();
+    // A signal closes the window as a user would: it is told apart here.
+    const MotivoFin motivo = corrida.control.motivo.load();
+    Estado("");
+    Avisar(TextoDeResumen(corrida.resumen, yaHecho ? "a --passes already reached"
+                                           : motivo == MotivoFin::ninguno && senal != 0
+                                               ? NombreDeSenal(senal)
+                                               : TextoDeMotivo(motivo, corrida.control.teclaFin.load())));
+    const int porSenal = EstadoDeSenal(senal);
     return EstadoFinal(porSenal != 0 ? porSenal : static_cast<int>(estado));
 }

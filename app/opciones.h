@@ -26,6 +26,10 @@ struct Opciones {
     double umbralRuido = 0.0;        // --noise-threshold; 0: none
     std::string escena;              // --scene: the scene file; empty: a built-in scene, asked for
     std::string imprimirEscena;      // --print-scene: "diffuse" or "mirrors", written out; empty: render
+    // The dialogue's answers given on the command line (--mode, --depth,
+    // --builtin): each given one is not asked.
+    bool conModo = false, conProfundidad = false, conPropia = false;
+    int32_t modo = 1, profundidad = 1, propia = 1;
 
     bool operator==(const Opciones&) const = default;
 };
@@ -41,5 +45,11 @@ LecturaOpciones LeerOpciones(int argc, const char* const* argv);
 int32_t TrabajadoresPedidos(int32_t hilos);
 
 extern const char* const USO;
+// The line after a usage error, as GNU tools end one.
+inline constexpr const char* PRUEBA_AYUDA = "Try 'zorvpath --help' for more information.";
+// The option of the command line within a small edit distance of palabra
+// (or that it begins), for "did you mean"; empty when none is close.
+std::string OpcionParecida(const std::string& palabra);
+
 // "zorvpath VERSION\n", the version of the build.
 extern const char* const VERSION;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/dialogo.h"
+#include "app/uso.h"
 #include "platform/consola.h"
 #include "platform/entorno.h"
 #include "platform/fichero.h"
@@ -20,6 +21,9 @@ int Rechazo(const std::string& linea, int estado) {
     std::fprintf(stderr, "zorvpath: %s\n", linea.c_str());
     return estado;
 }
+
+// Options that do not go together: a usage error.
+int NoVanJuntas(const std::string& linea) { return ErrorDeUso("zorvpath: " + linea); }
 
 // Plain decimal digits up to 2147483647.
 bool LeerIndice(const std::string& t, int64_t& n) {
@@ -46,7 +50,7 @@ std::string LeerParte(const std::string& nombre, const std::string& huellaEscena
                       Pelicula& sumas) {
     std::vector<unsigned char> bytes;
     const int codigo = LeerFicheroEntero(nombre, bytes, BytesMaximosPuntoControl(sumas.ancho, sumas.alto));
-    if (codigo != 0) return TextoDeError(codigo);
+    if (codigo != 0) return "cannot merge it: " + TextoDeError(codigo);
     std::string error;
     if (!LeerExr(bytes, estado, sumas, error)) {
         if (huellaEscena.empty() && error.rfind(OTRO_TAMANO, 0) == 0) return SinEscena(error);
@@ -72,6 +76,7 @@ std::string Diferencia(const PuntoControl& a, const PuntoControl& b) {
                (b.aleatorio ? "random" : "sobol");
     if (a.generador != b.generador) return "generator states that differ";
     if (a.escenaFichero != b.escenaFichero) return "two scenes";
+    if (a.camara != b.camara) return "two cameras";
     return "";
 }
 
@@ -86,20 +91,20 @@ int ElegirTramo(const Opciones& o, Tramo& tramo) {
     tramo = Tramo{1, 0};
     if (o.tramoPases == 0) return 0;
     if (o.hilos < 0)
-        return Rechazo("--pass-range needs --threads: without it every pass follows from all the passes before it", 2);
-    if (!o.reanudar.empty()) return Rechazo("--pass-range renders a new part; it does not go with --resume", 2);
-    if (!o.conSemilla) return Rechazo("--pass-range needs --seed: the parts of one render must share its seed", 2);
-    if (o.pases > 0) return Rechazo("--pass-range sets the last pass; it does not go with --passes", 2);
+        return NoVanJuntas("--pass-range needs --threads: without it every pass follows from all the passes before it");
+    if (!o.reanudar.empty()) return NoVanJuntas("--pass-range renders a new part; it does not go with --resume");
+    if (!o.conSemilla) return NoVanJuntas("--pass-range needs --seed: the parts of one render must share its seed");
+    if (o.pases > 0) return NoVanJuntas("--pass-range sets the last pass; it does not go with --passes");
     // Either would end a part by its own passes, which then no longer add up
     // to one render's.
-    if (o.limiteMs > 0) return Rechazo("--pass-range sets the last pass; it does not go with --time-limit", 2);
+    if (o.limiteMs > 0) return NoVanJuntas("--pass-range sets the last pass; it does not go with --time-limit");
     if (o.umbralRuido > 0.0)
-        return Rechazo("--pass-range renders every pixel of its passes; it does not go with --noise-threshold", 2);
+        return NoVanJuntas("--pass-range renders every pixel of its passes; it does not go with --noise-threshold");
     const bool conExr = std::any_of(o.fotos.begin(), o.fotos.end(), [](const std::string& n) {
         Formato f;
         return FormatoDeNombre(n, f) && f == Formato::Exr;
     });
-    if (!conExr) return Rechazo("--pass-range needs an .exr --snapshot to hold its part", 2);
+    if (!conExr) return NoVanJuntas("--pass-range needs an .exr --snapshot to hold its part");
     int64_t primero = o.tramoPrimero;
     if (primero == 0) {
         std::string valor;
@@ -135,9 +140,12 @@ int Unir(const Opciones& o, int32_t ancho, int32_t alto, const std::string& huel
                         : o.tramoPases > 0     ? "--pass-range"
                         : o.limiteMs > 0       ? "--time-limit"
                         : o.umbralRuido > 0.0  ? "--noise-threshold"
+                        : o.conModo            ? "--mode"
+                        : o.conProfundidad     ? "--depth"
+                        : o.conPropia          ? "--builtin"
                                                : nullptr;
     if (ajena != nullptr)
-        return Rechazo(std::string("--merge renders nothing; ") + ajena + " does not go with it", 2);
+        return NoVanJuntas(std::string("--merge renders nothing; ") + ajena + " does not go with it");
 
     Pelicula sumas, pelicula;
     std::string error;

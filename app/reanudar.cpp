@@ -11,6 +11,7 @@
 #include "render/film/buffers.h"
 #include "render/film/ruido.h"
 #include "scene/ajustes.h"
+#include "scene/camara_libre.h"
 #include "scene/escena_fichero.h"
 
 int CargarReanudacion(const Opciones& opciones, const EscenaCargada* cargada, PuntoControl& estado,
@@ -34,6 +35,8 @@ int CargarReanudacion(const Opciones& opciones, const EscenaCargada* cargada, Pu
                 "; --merge it with the parts of passes 1 on";
     } else if (estado.pases >= PASES_MAXIMOS) {
         error = "cannot resume from it: it has every pass there can be";
+    } else if (Encuadre c; !estado.camara.empty() && !CamaraDeTexto(estado.camara, c)) {
+        error = "cannot resume from it: its camera is out of range";
     }
     if (!error.empty()) {
         std::fprintf(stderr, "zorvpath: %s: %s\n", nombre, error.c_str());
@@ -79,7 +82,8 @@ int CargarReanudacion(const Opciones& opciones, const EscenaCargada* cargada, Pu
 void AnunciarReanudacion(std::ostream& salida, const std::string& nombre, const PuntoControl& e) {
     salida << "\n\tResuming " << nombre << " after pass " << e.pases << ": seed " << e.semilla << ", answers "
            << e.veces << ' ' << e.recu << ' ' << e.escena << ", "
-           << (!e.repartido ? "one render thread" : e.aleatorio ? "rendered with --threads, --sampler random" : "rendered with --threads") << std::flush;
+           << (!e.repartido ? "one render thread" : e.aleatorio ? "rendered with --threads, --sampler random" : "rendered with --threads")
+           << (e.camara.empty() ? "" : ", from the camera moved in the window") << std::flush;
 }
 
 void AplicarReanudacion(const PuntoControl& e, Corrida& c) {

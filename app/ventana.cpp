@@ -1,5 +1,9 @@
 #include "app/ventana.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/raton.h"
 #include "platform/teclas.h"
 #include "render/denoise/vista_limpia.h"
 
@@ -10,6 +14,7 @@ namespace {
 Encaje encaje;  // of the preview window, set when it is made
 const Pelicula* mostrada = nullptr;
 ControlRender* controlada = nullptr;
+CamaraVentana* camara = nullptr;
 
 // The margins of the window around its picture.
 constexpr int32_t MARGEN_ANCHO = ANCHO_VENTANA - 800, MARGEN_ALTO = ALTO_VENTANA - 600;
@@ -55,18 +60,43 @@ void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas, int32_t 
 
 // Escape and Q take the close's own road, so they end the program as a
 // close does.
-void MostrarPelicula(const Pelicula* pelicula, ControlRender* control) {
+void MostrarPelicula(const Pelicula* pelicula, ControlRender* control, CamaraVentana* camaraMovil) {
     mostrada = pelicula;
     controlada = control;
+    camara = camaraMovil;
 }
 
-void AtenderTecla(Ventana ventana, uint32_t tecla) {
-    if (tecla == TECLA_ESCAPE || tecla == TeclaLetra('Q'))
+std::string TituloActual() {
+    std::string t = TituloVentana;
+    if (controlada == nullptr) return t;
+    if (const int32_t pase = controlada->paseMostrado.load(); pase > 0) t += " - pass " + std::to_string(pase);
+    if (EnPausa(*controlada)) t += " - paused";
+    if (VistaLimpia()) t += " - denoised";
+    return t;
+}
+
+void AtenderTecla(Ventana ventana, uint32_t tecla, bool repite) {
+    // S and D save and show the denoised view; they fly only while the
+    // right button is held, as W, A, E and C always do.
+    const bool vuelo = tecla == TeclaLetra('W') || tecla == TeclaLetra('A') || tecla == TeclaLetra('E') ||
+                       tecla == TeclaLetra('C') ||
+                       (camara && camara->volando && (tecla == TeclaLetra('S') || tecla == TeclaLetra('D')));
+    if (camara && controlada && (vuelo || tecla == TeclaLetra('R') || tecla == TeclaLetra('P'))) {
+        // A held key flies on; any other acts once a press.
+        if ((vuelo || !repite) && MoverConTecla(*camara, tecla, *controlada)) InvalidarVentana(ventana, nullptr, false);
+        return;
+    }
+    if (repite) return;
+    if (tecla == TECLA_ESCAPE || tecla == TeclaLetra('Q')) {
+        if (controlada) AnotarFin(*controlada, MotivoFin::tecla, tecla);
         PedirCierre(ventana);
+    }
     else if (tecla == TeclaLetra('S') && controlada)
         PedirFoto(*controlada);
-    else if (tecla == TECLA_ESPACIO && controlada)
+    else if (tecla == TECLA_ESPACIO && controlada) {
         AlternarPausa(*controlada);
+        InvalidarVentana(ventana, nullptr, false);  // for the title
+    }
     else if (tecla == TeclaLetra('D')) {
         AlternarVistaLimpia();
         InvalidarVentana(ventana, nullptr, false);
@@ -74,6 +104,22 @@ void AtenderTecla(Ventana ventana, uint32_t tecla) {
 }
 
 intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam) {
+    if (tipo == TipoMensaje::Pintar) {
+        const std::string titulo = TituloActual();
+        if (titulo != TituloDe(ventana)) PonerTitulo(ventana, titulo.c_str());
+    }
+    if (tipo == TipoMensaje::Raton && camara && controlada && encaje.conImagen && mostrada) {
+        const EventoRaton e = LeerRaton(wParam, lParam);
+        if (e.accion == AccionRaton::pulsar && e.boton == BOTON_DERECHO) camara->volando = true;
+        if (e.accion == AccionRaton::soltar && e.boton == BOTON_DERECHO) camara->volando = false;
+        // The client point of the picture's pixel: rows from the top, the film's from the bottom.
+        const int32_t x = e.x * encaje.paso;
+        const int32_t y = (mostrada->alto / encaje.paso - e.y) * encaje.paso;
+        if (MoverConRaton(*camara, e, std::clamp(x, 0, mostrada->ancho - 1), std::clamp(y, 0, mostrada->alto - 1),
+                          *controlada))
+            InvalidarVentana(ventana, nullptr, false);
+        return 0;
+    }
     if (tipo == TipoMensaje::Pintar && encaje.conImagen) {
         // The raw picture until the first denoised one is made.
         const std::atomic<uint32_t>* limpias = VistaLimpia() ? CeldasLimpias() : nullptr;
@@ -85,7 +131,7 @@ intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t l
         return 0;
     }
     if (tipo == TipoMensaje::Tecla) {
-        AtenderTecla(ventana, static_cast<uint32_t>(wParam));
+        AtenderTecla(ventana, static_cast<uint32_t>(wParam), lParam != 0);
         return 0;
     }
     return ProcedimientoPorDefecto(ventana, tipo, wParam, lParam);

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
+#include "app/camara_ventana.h"
 #include "platform/ventanas.h"
 #include "render/film/pelicula.h"
 #include "render/passes/control.h"
@@ -21,16 +23,22 @@ inline constexpr int32_t ALTO_VENTANA = 640;
 // Written once by the main thread before the render thread starts.
 extern Ventana hwnd_g;
 
-// The film the window paints and the render its keys control; set by the
-// main thread before the window is made.
-void MostrarPelicula(const Pelicula* pelicula, ControlRender* control);
+// The film the window paints, the render its keys control and the camera
+// its mouse and keys move (nullptr: none); set by the main thread before
+// the window is made.
+void MostrarPelicula(const Pelicula* pelicula, ControlRender* control, CamaraVentana* camara = nullptr);
+
+// The window's title: TituloVentana, then the last whole pass, "paused"
+// and "denoised" where they hold.
+std::string TituloActual();
 
 intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam);
 
 // Escape or Q: close as the close box does; S: snapshots after the pass in
-// hand; Space: pause or resume; D: the denoised preview or the raw one.
-// Other keys do nothing.
-void AtenderTecla(Ventana ventana, uint32_t tecla);
+// hand; Space: pause or resume; D: the denoised preview or the raw one;
+// the camera's keys (app/camara_ventana.h). Other keys, and the repeats of
+// a held key other than flying, do nothing.
+void AtenderTecla(Ventana ventana, uint32_t tecla, bool repite = false);
 
 // The window's client area for a picture, and the step of its pixels shown:
 // 1, or for a picture beyond 800 x 600 that does not fit the screen the least

@@ -28,5 +28,12 @@ void AcabarLinea();
 // One note, given without its newline.
 void Avisar(const std::string& linea);
 
+// The status line, on consolaErrores only where it is a terminal: redrawn in
+// place on a line of its own, or, where the console shares that terminal,
+// after the console's open line (which its next text ends, as always).
+// Notes clear it first and draw it again after them; "" clears it for good.
+// Elsewhere (a file, a pipe) it writes nothing.
+void Estado(const std::string& texto);
+
 // Both streams elsewhere, the console's line taken as ended.
 void DirigirConsola(std::FILE* salida, std::FILE* errores);

@@ -21,6 +21,9 @@ struct SenalesRecibidas {
 // shell reports a process they end.
 int EstadoDeSenal(int senal);
 
+// "SIGTERM", for the summary line.
+const char* NombreDeSenal(int senal);
+
 // Until the signals are blocked: they keep their usual effect, ending the
 // process by the signal, but first end the console's line, so a stop
 // during the questions leaves the shell's prompt at a line's start.

@@ -38,6 +38,16 @@ void AcabarLineaYSalir(int senal) {
 
 }  // namespace
 
+const char* NombreDeSenal(int senal) {
+    switch (senal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        case SIGQUIT: return "SIGQUIT";
+        default: return "a signal";
+    }
+}
+
 int EstadoDeSenal(int senal) { return senal == 0 || senal == SIGINT || senal == SIGTERM ? 0 : 128 + senal; }
 
 void AcabarLineaAlInterrumpir() {

@@ -41,6 +41,9 @@ BOOL WINAPI AcabarLinea(DWORD) {
 
 int EstadoDeSenal(int) { return 0; }
 
+// The console's control events are all a close here.
+const char* NombreDeSenal(int) { return "a console control event"; }
+
 void AcabarLineaAlInterrumpir() { SetConsoleCtrlHandler(AcabarLinea, TRUE); }
 
 // A closed pipe is an error of the write already: no signal to ignore.

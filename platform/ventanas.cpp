@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/consola.h"
+#include "platform/raton.h"
 
 #if ZORV_CON_SDL
 #include "platform/ventanas_sdl.h"
@@ -22,6 +24,7 @@ constexpr int MAX_CLASES = 8;
 constexpr int MAX_VENTANAS = 8;
 constexpr int LARGO_NOMBRE = 64;
 constexpr int LARGO_COLA = 32;
+constexpr int LARGO_TITULO = 256;
 // A real window's wait wakes this often even without events, as a backstop.
 constexpr int32_t ESPERA_MS = 200;
 
@@ -44,6 +47,7 @@ struct EstadoVentana {
     int32_t alto = 0;
     std::unique_ptr<uint32_t[]> pixeles;
     int32_t nativa = 0;  // the SDL back end's window, 0 when off-screen
+    char titulo[LARGO_TITULO] = {};
 
     // Repaint requests: one bounding box, so any number of them make one paint.
     bool pendiente = false;
@@ -226,6 +230,7 @@ Ventana CrearVentana(const char* clase, const char* titulo, int32_t izquierda, i
         libre->fondo = c->fondo;
         libre->ancho = ancho;
         libre->alto = alto;
+        std::snprintf(libre->titulo, sizeof libre->titulo, "%s", titulo != nullptr ? titulo : "");
         // Shown on creation, so the whole client area waits for its first paint.
         libre->pendiente = true;
         libre->borrar = true;
@@ -412,7 +417,21 @@ bool ValidarVentana(Ventana ventana, const Rectangulo* rect) {
 bool PublicarMensaje(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t lParam) {
     std::lock_guard<std::mutex> l(cerrojo);
     EstadoVentana* e = Buscar(ventana);
-    if (e == nullptr || e->destruyendo || e->cuantos == LARGO_COLA) return false;
+    if (e == nullptr || e->destruyendo) return false;
+    // A mouse move waiting replaces the one before it, so a moving mouse
+    // never fills the queue that a close must still find room in.
+    const auto moverRaton = [](const Mensaje& m) {
+        return m.tipo == TipoMensaje::Raton && LeerRaton(m.wParam, m.lParam).accion == AccionRaton::mover;
+    };
+    if (e->cuantos > 0) {
+        Mensaje& ultimo = e->cola[(e->primero + e->cuantos - 1) % LARGO_COLA];
+        if (moverRaton(ultimo) && moverRaton(Mensaje{ventana, tipo, wParam, lParam})) {
+            ultimo = Mensaje{ventana, tipo, wParam, lParam};
+            Despertar(*e);
+            return true;
+        }
+    }
+    if (e->cuantos == LARGO_COLA) return false;
     e->cola[(e->primero + e->cuantos) % LARGO_COLA] = Mensaje{ventana, tipo, wParam, lParam};
     ++e->cuantos;
     Despertar(*e);
@@ -467,6 +486,31 @@ bool TerminarPintura(Ventana ventana, const Pintura& pintura) {
     (void)alto;
 #endif
     return true;
+}
+
+bool PonerTitulo(Ventana ventana, const char* titulo) {
+    int32_t nativa;
+    {
+        std::lock_guard<std::mutex> l(cerrojo);
+        EstadoVentana* e = Buscar(ventana);
+        if (e == nullptr || titulo == nullptr) return false;
+        std::snprintf(e->titulo, sizeof e->titulo, "%s", titulo);
+        nativa = e->nativa;
+    }
+#if ZORV_CON_SDL
+    if (nativa != 0) SdlPonerTitulo(nativa, titulo);
+#elif ZORV_CON_WIN32
+    if (nativa != 0) Win32PonerTitulo(nativa, titulo);
+#else
+    (void)nativa;
+#endif
+    return true;
+}
+
+const char* TituloDe(Ventana ventana) {
+    std::lock_guard<std::mutex> l(cerrojo);
+    const EstadoVentana* e = Buscar(ventana);
+    return e != nullptr ? e->titulo : "";
 }
 
 Lienzo VerCliente(Ventana ventana) {

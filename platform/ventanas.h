@@ -25,7 +25,9 @@ enum class TipoMensaje : uint32_t {
     Pintar,    // part of the client area needs painting
     Cerrar,    // the user or the program asks the window to close
     Destruir,  // sent to the procedure just before the window goes away
-    Tecla,     // a key went down while the window had the focus; wParam: its code (platform/teclas.h)
+    Tecla,     // a key went down while the window had the focus; wParam: its code (platform/teclas.h),
+               // lParam: 1 where a held key repeats, 0 for its press
+    Raton,     // the mouse in the client area (platform/raton.h)
 };
 
 struct Mensaje {
@@ -148,6 +150,11 @@ inline void PonerFila(const Contexto& dc, int32_t x, int32_t y, const std::atomi
 }
 
 Lienzo VerCliente(Ventana ventana);
+
+// The window's title, set on the thread that owns the windows; a real
+// window shows it in its frame. TituloDe gives it back, for tests.
+bool PonerTitulo(Ventana ventana, const char* titulo);
+const char* TituloDe(Ventana ventana);
 
 // The usable size of the screen a real window opens on; false off-screen,
 // where any window fits.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/raton.h"
 #include "platform/teclas_sdl.h"
 
 namespace {
@@ -84,11 +85,47 @@ void Copiar(SDL_Surface* s, const uint32_t* pixeles, int32_t ancho, const SDL_Re
     }
 }
 
+uint32_t BotonDeSdl(Uint8 b) {
+    return b == SDL_BUTTON_LEFT ? BOTON_IZQUIERDO : b == SDL_BUTTON_MIDDLE ? BOTON_MEDIO : b == SDL_BUTTON_RIGHT ? BOTON_DERECHO : 0;
+}
+
+uint32_t BotonesDeSdl(Uint32 estado) {
+    return (estado & SDL_BUTTON_LMASK ? BOTON_IZQUIERDO : 0) | (estado & SDL_BUTTON_MMASK ? BOTON_MEDIO : 0) |
+           (estado & SDL_BUTTON_RMASK ? BOTON_DERECHO : 0);
+}
+
+void Raton(Uint32 idVentana, EventoRaton e, int32_t x, int32_t y) {
+    e.mayusculas = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    PublicarMensaje(PorIdSdl(idVentana), TipoMensaje::Raton, EmpaquetarRaton(e),
+                    e.accion == AccionRaton::rueda ? static_cast<intptr_t>(x) : EmpaquetarPunto(x, y));
+}
+
 void Tratar(const SDL_Event& ev) {
-    // A held key repeats; one press is one message.
-    if (ev.type == SDL_KEYDOWN && ev.key.repeat == 0) {
+    // A held key repeats: its repeats are told apart from the press.
+    if (ev.type == SDL_KEYDOWN) {
         if (const uint32_t tecla = TeclaDeSdl(ev.key.keysym.sym))
-            PublicarMensaje(PorIdSdl(ev.key.windowID), TipoMensaje::Tecla, tecla, 0);
+            PublicarMensaje(PorIdSdl(ev.key.windowID), TipoMensaje::Tecla, tecla, ev.key.repeat != 0 ? 1 : 0);
+        return;
+    }
+    if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) {
+        EventoRaton e;
+        e.accion = ev.type == SDL_MOUSEBUTTONDOWN ? AccionRaton::pulsar : AccionRaton::soltar;
+        e.boton = BotonDeSdl(ev.button.button);
+        e.botones = BotonesDeSdl(SDL_GetMouseState(nullptr, nullptr));
+        Raton(ev.button.windowID, e, ev.button.x, ev.button.y);
+        return;
+    }
+    if (ev.type == SDL_MOUSEMOTION) {
+        EventoRaton e;
+        e.botones = BotonesDeSdl(ev.motion.state);
+        Raton(ev.motion.windowID, e, ev.motion.x, ev.motion.y);
+        return;
+    }
+    if (ev.type == SDL_MOUSEWHEEL) {
+        EventoRaton e;
+        e.accion = AccionRaton::rueda;
+        const int32_t pasos = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        if (pasos != 0) Raton(ev.wheel.windowID, e, pasos, 0);
         return;
     }
     if (ev.type != SDL_WINDOWEVENT) return;
@@ -175,6 +212,10 @@ void SdlDestruirVentana(int32_t nativa) {
         SDL_HideWindow(n->ventanaSdl);
         n->retirada = true;
     }
+}
+
+void SdlPonerTitulo(int32_t nativa, const char* titulo) {
+    if (Nativa* n = PorNumero(nativa)) SDL_SetWindowTitle(n->ventanaSdl, titulo);
 }
 
 // Only the repainted part travels: the rest of the window already shows it.

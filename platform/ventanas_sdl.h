@@ -16,6 +16,7 @@ bool SdlTamanoPantalla(int32_t& ancho, int32_t& alto);
 int32_t SdlCrearVentana(Ventana ventana, const char* titulo, int32_t izquierda, int32_t arriba,
                         int32_t ancho, int32_t alto);
 void SdlDestruirVentana(int32_t nativa);
+void SdlPonerTitulo(int32_t nativa, const char* titulo);
 // Shows the rectangle of the ancho × alto client picture in the window.
 void SdlPresentar(int32_t nativa, const uint32_t* pixeles, int32_t ancho, int32_t alto,
                   const Rectangulo& rect);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/raton.h"
 #include "platform/teclas_win32.h"
 
 namespace {
@@ -47,11 +48,43 @@ LRESULT CALLBACK ProcedimientoNativo(HWND hwnd, UINT mensaje, WPARAM wParam, LPA
             return 0;
         }
         case WM_KEYDOWN:
-            // A held key repeats (bit 30: it was down already); one press is one message.
-            if ((lParam & (1 << 30)) == 0)
-                if (const uint32_t tecla = TeclaDeWin32(wParam))
-                    PublicarMensaje(v, TipoMensaje::Tecla, tecla, 0);
+            // A held key repeats (bit 30: it was down already): its repeats are told apart.
+            if (const uint32_t tecla = TeclaDeWin32(wParam))
+                PublicarMensaje(v, TipoMensaje::Tecla, tecla, (lParam & (1 << 30)) != 0 ? 1 : 0);
             return 0;
+        case WM_LBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MOUSEMOVE: {
+            EventoRaton e;
+            const bool baja = mensaje == WM_LBUTTONDOWN || mensaje == WM_MBUTTONDOWN || mensaje == WM_RBUTTONDOWN;
+            const bool sube = mensaje == WM_LBUTTONUP || mensaje == WM_MBUTTONUP || mensaje == WM_RBUTTONUP;
+            e.accion = baja ? AccionRaton::pulsar : sube ? AccionRaton::soltar : AccionRaton::mover;
+            e.boton = mensaje == WM_LBUTTONDOWN || mensaje == WM_LBUTTONUP   ? BOTON_IZQUIERDO
+                      : mensaje == WM_MBUTTONDOWN || mensaje == WM_MBUTTONUP ? BOTON_MEDIO
+                      : mensaje == WM_RBUTTONDOWN || mensaje == WM_RBUTTONUP ? BOTON_DERECHO
+                                                                             : 0;
+            e.botones = (wParam & MK_LBUTTON ? BOTON_IZQUIERDO : 0) | (wParam & MK_MBUTTON ? BOTON_MEDIO : 0) |
+                        (wParam & MK_RBUTTON ? BOTON_DERECHO : 0);
+            e.mayusculas = (wParam & MK_SHIFT) != 0;
+            // A drag that leaves the window still reaches it.
+            if (baja) SetCapture(hwnd);
+            if (sube && e.botones == 0) ReleaseCapture();
+            const int32_t x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
+            PublicarMensaje(v, TipoMensaje::Raton, EmpaquetarRaton(e), EmpaquetarPunto(x, y));
+            return 0;
+        }
+        case WM_MOUSEWHEEL: {
+            EventoRaton e;
+            e.accion = AccionRaton::rueda;
+            e.mayusculas = (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0;
+            const int32_t pasos = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+            if (pasos != 0) PublicarMensaje(v, TipoMensaje::Raton, EmpaquetarRaton(e), pasos);
+            return 0;
+        }
         case WM_CLOSE:
             // The layer's default procedure destroys the window, as DefWindowProc would.
             PedirCierre(v);
@@ -134,6 +167,10 @@ int32_t Win32CrearVentana(Ventana ventana, const char* clase, const char* titulo
         return i + 1;
     }
     return 0;
+}
+
+void Win32PonerTitulo(int32_t nativa, const char* titulo) {
+    if (Nativa* n = PorNumero(nativa)) SetWindowTextA(n->hwnd, titulo);
 }
 
 void Win32DestruirVentana(int32_t nativa) {

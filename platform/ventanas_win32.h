@@ -19,6 +19,7 @@ bool Win32TamanoPantalla(int32_t& ancho, int32_t& alto);
 int32_t Win32CrearVentana(Ventana ventana, const char* clase, const char* titulo, int32_t izquierda,
                           int32_t arriba, int32_t ancho, int32_t alto);
 void Win32DestruirVentana(int32_t nativa);
+void Win32PonerTitulo(int32_t nativa, const char* titulo);
 // Shows the rectangle of the ancho × alto client picture in the window, in one blit.
 void Win32Presentar(int32_t nativa, const uint32_t* pixeles, int32_t ancho, int32_t alto,
                     const Rectangulo& rect);

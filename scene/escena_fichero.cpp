@@ -502,6 +502,8 @@ bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFiche
     return false;
 }
 
+void MoverAlEncuadre(const Encuadre& c, EscenaFichero& e) { EncuadrarEscena(c, e); }
+
 void AplicarEscena(const EscenaFichero& f, Escena& e) {
     e.foco = f.foco;
     e.esquina = f.esquina;

@@ -56,6 +56,11 @@ bool LeerEscena(const std::string& texto, const std::string& nombre, EscenaFiche
 // into e, prepared.
 void AplicarEscena(const EscenaFichero& f, Escena& e);
 
+// Moves the objects, meshes and lights of e rigidly into the frame of c
+// (made by PrepararEncuadre), as a look_at camera does, and sets its eye
+// and corner to the renderer's for e's size.
+void MoverAlEncuadre(const Encuadre& c, EscenaFichero& e);
+
 // The scene e as a scene file of the given size.
 void TomarEscena(EscenaFichero& f, const Escena& e, int32_t ancho, int32_t alto);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/carpeta_temporal.h"
+#include "tests/resumen_prueba.h"
 
 extern char** environ;
 
@@ -103,7 +104,9 @@ TEST(Entrada, SinVentanaUnaNotaSoloSiSePidioVentana) {
         CarpetaTemporal carpeta;
         const Programa p = Lanzar(c.opciones, c.sinDisplay);
         ASSERT_EQ(Esperar(p, PLAZO), 0) << LeerFichero("errores.txt");
-        EXPECT_EQ(LeerFichero("errores.txt"), c.errores);
+        std::string errores = LeerFichero("errores.txt");
+        EXPECT_NE(ApartarResumen(errores), "");
+        EXPECT_EQ(errores, c.errores);
         EXPECT_NE(LeerFichero("salida.txt").find("PaseN: 1 "), std::string::npos);
         EXPECT_EQ(LeerFichero("ZorvRay.ppm").size(), 1440015u);
     }

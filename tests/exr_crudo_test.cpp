@@ -22,8 +22,8 @@ std::unique_ptr<Pelicula> Muestra(int32_t ancho = ANCHO, int32_t alto = ALTO) {
 }
 
 // The format tests' state, the first pass of a default run, the last pass
-// but one with no time, threads with independent draws, parts, and a scene
-// file's render.
+// but one with no time, threads with independent draws, parts, a scene
+// file's render and one of a moved camera.
 std::vector<PuntoControl> Estados() {
     PuntoControl b;
     b.pases = 1;
@@ -40,7 +40,9 @@ std::vector<PuntoControl> Estados() {
     huecos.tramos = "1-30,41-47";
     PuntoControl fichero = Estado();  // a scene file's render, with its print
     fichero.escenaFichero = "00c0ffee12345678";
-    return {Estado(), b, c, d, parte, huecos, fichero};
+    PuntoControl movida = fichero;  // and a camera moved in the window
+    movida.camara = "1 2 693 0 0 0 0 1 0 46.8";
+    return {Estado(), b, c, d, parte, huecos, fichero, movida};
 }
 
 }  // namespace

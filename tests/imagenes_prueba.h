@@ -79,4 +79,5 @@ inline void EsperarMismoEstado(const PuntoControl& leido, const PuntoControl& e)
     EXPECT_EQ(leido.milisegundos, e.milisegundos);
     EXPECT_EQ(leido.tramos, e.tramos);
     EXPECT_EQ(leido.escenaFichero, e.escenaFichero);
+    EXPECT_EQ(leido.camara, e.camara);
 }

@@ -166,7 +166,6 @@ TEST(Opciones, Malas) {
         {{"--fast=1"}, "unknown option: --fast=1"},
         {{"-h=1"}, "-h=1"},
         {{"-help"}, "-help"},
-        {{"passes"}, "passes"},
         {{"--passes="}, "invalid value for --passes"},
         {{"--passes=0"}, "--passes"},
         {{"--passes=9x"}, "--passes: 9x"},
@@ -212,12 +211,76 @@ TEST(Opciones, Malas) {
         {{"--scene="}, "--scene"},
         {{"--print-scene", "kitchen"}, "kitchen"},
         {{"--print-scene"}, "--print-scene"},
+        {{"--mode", "1"}, "--mode: 1 (rt or pt)"},
+        {{"--mode"}, "--mode"},
+        {{"--depth", "-1"}, "--depth: -1"},
+        {{"--depth", "2147483648"}, "--depth"},
+        {{"--builtin", "kitchen"}, "--builtin: kitchen (mirrors or diffuse)"},
+        {{"--builtin", "mirrors", "room.json"}, "--builtin and the scene file room.json name two scenes"},
+        {{"--depth", "2", "--resume", "r.exr"}, "--depth does not go with --resume"},
+        {{"a.json", "b.json"}, "one scene file at a time: a.json and b.json"},
+        {{""}, "an empty word is no scene file"},
+        {{"-o"}, "missing value for -o"},
+        {{"-o", "x.gif"}, "-o x.gif"},
+        {{"-o", "--", "x.json"}, "-o --"},  // the value is the next word, whatever it is
     };
     for (const Caso& c : casos) {
         const LecturaOpciones r = Leer(c.argumentos);
         SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.argumentos.begin(), c.argumentos.end())));
         EXPECT_NE(r.error.find(c.nombrado), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+// The dialogue's answers, a scene file without --scene, -o and "--": each
+// as the long form or the piped answer it stands for.
+TEST(Opciones, RespuestasYFicheros) {
+    struct Caso {
+        std::initializer_list<const char*> argumentos;
+        std::string escena;
+        std::vector<std::string> fotos;
+        int32_t modo = -1, profundidad = -1, propia = -1;  // -1: not given
+    } casos[] = {
+        {{"--mode", "rt", "--depth", "3", "--builtin", "mirrors"}, "", {}, 0, 3, 0},
+        {{"--mode=pt", "--depth=0", "--builtin=diffuse"}, "", {}, 1, 0, 1},
+        {{"--depth", "2147483647"}, "", {}, -1, 2147483647, -1},
+        {{"--mode", "rt", "--mode", "pt"}, "", {}, 1, -1, -1},
+        {{"room.json"}, "room.json", {}},
+        {{"--scene", "a.json", "b.json"}, "b.json", {}},  // the last one counts, as for any option
+        {{"-o", "a.png", "-ob.exr", "--snapshot", "a.png"}, "", {"a.png", "b.exr"}},
+        {{"--", "--odd.json"}, "--odd.json", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.argumentos.begin(), c.argumentos.end())));
+        const LecturaOpciones r = Leer(c.argumentos);
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.opciones.escena, c.escena);
+        EXPECT_EQ(r.opciones.fotos, c.fotos);
+        EXPECT_EQ(r.opciones.conModo ? r.opciones.modo : -1, c.modo);
+        EXPECT_EQ(r.opciones.conProfundidad ? r.opciones.profundidad : -1, c.profundidad);
+        EXPECT_EQ(r.opciones.conPropia ? r.opciones.propia : -1, c.propia);
+    }
+}
+
+// An unknown option is named with the option a slip of it may have meant;
+// nothing is suggested for a word far from every option.
+TEST(Opciones, ParecidaAUnaConocida) {
+    struct Caso {
+        const char* palabra;
+        const char* parecida;
+    } casos[] = {
+        {"--pases", "--passes"},      {"--thread", "--threads"},  {"--seeed", "--seed"},
+        {"--sampeler", "--sampler"},  {"-passes", "--passes"},    {"--snap", "--snapshot"},
+        {"--hepl", "--help"},         {"--noise", "--noise-threshold"},
+        {"--pass", ""},               // --passes and --pass-range: no one guess
+        {"--fast", ""},               {"--x", ""},                {"--frobnicate", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.palabra);
+        EXPECT_EQ(OpcionParecida(c.palabra), c.parecida);
+        const LecturaOpciones r = Leer({c.palabra});
+        const std::string dice = std::string("zorvpath: unknown option: ") + c.palabra;
+        EXPECT_EQ(r.error, *c.parecida ? dice + "; did you mean " + c.parecida + "?" : dice);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "app/opciones.h"
 #include "pelicula_prueba.h"
 #include "platform/fichero.h"
 #include "programa_prueba.h"
@@ -184,6 +185,7 @@ TEST_F(Programa, UnirRechazaLasPartesAjenasLargo) {
          "pass before them"},
         {"not a checkpoint", [&] { EscribirFichero(trabajo / "x.exr", "P6 800 600 255\n"); },
          "x.exr: not an OpenEXR checkpoint"},
+        {"missing", [] {}, "x.exr: cannot merge it: " + std::string(std::strerror(ENOENT))},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.por_que);
@@ -246,7 +248,9 @@ TEST_F(Programa, TramoYUnionRechazanOpciones) {
         entorno = c.variables;
         const Fin fin = Ejecutar(opciones, "1\n1\n1\n");
         EXPECT_TRUE(Estado(fin, 2)) << fin.estado;
-        EXPECT_EQ(fin.errores, "zorvpath: " + c.dice + "\n");
+        // Options that do not go together are a usage error, with the help's pointer.
+        const bool deUso = c.dice.find("go with") != std::string::npos || c.dice.find(" needs ") != std::string::npos;
+        EXPECT_EQ(fin.errores, "zorvpath: " + c.dice + "\n" + (deUso ? std::string(PRUEBA_AYUDA) + "\n" : ""));
         EXPECT_EQ(fin.salida, "");
         EXPECT_TRUE(Restos().empty());
     }

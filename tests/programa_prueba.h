@@ -18,10 +18,14 @@
 #include "carpeta_temporal.h"
 #include "consola_dialogo.h"
 #include "consola_render.h"
+#include "resumen_prueba.h"
 
 struct Fin {
     int estado = -1;  // as waitpid gives it
     std::string salida, errores;
+    // The summary line every render ends with, taken out of errores so that
+    // the notes are checked alone; empty when there was none.
+    std::string resumen;
 };
 
 // The folder holds the console captures; the program runs in its "trabajo"
@@ -90,6 +94,7 @@ struct Programa : ::testing::Test {
         }
         fin.salida = LeerFichero(carpeta.ruta / "salida");
         fin.errores = LeerFichero(carpeta.ruta / "errores");
+        fin.resumen = ApartarResumen(fin.errores);
         return fin;
     }
 

@@ -208,7 +208,7 @@ TEST_F(Programa, OpcionesMalasSalenConDos) {
         ASSERT_NE(finLinea, std::string::npos) << fin.errores;
         EXPECT_NE(fin.errores.substr(0, finLinea).find(argumentos.back() == "--passes" ? "--passes" : argumentos.back()),
                   std::string::npos) << fin.errores;
-        EXPECT_EQ(fin.errores.substr(finLinea + 1), USO);
+        EXPECT_EQ(fin.errores.substr(finLinea + 1), std::string(PRUEBA_AYUDA) + "\n");
         EXPECT_TRUE(Restos().empty());
     }
 }

@@ -76,16 +76,38 @@ TEST_F(Programa, LasFotosNombradasLargo) {
     EXPECT_EQ(Leer(trabajo / "c.exr").estado.pases, 10);
 }
 
-// A file that cannot be written is said once per snapshot, in a line of
-// its own, and the others are written. A run that ends while a file lacks
-// its latest picture, a batch or one stopped by a signal, says so last and
-// ends with status 1; a later save that succeeds makes up for a failed one.
+// A file whose folder cannot be written is refused before anything is
+// asked or rendered, with one line naming it; nothing is written.
+TEST_F(Programa, UnaCarpetaSinEscrituraNoEmpieza) {
+    EscribirFichero(trabajo / "f", "a file, not a folder");
+    struct Caso {
+        std::vector<std::string> opciones;
+        std::string dice;
+    } casos[] = {
+        {{"--snapshot", "no/b.ppm", "--snapshot", "a.ppm"}, "no/b.ppm: cannot be written: " + std::string(std::strerror(ENOENT))},
+        {{"--denoised", "no/l.png"}, "no/l.png: cannot be written: " + std::string(std::strerror(ENOENT))},
+        {{"-o", "f/x.exr"}, "f/x.exr: cannot be written: " + std::string(std::strerror(ENOTDIR))},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.dice);
+        std::vector<std::string> opciones{"--headless", "--seed", "2", "--passes", "1"};
+        opciones.insert(opciones.end(), c.opciones.begin(), c.opciones.end());
+        const Fin fin = Ejecutar(opciones, "0\n1\n1\n");
+        EXPECT_TRUE(WIFEXITED(fin.estado) && WEXITSTATUS(fin.estado) == 1) << fin.estado;
+        EXPECT_EQ(fin.salida, "");
+        EXPECT_EQ(fin.errores, "zorvpath: " + c.dice + "\n");
+        EXPECT_EQ(Restos(), std::vector<std::string>{"f"});
+    }
+}
+
+// A folder that goes away during the run: each snapshot says so in a line
+// of its own, and the others are written. A run that ends while a file
+// lacks its latest picture, a batch or one stopped by a signal, says so
+// last and ends with status 1; a later save that succeeds makes up for a
+// failed one.
 TEST_F(Programa, UnaFotoPerdidaAcabaConUnoLargo) {
     const std::string noExiste = std::strerror(ENOENT);
-    // Said once before the first pass, as a later save may still succeed.
-    auto ahoraNo = [&](const std::string& n) {
-        return "zorvpath: " + n + ": cannot be written now (" + noExiste + "); each snapshot will say so until it can\n";
-    };
+    auto fallo = [&](const std::string& n) { return "zorvpath: could not save " + n + ": " + noExiste + "\n"; };
     struct Caso {
         const char* por_que;
         std::vector<std::string> opciones;
@@ -93,42 +115,40 @@ TEST_F(Programa, UnaFotoPerdidaAcabaConUnoLargo) {
         int estado;
         std::string errores;  // the batch's whole stderr, or the signal run's last line
     } casos[] = {
-        {"a batch, one of two files in a missing folder",
-         {"--passes", "1", "--snapshot", "no/b.ppm", "--snapshot", "a.ppm"}, {}, 1,
-         ahoraNo("no/b.ppm") + "zorvpath: could not save no/b.ppm: " + noExiste + "\n" +
-             "zorvpath: the last snapshot was not saved to no/b.ppm\n"},
-        {"a batch whose scheduled snapshot failed too", {"--passes", "10", "--snapshot", "no/b.png"}, {}, 1,
-         ahoraNo("no/b.png") + "zorvpath: could not save no/b.png: " + noExiste + "\n" + "zorvpath: could not save no/b.png: " +
-             noExiste + "\n" + "zorvpath: the last snapshot was not saved to no/b.png\n"},
-        {"two files lost", {"--passes", "1", "--snapshot", "no/b.ppm", "--snapshot", "no/c.exr"}, {}, 1,
-         ahoraNo("no/b.ppm") + ahoraNo("no/c.exr") + "zorvpath: could not save no/b.ppm: " + noExiste + "\n" + "zorvpath: could not save no/c.exr: " +
-             noExiste + "\n" + "zorvpath: the last snapshot was not saved to no/b.ppm, no/c.exr\n"},
-        {"a signal, the folder still missing", {"--snapshot", "no/b.ppm"}, [] {}, 1,
+        {"a batch, one of two files in the folder gone",
+         {"--passes", "10", "--snapshot", "no/b.ppm", "--snapshot", "a.ppm"}, {}, 1,
+         fallo("no/b.ppm") + fallo("no/b.ppm") + "zorvpath: the last snapshot was not saved to no/b.ppm\n"},
+        {"two files lost", {"--passes", "10", "--snapshot", "no/b.ppm", "--snapshot", "no/c.exr"}, {}, 1,
+         fallo("no/b.ppm") + fallo("no/c.exr") + fallo("no/b.ppm") + fallo("no/c.exr") +
+             "zorvpath: the last snapshot was not saved to no/b.ppm, no/c.exr\n"},
+        {"a signal, the folder still gone", {"--snapshot", "no/b.ppm"}, [] {}, 1,
          "zorvpath: the last snapshot was not saved to no/b.ppm\n"},
-        {"a signal after the folder was made", {"--snapshot", "no/b.ppm"},
-         [&] { std::filesystem::create_directory(trabajo / "no"); }, 0,
-         "zorvpath: could not save no/b.ppm: " + noExiste + "\n"},
+        {"a signal after the folder was made again", {"--snapshot", "no/b.ppm"},
+         [&] { std::filesystem::create_directory(trabajo / "no"); }, 0, fallo("no/b.ppm")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.por_que);
         for (const auto& e : std::filesystem::directory_iterator(trabajo)) std::filesystem::remove_all(e.path());
+        std::filesystem::create_directory(trabajo / "no");
         std::vector<std::string> opciones{"--headless", "--seed", "2"};
         opciones.insert(opciones.end(), c.opciones.begin(), c.opciones.end());
+        EscribirFichero(carpeta.ruta / "entrada", "0\n1\n1\n");
+        const int entrada = open((carpeta.ruta / "entrada").c_str(), O_RDONLY);
+        const pid_t pid = Lanzar(opciones, entrada);
+        close(entrada);
+        // Gone during the first pass, long before pass 9's snapshot.
+        EsperarTexto("\n[");
+        std::filesystem::remove_all(trabajo / "no");
         Fin fin;
         if (!c.antesDeLaSenal) {
-            fin = Ejecutar(opciones, "0\n1\n1\n");
+            fin = Esperar(pid);
             EXPECT_EQ(fin.errores, c.errores);
             std::vector<std::string> nombres;
             for (std::size_t i = 1; i < c.opciones.size(); i += 2)
                 if (c.opciones[i - 1] == "--snapshot") nombres.push_back(c.opciones[i]);
             // The console's text is the one of a run without failures.
-            EXPECT_EQ(ComprobarPases(Progreso(fin), std::stoi(c.opciones[1]), {9, std::stoi(c.opciones[1])}, nombres),
-                      "") << fin.salida;
+            EXPECT_EQ(ComprobarPases(Progreso(fin), 10, {9, 10}, nombres), "") << fin.salida;
         } else {
-            EscribirFichero(carpeta.ruta / "entrada", "0\n1\n1\n");
-            const int entrada = open((carpeta.ruta / "entrada").c_str(), O_RDONLY);
-            const pid_t pid = Lanzar(opciones, entrada);
-            close(entrada);
             // Pass 9's snapshot has failed.
             const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(120);
             while (LeerFichero(carpeta.ruta / "errores").find("could not save") == std::string::npos &&

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "app/ventana.h"
 #include "pelicula_prueba.h"
+#include "platform/raton.h"
 #include "platform/teclas.h"
 #include "render/denoise/vista_limpia.h"
 #include "render/passes/control.h"
@@ -208,6 +210,84 @@ TEST_F(VentanaPrevia, LasTeclas) {
     EXPECT_NE(EnPausa(control), pausado);
     WndProc(v, TipoMensaje::Tecla, TECLA_ESPACIO, 0);
     EXPECT_EQ(EnPausa(control), pausado);
+}
+
+// The mouse and the camera's keys ask the render for a new camera (the
+// latest is taken between passes); S and D keep their keys unless the right
+// button is held, a held key's repeats fly only, R asks for the scene's own.
+// The title follows the pass and the pause.
+TEST_F(VentanaPrevia, ElRatonYLasTeclasMuevenLaCamara) {
+    Escena escena;
+    EscenaPropia(escena, 1);
+    CamaraVentana camara;
+    PrepararCamaraVentana(camara, escena, pelicula.ancho, pelicula.alto, nullptr, true, "");
+    MostrarPelicula(&pelicula, &control, &camara);
+    // What was asked for since the last look, as the render thread takes it.
+    auto pedida = [&](bool& propia) {
+        PeticionCamara p;
+        const bool hubo = TomarCamara(control, p);
+        propia = p.propia;
+        control.detener = false;
+        return hubo;
+    };
+    auto raton = [&](AccionRaton a, uint32_t boton, int32_t x, int32_t y, bool mayusculas = false) {
+        EventoRaton e;
+        e.accion = a;
+        e.boton = boton;
+        e.botones = a == AccionRaton::soltar ? 0 : boton;
+        e.mayusculas = mayusculas;
+        WndProc(v, TipoMensaje::Raton, EmpaquetarRaton(e), EmpaquetarPunto(x, y));
+    };
+    bool propia = true;
+    raton(AccionRaton::pulsar, BOTON_IZQUIERDO, 400, 300);
+    EXPECT_FALSE(pedida(propia)) << "a press alone moves nothing";
+    for (const bool mayusculas : {false, true}) {
+        SCOPED_TRACE(mayusculas ? "pan" : "orbit");
+        const Encuadre antes = camara.actual;
+        raton(AccionRaton::pulsar, BOTON_IZQUIERDO, 400, 300, mayusculas);
+        raton(AccionRaton::mover, BOTON_IZQUIERDO, 430, 290, mayusculas);
+        EXPECT_TRUE(pedida(propia));
+        EXPECT_FALSE(propia);
+        EXPECT_NE(std::memcmp(&antes.ojo, &camara.actual.ojo, sizeof antes.ojo), 0);
+        raton(AccionRaton::soltar, BOTON_IZQUIERDO, 430, 290, mayusculas);
+        raton(AccionRaton::mover, 0, 300, 200);
+        EXPECT_FALSE(pedida(propia)) << "a move without a button";
+    }
+    EventoRaton rueda;
+    rueda.accion = AccionRaton::rueda;
+    WndProc(v, TipoMensaje::Raton, EmpaquetarRaton(rueda), 2);
+    EXPECT_TRUE(pedida(propia));
+
+    WndProc(v, TipoMensaje::Tecla, TeclaLetra('R'), 0);
+    EXPECT_TRUE(pedida(propia));
+    EXPECT_TRUE(propia);
+    WndProc(v, TipoMensaje::Tecla, TeclaLetra('W'), 1);  // a held key flies on
+    EXPECT_TRUE(pedida(propia));
+    control.fotoPedida = false;
+    WndProc(v, TipoMensaje::Tecla, TeclaLetra('S'), 0);
+    EXPECT_FALSE(pedida(propia));
+    EXPECT_TRUE(control.fotoPedida.exchange(false)) << "S saves";
+    WndProc(v, TipoMensaje::Tecla, TeclaLetra('S'), 1);
+    EXPECT_FALSE(control.fotoPedida.load()) << "a held S saves once";
+    raton(AccionRaton::pulsar, BOTON_DERECHO, 10, 10);
+    WndProc(v, TipoMensaje::Tecla, TeclaLetra('S'), 0);
+    EXPECT_TRUE(pedida(propia));
+    EXPECT_FALSE(control.fotoPedida.load()) << "with the right button held S flies";
+    raton(AccionRaton::soltar, BOTON_DERECHO, 10, 10);
+
+    camara.movible = false;
+    WndProc(v, TipoMensaje::Tecla, TeclaLetra('W'), 0);
+    EXPECT_FALSE(pedida(propia)) << "a camera that cannot move";
+
+    control.paseMostrado = 12;
+    WndProc(v, TipoMensaje::Pintar, 0, 0);
+    EXPECT_STREQ(TituloDe(v), "ZorvPATH, PathTracing SIMPLE - pass 12");
+    WndProc(v, TipoMensaje::Tecla, TECLA_ESPACIO, 0);
+    Servir();
+    EXPECT_STREQ(TituloDe(v), "ZorvPATH, PathTracing SIMPLE - pass 12 - paused");
+    WndProc(v, TipoMensaje::Tecla, TECLA_ESPACIO, 0);
+    control.paseMostrado = 0;
+    MostrarPelicula(&pelicula, &control);
 }
 
 // D shows the denoised picture once one is made after a pass, and the raw

@@ -52,6 +52,10 @@ struct PuntoControl {
     // The print of the scene file rendered (HuellaDeTexto, in hexadecimal);
     // empty for a built-in scene, whose checkpoints lack the attribute.
     std::string escenaFichero;
+    // A camera moved in the window (CamaraATexto, in the frame of the
+    // scene as prepared); empty for the scene's own, whose checkpoints
+    // lack the attribute.
+    std::string camara;
 
     bool operator==(const PuntoControl&) const = default;
 };

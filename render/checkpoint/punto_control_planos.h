@@ -80,6 +80,7 @@ inline const char* const A_MILISEGUNDOS = "zorvpath.milisegundos";
 inline const char* const A_HUELLA = "zorvpath.huella";
 inline const char* const A_TRAMOS = "zorvpath.tramos";  // VERSION_PARTE, only where the ranges are not 1 .. pases
 inline const char* const A_ESCENA_FICHERO = "zorvpath.escena_fichero";  // only for a scene file
+inline const char* const A_CAMARA = "zorvpath.camara";  // only for a camera moved in the window
 inline const char* const MODO_UNO = "single";
 inline const char* const MODO_HILOS = "threads";
 inline const char* const MODO_HILOS_ALEATORIO = "threads-random";
@@ -133,6 +134,8 @@ inline uint64_t Huella(const PuntoControl& e, const Planos& p) {
     for (int64_t c : campos) absorber(static_cast<uint64_t>(c));
     for (unsigned char c : e.tramos) absorber(c);  // nothing for a version 1 file
     for (unsigned char c : e.escenaFichero) absorber(c);  // nothing for a built-in scene
+    if (!e.camara.empty()) absorber(0x100);  // told apart from the scene's print
+    for (unsigned char c : e.camara) absorber(c);
     const float* planos = p.datos.get();
     const std::size_t n = p.Floats();
     for (std::size_t i = 0; i + 1 < n; i += 2) {

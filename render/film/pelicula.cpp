@@ -56,3 +56,16 @@ void CopiarPelicula(Pelicula& a, const Pelicula& de, bool conSumas) {
     std::memcpy(a.imagen.datos.get(), de.imagen.datos.get(), de.Celdas() * sizeof(Pixel));
     if (conSumas) CopiarSumas(a, de);
 }
+
+void VaciarPelicula(Pelicula& p) {
+    const std::size_t n = p.Celdas();
+    CadaSuma([&](auto plano, auto copia) {
+        std::memset((p.*plano).datos.get(), 0, n * sizeof((p.*plano).datos[0]));
+        if (p.respaldo.*copia) std::memset((p.respaldo.*copia).datos.get(), 0, n * sizeof((p.*plano).datos[0]));
+    });
+    std::memset(p.parado.datos.get(), 0, n);
+    std::memset(p.imagen.datos.get(), 0, n * sizeof(Pixel));
+    if (p.pantalla)
+        for (std::size_t i = 0; i < n; ++i) p.pantalla.datos[i].store(0, std::memory_order_relaxed);
+    p.desigual = false;
+}

@@ -113,6 +113,10 @@ bool CrearPelicula(Pelicula& p, int32_t ancho, int32_t alto, CanalesPelicula can
 void CopiarPelicula(Pelicula& a, const Pelicula& de, bool conSumas);
 void CopiarSumas(Pelicula& a, const Pelicula& de);
 
+// Every plane back to black and zero, the backup's too: a render that
+// starts again from nothing.
+void VaciarPelicula(Pelicula& p);
+
 // The divisor of the accumulated picture: 1 at start, increased after every
 // whole pass. Only the render thread writes it.
 extern int32_t TOTAL;

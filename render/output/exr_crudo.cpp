@@ -93,6 +93,7 @@ AtributosExr Atributos(const PuntoControl& e, const std::string& huella, int32_t
     atributos.insert(propios.begin(), propios.end());
     if (!e.tramos.empty()) atributos[A_TRAMOS] = {"string", Cadena(e.tramos)};
     if (!e.escenaFichero.empty()) atributos[A_ESCENA_FICHERO] = {"string", Cadena(e.escenaFichero)};
+    if (!e.camara.empty()) atributos[A_CAMARA] = {"string", Cadena(e.camara)};
     return atributos;
 }
 
@@ -199,6 +200,8 @@ uint64_t HuellaDePelicula(const PuntoControl& e, const Pelicula& pel, std::vecto
     for (int64_t c : campos) hp.Palabra(static_cast<uint64_t>(c));
     for (unsigned char c : e.tramos) hp.Palabra(c);
     for (unsigned char c : e.escenaFichero) hp.Palabra(c);
+    if (!e.camara.empty()) hp.Palabra(0x100);
+    for (unsigned char c : e.camara) hp.Palabra(c);
     const int32_t filas = FilasDeBanda(pel.ancho, sizeof(float), pel.alto, bytesBanda);
     banda.resize(static_cast<std::size_t>(filas) * pel.ancho);
     for (int c = 0; c < NUM_CANALES; ++c)

@@ -112,6 +112,8 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
     if (version >= VERSION_PARTE) forma.tramos = "-";
     const auto fichero = leidos.find(A_ESCENA_FICHERO);
     if (fichero != leidos.end()) forma.escenaFichero = "-";
+    const auto camara = leidos.find(A_CAMARA);
+    if (camara != leidos.end()) forma.camara = "-";
     const auto modelo = Atributos(forma, "", version, ancho, alto);
     bool igual = leidos.size() == modelo.size();
     for (const auto& [nombre, a] : modelo) {
@@ -156,6 +158,13 @@ bool LeerExrCrudo(const std::vector<unsigned char>& bytes, PuntoControl& e, Peli
     if (fichero != leidos.end()) {
         leido.escenaFichero.assign(fichero->second.second.begin(), fichero->second.second.end());
         if (fichero->second.first != "string" || leido.escenaFichero.empty()) {
+            error = "its render state is incomplete or out of range";
+            return false;
+        }
+    }
+    if (camara != leidos.end()) {
+        leido.camara.assign(camara->second.second.begin(), camara->second.second.end());
+        if (camara->second.first != "string" || leido.camara.empty()) {
             error = "its render state is incomplete or out of range";
             return false;
         }

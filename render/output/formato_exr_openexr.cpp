@@ -99,6 +99,7 @@ bool CabeceraEsperada(const Imf::Header& h, int32_t ancho, int32_t alto, bool co
         A_MODO, A_GENERADOR, A_MILISEGUNDOS, A_HUELLA};
     if (conTramos) conocidos.insert(A_TRAMOS);
     if (h.findTypedAttribute<Imf::StringAttribute>(A_ESCENA_FICHERO) != nullptr) conocidos.insert(A_ESCENA_FICHERO);
+    if (h.findTypedAttribute<Imf::StringAttribute>(A_CAMARA) != nullptr) conocidos.insert(A_CAMARA);
     std::size_t n = 0;
     bool igual = true;
     for (auto a = h.begin(); a != h.end(); ++a, ++n) igual = igual && conocidos.count(a.name()) == 1;
@@ -189,6 +190,7 @@ bool BytesExr(const PuntoControl& e, const Pelicula& pel, std::vector<unsigned c
     h.insert(A_HUELLA, Imf::StringAttribute(Hex(Huella(e, p))));
     if (!e.tramos.empty()) h.insert(A_TRAMOS, Imf::StringAttribute(e.tramos));
     if (!e.escenaFichero.empty()) h.insert(A_ESCENA_FICHERO, Imf::StringAttribute(e.escenaFichero));
+    if (!e.camara.empty()) h.insert(A_CAMARA, Imf::StringAttribute(e.camara));
     try {
         Salida salida(bytes);
         Imf::OutputFile fichero(salida, h, 1);
@@ -257,6 +259,14 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
         std::vector<Tramo> lista;
         if (tramos != nullptr) leido.tramos = tramos->value();
         if (const auto* f = Atributo<Imf::StringAttribute>(h, A_ESCENA_FICHERO)) leido.escenaFichero = f->value();
+        if (const auto* f = Atributo<Imf::StringAttribute>(h, A_CAMARA)) {
+            leido.camara = f->value();
+            // As the checkpoint codec: a moved camera is never written empty.
+            if (leido.camara.empty()) {
+                error = "its render state is incomplete or out of range";
+                return false;
+            }
+        }
         // Only a --threads render splits; a VERSION_PARTE file is a part.
         if (formato->value() >= VERSION_PARTE &&
             (leido.tramos.empty() || !leido.repartido || !TramosDe(leido, lista))) {

@@ -1,5 +1,6 @@
 #include "render/passes/control.h"
 
+#include "platform/consola.h"
 #include "platform/reloj.h"
 
 namespace {
@@ -11,11 +12,41 @@ void Despertar(ControlRender& c) {
     c.reanudar.notify_all();
 }
 
+void DarLineaSinCandado(ControlRender& c) {
+    if (c.lineaPedida.empty()) return;
+    Escribir(c.lineaPedida);
+    c.lineaPedida.clear();
+}
+
 }  // namespace
 
 void PedirParada(ControlRender& c) {
-    c.detener.store(true, std::memory_order_relaxed);
-    Despertar(c);
+    {
+        std::lock_guard<std::mutex> l(c.candado);
+        c.parada.store(true, std::memory_order_relaxed);
+        c.detener.store(true, std::memory_order_relaxed);
+    }
+    c.reanudar.notify_all();
+}
+
+void PedirCamara(ControlRender& c, const PeticionCamara& p) {
+    {
+        std::lock_guard<std::mutex> l(c.candado);
+        c.camaraPedida = p;
+        c.reinicio.store(true, std::memory_order_relaxed);
+        c.detener.store(true, std::memory_order_relaxed);
+    }
+    c.reanudar.notify_all();
+}
+
+// Under the lock, so a stop asked for meanwhile keeps its flag.
+bool TomarCamara(ControlRender& c, PeticionCamara& p) {
+    std::lock_guard<std::mutex> l(c.candado);
+    if (!c.reinicio.load(std::memory_order_relaxed)) return false;
+    p = c.camaraPedida;
+    c.reinicio.store(false, std::memory_order_relaxed);
+    if (!c.parada.load(std::memory_order_relaxed)) c.detener.store(false, std::memory_order_relaxed);
+    return true;
 }
 
 void AlternarPausa(ControlRender& c) {
@@ -48,6 +79,18 @@ void EsperarSiPausa(ControlRender& c) {
 int64_t MsEnPausa(ControlRender& c) {
     std::lock_guard<std::mutex> l(c.candado);
     return c.pausado ? c.acumulado + (relojMs() - c.desde) : c.acumulado;
+}
+
+void PedirLinea(ControlRender& c, const std::string& linea) {
+    std::lock_guard<std::mutex> l(c.candado);
+    c.lineaPedida += linea;
+    // Paused, no pass is in hand to wait for.
+    if (c.pausado) DarLineaSinCandado(c);
+}
+
+void DarLineaPedida(ControlRender& c) {
+    std::lock_guard<std::mutex> l(c.candado);
+    DarLineaSinCandado(c);
 }
 
 void PedirFoto(ControlRender& c) {

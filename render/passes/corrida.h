@@ -1,6 +1,6 @@
 // A render: what it renders, into which film, and what it is asked to do.
 // The entry fills it before the render thread starts; the render reads it
-// and writes only the film, TOTAL and the control.
+// and writes only the film, TOTAL, the control and its summary.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "render/passes/control.h"
 #include "render/sampling/muestreo.h"
 #include "scene/escena.h"
+#include "scene/escena_fichero.h"
 
 // Platform services.
 struct AvisosRender {
@@ -25,6 +26,27 @@ struct InicioRender {
     int64_t milisegundos = 0;
 };
 
+// What the render thread did in this run, for the summary line: written by
+// it, read once it has been joined.
+struct ResumenRender {
+    int32_t pases = 0;         // whole passes of this run
+    int64_t milisegundos = 0;  // their summed time, pauses left out
+    uint64_t muestras = 0;     // the samples they took
+};
+
+// A view the window may move: the scene's own, prepared, the same scene as
+// a file's record to move (nullptr where nothing may move it), and where
+// a moved view's scene is built. The render thread builds it between
+// passes, so no pass reads it meanwhile.
+struct VistaMovil {
+    const Escena* propia = nullptr;
+    const EscenaFichero* base = nullptr;
+    Escena* movida = nullptr;
+    // The camera in use, as a checkpoint keeps it (CamaraATexto); empty
+    // for the scene's own. Render thread only.
+    std::string camara;
+};
+
 struct Corrida {
     const Escena* escena = nullptr;
     Pelicula* pelicula = nullptr;
@@ -35,6 +57,7 @@ struct Corrida {
     Muestreo muestreo = Muestreo::sobol;  // of the shared-out passes
     // The last pass to render; 0 renders without end.
     int32_t limitePases = 0;
+    bool esTramo = false;  // a part of a split render, whose last pass is limitePases
     // This run's render time, in milliseconds of its summed pass times (a
     // pause not counted): the pass during which it is reached is the last.
     // 0: none.
@@ -55,4 +78,6 @@ struct Corrida {
     // print in hexadecimal, then a space and the print of each mesh file it
     // reads; empty for a built-in scene.
     std::string huellaEscena;
+    VistaMovil vista;
+    ResumenRender resumen;
 };

@@ -12,11 +12,13 @@
 #include "render/film/respaldo.h"
 #include "render/film/ruido.h"
 #include "render/output/foto.h"
+#include "render/passes/avance.h"
 #include "render/passes/pixel.h"
 #include "render/passes/progreso.h"
 #include "render/passes/reparto.h"
 #include "render/passes/trazado_lotes.h"
 #include "scene/ajustes.h"
+#include "scene/camara_libre.h"
 #include "scene/escena.h"
 
 namespace {
@@ -71,10 +73,24 @@ PuntoControl EstadoTrasPase(const Corrida& c, int32_t pase, int64_t milisegundos
     e.aleatorio = repartido && c.muestreo == Muestreo::aleatorio;
     e.generador = generador.estado;
     e.milisegundos = milisegundos;
+    e.camara = c.vista.camara;
     return e;
 }
 
 }  // namespace
+
+void PonerCamara(Corrida& c, const PeticionCamara& p) {
+    if (p.propia || c.vista.base == nullptr || c.vista.movida == nullptr) {
+        c.escena = c.vista.propia != nullptr ? c.vista.propia : c.escena;
+        c.vista.camara.clear();
+        return;
+    }
+    EscenaFichero f = *c.vista.base;
+    MoverAlEncuadre(p.camara, f);
+    AplicarEscena(f, *c.vista.movida);
+    c.escena = c.vista.movida;
+    c.vista.camara = CamaraATexto(p.camara);
+}
 
 void* fhRayTracing(void* corrida) {
     Corrida& c = *static_cast<Corrida*>(corrida);
@@ -99,9 +115,29 @@ void* fhRayTracing(void* corrida) {
         HacerFoto(pelicula, MotivoFoto::Ultima, entero);
         guardado = entero.pases;
     }
-    while (!hecho && !Detenido(control)) {
+    // A new camera: everything starts again as a fresh run of that view
+    // would, the generator seeded anew, the film cleared, pass 1 next.
+    const auto reiniciar = [&] {
+        PeticionCamara p;
+        while (TomarCamara(control, p)) PonerCamara(c, p);  // the latest one asked for
+        VaciarPelicula(pelicula);
+        TOTAL = 1;
+        pase = 1;
+        msTotales = 0;
+        SembrarAleatorio(c.semilla);
+        entero = EstadoTrasPase(c, 0, 0, repartido);
+        guardado = -1;
+        activos = pelicula.Celdas();
+        control.paseMostrado.store(0);
+        if (c.avisos.repintar) c.avisos.repintar();
+    };
+    while (!hecho && !Parado(control)) {
         EsperarSiPausa(control);
-        if (Detenido(control)) break;
+        if (Parado(control)) break;
+        if (control.reinicio.load()) {
+            reiniciar();
+            continue;
+        }
         if (repartido)
             EmpezarRespaldoDeTeselas(pelicula);
         else
@@ -110,15 +146,20 @@ void* fhRayTracing(void* corrida) {
         const int64_t pausaAntes = MsEnPausa(control);
         // A shared-out pass converts each row as it is finished.
         if (!(repartido ? RayTracingRepartido(c, pase) : RayTracing(c))) {
+            if (!Parado(control) && control.reinicio.load()) continue;  // started again above
             cortado = true;
             break;
         }
         const int64_t ms = relojMs() - inicio - (MsEnPausa(control) - pausaAntes);
+        // Every pixel still taking samples took one.
+        c.resumen.muestras += activos;
+        ++c.resumen.pases;
         const int32_t segundos = static_cast<int32_t>(ms / 1000);
         msTotales += ms;
         msCorrida += ms;
         if (!repartido) Volcar(pelicula);
         entero = EstadoTrasPase(c, pase, msTotales, repartido);
+        control.paseMostrado.store(pase);
         if (c.avisos.repintar) c.avisos.repintar();
         OfrecerVistaLimpia(pelicula, TOTAL - 1, c.avisos.repintar);
         char linea[80];
@@ -126,8 +167,10 @@ void* fhRayTracing(void* corrida) {
                       static_cast<int32_t>(msTotales / 1000));
         Escribir(linea);
         bool limpio = false;
+        double ruido = 0.0;
         if (c.umbralRuido > 0.0) {
             const Ruido r = MedirRuido(pelicula, pase, c.umbralRuido);
+            ruido = r.error;
             // Shared out, the pixels below the threshold stop; the share is
             // of those still taking samples, and none left ends the render too.
             if (repartido && PaseDeMarcas(pase)) activos = MarcarParados(pelicula, c.umbralRuido);
@@ -142,8 +185,26 @@ void* fhRayTracing(void* corrida) {
         }
         // A batch run always leaves its final picture on disk.
         // The sums' divisor has room for no pass beyond PASES_MAXIMOS.
-        const bool ultimo = (c.limitePases > 0 && pase >= c.limitePases) || TOTAL - 1 >= PASES_MAXIMOS ||
-                            (c.limiteMs > 0 && msCorrida >= c.limiteMs) || limpio;
+        const bool porPases = c.limitePases > 0 && pase >= c.limitePases;
+        const bool porTiempo = c.limiteMs > 0 && msCorrida >= c.limiteMs;
+        const bool lleno = TOTAL - 1 >= PASES_MAXIMOS;
+        const bool ultimo = porPases || lleno || porTiempo || limpio;
+        c.resumen.milisegundos = msCorrida;
+        if (ultimo)
+            AnotarFin(control, porPases ? (c.esTramo ? MotivoFin::tramo : MotivoFin::pases)
+                               : limpio ? MotivoFin::ruido
+                               : porTiempo ? MotivoFin::tiempo
+                                           : MotivoFin::maximo);
+        Avance avance;
+        avance.pase = pase;
+        avance.pases = c.resumen.pases;
+        avance.milisegundos = msCorrida;
+        avance.muestras = c.resumen.muestras;
+        avance.ultimoPase = c.limitePases;
+        avance.limiteMs = c.limiteMs;
+        avance.ruido = ruido;
+        avance.umbral = c.umbralRuido;
+        Estado(TextoDeAvance(avance));
         const bool pedida = control.fotoPedida.exchange(false, std::memory_order_relaxed);
         if (ultimo || pedida) {
             HacerFoto(pelicula, ultimo ? MotivoFoto::Ultima : MotivoFoto::Pedida, entero);
@@ -152,6 +213,7 @@ void* fhRayTracing(void* corrida) {
             HacerFoto(pelicula, MotivoFoto::Programada, entero);
         }
         AvisarFallosDeFotos();
+        DarLineaPedida(control);
         if (ultimo) break;
         ++pase;
         Ceder(c.avisos);

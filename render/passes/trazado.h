@@ -14,5 +14,9 @@ bool RayTracing(Corrida& c);
 // Whether the snapshot follows pass number pase: after 9, 19, 29, ...
 bool FotoTrasPase(int32_t pase);
 
+// The scene of the camera asked for into c: the view's own, or the one
+// moved there, built into c.vista.movida; and the camera c's checkpoints keep.
+void PonerCamara(Corrida& c, const PeticionCamara& p);
+
 // The render thread; the argument is its Corrida.
 void* fhRayTracing(void* corrida);

@@ -13,7 +13,10 @@ namespace {
 Window BuscarPorTitulo(Display* d, Window w, const char* titulo) {
     char* nombre = nullptr;
     if (XFetchName(d, w, &nombre) != 0 && nombre != nullptr) {
-        const bool es = std::strcmp(nombre, titulo) == 0;
+        // The title, or the title with what the window adds to it (" - pass 12").
+        const std::size_t n = std::strlen(titulo);
+        const bool es = std::strncmp(nombre, titulo, n) == 0 &&
+                        (nombre[n] == '\0' || std::strncmp(nombre + n, " - ", 3) == 0);
         XFree(nombre);
         if (es) return w;
     }
