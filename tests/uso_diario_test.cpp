@@ -18,6 +18,13 @@ std::string SinPregunta(std::string texto, const char* pregunta) {
     return texto;
 }
 
+// The statistics lines' whole seconds, which a loaded machine may round up
+// in one run and not in another.
+std::string SinSegundos(const std::string& texto) {
+    static const std::regex segundos(R"(Tiempo: \d+ Seg Total: \d+ Seg)");
+    return std::regex_replace(texto, segundos, "Tiempo: _ Seg Total: _ Seg");
+}
+
 }  // namespace
 
 // Each answer given as an option leaves its question out and renders the
@@ -61,7 +68,7 @@ TEST_F(Programa, RespuestasEnLaLineaComoLasDeLaEntrada) {
         EXPECT_TRUE(Foto() == foto) << "another picture";
         std::string esperada = entubado.salida;
         for (const int q : c.omitidas) esperada = SinPregunta(esperada, PREGUNTAS[q]);
-        EXPECT_EQ(dado.salida, esperada);
+        EXPECT_EQ(SinSegundos(dado.salida), SinSegundos(esperada));
         EXPECT_EQ(dado.errores, entubado.errores);
     }
 }
@@ -76,7 +83,7 @@ TEST_F(Programa, FicheroSinOpcionYMenosO) {
     std::filesystem::remove(trabajo / "a.ppm");
     const Fin sinOpcion = Ejecutar({"--headless", "--seed", "5", "--passes", "1", "-o", "a.ppm", "--", "e.json"}, "0\n1\n");
     ASSERT_TRUE(TerminoConCero(sinOpcion)) << sinOpcion.errores;
-    EXPECT_EQ(sinOpcion.salida, conOpcion.salida);
+    EXPECT_EQ(SinSegundos(sinOpcion.salida), SinSegundos(conOpcion.salida));
     EXPECT_TRUE(LeerFichero(trabajo / "a.ppm") == foto);
     // A word that is no option and no file is the scene file that is missing.
     const Fin falta = Ejecutar({"--headless", "pases"}, "0\n1\n");
