@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <numbers>
 
-#include "platform/consola.h"
 #include "platform/raton.h"
 #include "platform/teclas.h"
 #include "scene/camara_libre.h"

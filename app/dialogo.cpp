@@ -35,14 +35,15 @@ bool LeerEntero(std::istream& entrada, int32_t& valor) {
 namespace {
 
 // An answer given on the command line reads nothing and prints no prompt.
-void Preguntar(std::istream& entrada, std::ostream& salida, const char* texto, int32_t& ajuste,
+// False for an answer of text that is no number.
+bool Preguntar(std::istream& entrada, std::ostream& salida, const char* texto, int32_t& ajuste,
                const int32_t* dada) {
     if (dada != nullptr) {
         ajuste = *dada;
-        return;
+        return true;
     }
     salida << texto << std::flush;  // the prompt must be seen before we wait
-    LeerEntero(entrada, ajuste);
+    return LeerEntero(entrada, ajuste) || entrada.peek() == std::istream::traits_type::eof();
 }
 
 }  // namespace
@@ -55,15 +56,19 @@ void Banner(std::ostream& salida) {
               "\n\t####################################\n";
 }
 
-void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena,
-             const RespuestasDadas& dadas) {
+int32_t Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena,
+                const RespuestasDadas& dadas) {
     Banner(salida);
-    Preguntar(entrada, salida, "\n\tRayTracing[0] o PathTracing[1]:\n\t", VECES, dadas.veces);
+    int32_t mala = 0;
+    if (!Preguntar(entrada, salida, "\n\tRayTracing[0] o PathTracing[1]:\n\t", VECES, dadas.veces)) mala = 1;
     if (VECES > 1) VECES = 1;
-    Preguntar(entrada, salida, "\n\tRecursividad de los PATHS:\n\t", RECU, dadas.recu);
-    if (preguntarEscena) Preguntar(entrada, salida, "\n\tEscena Espejos=0, Difusa=1\n\t", ESCENA, dadas.escena);
+    if (!Preguntar(entrada, salida, "\n\tRecursividad de los PATHS:\n\t", RECU, dadas.recu) && mala == 0) mala = 2;
+    if (preguntarEscena &&
+        !Preguntar(entrada, salida, "\n\tEscena Espejos=0, Difusa=1\n\t", ESCENA, dadas.escena) && mala == 0)
+        mala = 3;
     NSOM = 1;
     SembrarAleatorio(semilla);
+    return mala;
 }
 
 void ElegirEscena(Escena& e, const EscenaFichero* deFichero) {

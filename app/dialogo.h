@@ -24,9 +24,12 @@ struct RespuestasDadas {
 };
 
 // Banner, three questions, NSOM, and the seeding of the generator. A scene
-// from a file leaves out the third question.
-void Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena = true,
-             const RespuestasDadas& dadas = {});
+// from a file leaves out the third question. Returns the number (from 1) of
+// the first question asked whose answer was text that is no number, which
+// it and every later question leave as they were; 0 for none (the end of
+// input is no such text).
+int32_t Dialogo(std::istream& entrada, std::ostream& salida, uint32_t semilla, bool preguntarEscena = true,
+                const RespuestasDadas& dadas = {});
 
 // The built-in scene ESCENA names, or the scene read from a file, into e.
 void ElegirEscena(Escena& e, const EscenaFichero* deFichero = nullptr);

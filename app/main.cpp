@@ -1,6 +1,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     corrida.semilla = semilla;
 
     AcabarLineaAlInterrumpir();
+    int32_t malaRespuesta = 0;
     if (reanuda) {
         Banner(std::cout);
         AnunciarReanudacion(std::cout, opciones.reanudar, reanudado);
@@ -136,9 +138,19 @@ int main(int argc, char** argv) {
         if (opciones.conModo) dadas.veces = &opciones.modo;
         if (opciones.conProfundidad) dadas.recu = &opciones.profundidad;
         if (opciones.conPropia) dadas.escena = &opciones.propia;
-        Dialogo(std::cin, std::cout, semilla, !conFichero, dadas);
+        malaRespuesta = Dialogo(std::cin, std::cout, semilla, !conFichero, dadas);
     }
     LineaAbierta();  // after a question, or the line of the resume
+    if (malaRespuesta > 0) {
+        // The text that was no number, as far as a word goes; the answers after it are not read.
+        std::string palabra;
+        for (int c; palabra.size() < 40 && (c = std::cin.get()) != EOF && !std::isspace(c);)
+            palabra.push_back(static_cast<char>(c));
+        // A sign alone was read as "%d" reads it, and leaves no text to show.
+        Avisar("zorvpath: standard input: answer " + std::to_string(malaRespuesta) + " is not a number" +
+               (palabra.empty() ? "" : ": " + palabra) +
+               "; it and the answers after it keep their settings (1 unless given as options)");
+    }
     corrida.limitePases = opciones.pases;
     if (tramo.Pases() > 0) {  // its own sums, of passes numbered from tramo.primero
         corrida.inicio.pase = tramo.primero;

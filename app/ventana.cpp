@@ -58,8 +58,6 @@ void PintarImagen(Ventana ventana, const std::atomic<uint32_t>* celdas, int32_t 
     ValidarVentana(ventana, nullptr);
 }
 
-// Escape and Q take the close's own road, so they end the program as a
-// close does.
 void MostrarPelicula(const Pelicula* pelicula, ControlRender* control, CamaraVentana* camaraMovil) {
     mostrada = pelicula;
     controlada = control;
@@ -75,6 +73,8 @@ std::string TituloActual() {
     return t;
 }
 
+// Escape and Q take the close's own road, so they end the program as a
+// close does.
 void AtenderTecla(Ventana ventana, uint32_t tecla, bool repite) {
     // S and D save and show the denoised view; they fly only while the
     // right button is held, as W, A, E and C always do.
@@ -112,9 +112,11 @@ intptr_t WndProc(Ventana ventana, TipoMensaje tipo, uintptr_t wParam, intptr_t l
         const EventoRaton e = LeerRaton(wParam, lParam);
         if (e.accion == AccionRaton::pulsar && e.boton == BOTON_DERECHO) camara->volando = true;
         if (e.accion == AccionRaton::soltar && e.boton == BOTON_DERECHO) camara->volando = false;
-        // The client point of the picture's pixel: rows from the top, the film's from the bottom.
-        const int32_t x = e.x * encaje.paso;
-        const int32_t y = (mostrada->alto / encaje.paso - e.y) * encaje.paso;
+        // The film pixel of the client point: client rows run from the top, the film's from
+        // the bottom. The wheel's steps are no point.
+        const bool punto = e.accion != AccionRaton::rueda;
+        const int32_t x = punto ? e.x * encaje.paso : 0;
+        const int32_t y = punto ? (mostrada->alto / encaje.paso - e.y) * encaje.paso : 0;
         if (MoverConRaton(*camara, e, std::clamp(x, 0, mostrada->ancho - 1), std::clamp(y, 0, mostrada->alto - 1),
                           *controlada))
             InvalidarVentana(ventana, nullptr, false);

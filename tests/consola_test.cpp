@@ -37,6 +37,14 @@ TEST(Consola, LasNotasSonLineasEnteras) {
          "zorvpath: a\n"},
         {"a line opened elsewhere (the dialogue)", [] { LineaAbierta(); Avisar("zorvpath: a"); Escribir("\n["); },
          "\n[", "zorvpath: a\n"},
+        {"a status line where stderr is no terminal: nothing",
+         [] {
+             Escribir("\nPaseN: 1");
+             Estado("pass 1: 3 M samples/s");
+             Avisar("zorvpath: a");
+             Estado("");
+         },
+         "\nPaseN: 1\n", "zorvpath: a\n"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.por_que);

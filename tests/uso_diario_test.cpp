@@ -148,3 +148,36 @@ TEST_F(Programa, ElResumenDicePorQueAcabo) {
     const Fin hecho = Ejecutar({"--headless", "--resume", "r.exr", "--passes", "1"}, "");
     EXPECT_EQ(hecho.resumen, "zorvpath: 0 passes in 0.00 s, ended by a --passes already reached\n");
 }
+
+// Text that is no number leaves its setting and every later one as they
+// were, as the dialogue always has, and is said in one line naming it; the
+// end of input says nothing. The console is what it would be without the note.
+TEST_F(Programa, UnaRespuestaQueNoEsUnNumeroSeDice) {
+    const std::vector<std::string> opciones{"--headless", "--seed", "2", "--passes", "1"};
+    ASSERT_TRUE(TerminoConCero(Ejecutar(opciones, "1\n1\n1\n")));
+    const std::string foto = Foto();
+    const auto nota = [](int n, const std::string& texto) {
+        return "zorvpath: standard input: answer " + std::to_string(n) + " is not a number" +
+               (texto.empty() ? "" : ": " + texto) +
+               "; it and the answers after it keep their settings (1 unless given as options)\n";
+    };
+    struct Caso {
+        const char* respuestas;
+        std::string errores;
+    } casos[] = {
+        {"x\n0\n0\n", nota(1, "x")},
+        {"1\nzz 3\n", nota(2, "zz")},
+        {"1\n1\n-\n", nota(3, "")},  // the sign read, as "%d" reads it
+        {"1\n1\n.5\n", nota(3, ".5")},
+        {"1\n", ""},
+        {"", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.respuestas);
+        const Fin fin = Ejecutar(opciones, c.respuestas);
+        ASSERT_TRUE(TerminoConCero(fin)) << fin.errores;
+        EXPECT_EQ(fin.errores, c.errores);
+        EXPECT_TRUE(Foto() == foto);
+        EXPECT_EQ(ComprobarPases(Progreso(fin), 1, {1}, {"ZorvRay.ppm"}), "") << fin.salida;
+    }
+}

@@ -10,7 +10,7 @@
 
 #include "render/film/pelicula.h"
 
-// Toggled by D; the title and the snapshots do not change.
+// Toggled by D; the snapshots do not change, the title says so.
 void AlternarVistaLimpia();
 bool VistaLimpia();
 
