@@ -38,11 +38,7 @@ struct FormaDisco {
         b.radio2 = double(d.radio) * d.radio;
     }
     static void PrepararOrigen(const ObjetoBusqueda& b, Punto origen, OrigenComun& o, int32_t i) {
-        o.numerador[i] = (double(b.punto.x) - origen.x) * b.normal.x + (double(b.punto.y) - origen.y) * b.normal.y +
-                         (double(b.punto.z) - origen.z) * b.normal.z;
-        o.ocx[i] = double(origen.x) - b.punto.x;
-        o.ocy[i] = double(origen.y) - b.punto.y;
-        o.ocz[i] = double(origen.z) - b.punto.z;
+        FormaEnPlano::PrepararOrigen(b, origen, o, i);
     }
     // As the plane's, then the point's distance from the centre; the rim
     // belongs to the disk.
@@ -50,17 +46,8 @@ struct FormaDisco {
     [[gnu::always_inline]] static void Probar(const RayosEnCarriles<V>& r, const V& dx, const V& dy, const V& dz,
                                               const ObjetoBusqueda& b, const OrigenComun& o, int32_t i, V& t,
                                               typename Carril<V>::Mascara& hay) {
-        const NormalPlano n = b.normal;
-        const V denominador = dx * n.x + dy * n.y + dz * n.z;
-        V ocx, ocy, ocz;
-        if constexpr (COMUN) {
-            t = V(o.numerador[i]) / denominador;
-            ocx = o.ocx[i], ocy = o.ocy[i], ocz = o.ocz[i];
-        } else {
-            t = ((b.punto.x - r.ox) * n.x + (b.punto.y - r.oy) * n.y + (b.punto.z - r.oz) * n.z) / denominador;
-            ocx = r.ox - b.punto.x, ocy = r.oy - b.punto.y, ocz = r.oz - b.punto.z;
-        }
-        const V qx = ocx + t * dx, qy = ocy + t * dy, qz = ocz + t * dz;
+        const PuntoC<V> q = FormaEnPlano::EnElPlano<V, COMUN>(r, dx, dy, dz, b, o, i, t);
+        const V qx = q.x, qy = q.y, qz = q.z;
         hay = t > 0.0 && qx * qx + qy * qy + qz * qz <= b.radio2;
     }
     static bool Chocar(Punto& impacto, Punto origen, Punto d, const ObjetoBusqueda& b) {

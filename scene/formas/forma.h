@@ -103,3 +103,36 @@ struct LectorForma : LectorClaves {
 protected:
     ~LectorForma() = default;
 };
+
+inline namespace ZORV_ISA {
+
+// For a flat kind bounded in its plane (quad, disk): the terms of a common
+// origin, and a ray's parameter t at the plane of b with the hit point q
+// relative to b's own point. A ray parallel to the plane gets no finite t.
+struct FormaEnPlano {
+    static void PrepararOrigen(const ObjetoBusqueda& b, Punto origen, OrigenComun& o, int32_t i) {
+        o.numerador[i] = (double(b.punto.x) - origen.x) * b.normal.x + (double(b.punto.y) - origen.y) * b.normal.y +
+                         (double(b.punto.z) - origen.z) * b.normal.z;
+        o.ocx[i] = double(origen.x) - b.punto.x;
+        o.ocy[i] = double(origen.y) - b.punto.y;
+        o.ocz[i] = double(origen.z) - b.punto.z;
+    }
+    template <class V, bool COMUN>
+    [[gnu::always_inline]] static PuntoC<V> EnElPlano(const RayosEnCarriles<V>& r, const V& dx, const V& dy,
+                                                      const V& dz, const ObjetoBusqueda& b, const OrigenComun& o,
+                                                      int32_t i, V& t) {
+        const NormalPlano n = b.normal;
+        const V denominador = dx * n.x + dy * n.y + dz * n.z;
+        V ocx, ocy, ocz;
+        if constexpr (COMUN) {
+            t = V(o.numerador[i]) / denominador;
+            ocx = o.ocx[i], ocy = o.ocy[i], ocz = o.ocz[i];
+        } else {
+            t = ((b.punto.x - r.ox) * n.x + (b.punto.y - r.oy) * n.y + (b.punto.z - r.oz) * n.z) / denominador;
+            ocx = r.ox - b.punto.x, ocy = r.oy - b.punto.y, ocz = r.oz - b.punto.z;
+        }
+        return PuntoC<V>{ocx + t * dx, ocy + t * dy, ocz + t * dz};
+    }
+};
+
+}  // inline namespace ZORV_ISA
