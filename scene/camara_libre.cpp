@@ -5,24 +5,12 @@
 #include <cstdio>
 #include <numbers>
 
-namespace {
+#include "scene/vector_doble.h"
 
-struct V3 {
-    double x, y, z;
-};
+namespace {
 
 V3 De(Punto p) { return V3{p.x, p.y, p.z}; }
 Punto APunto(V3 v) { return Punto{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
-V3 operator+(V3 a, V3 b) { return V3{a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return V3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(V3 a, double k) { return V3{a.x * k, a.y * k, a.z * k}; }
-double Punto3(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cruz(V3 a, V3 b) { return V3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Largo(V3 a) { return std::sqrt(Punto3(a, a)); }
-V3 Unidad(V3 a) {
-    const double l = Largo(a);
-    return l > 0.0 ? a * (1.0 / l) : a;
-}
 V3 Eje(const double (&e)[3]) { return V3{e[0], e[1], e[2]}; }
 
 // Rodrigues: v turned by angulo about the unit axis k.
