@@ -23,5 +23,5 @@ void MuestraEnPelicula(const Escena& e, Pelicula& p, int x, int y, bool mitad) {
     Punto color{};
     Rasgo rasgo{};
     const bool hay = MuestraDePixel(e, x, y, color, p.rasgos ? &rasgo : nullptr);
-    AnadirMuestra(p, p.Celda(x, y), hay, color, rasgo, mitad);
+    AnadirMuestra(p, p.Celda(x, y), hay, color, rasgo, mitad, Cuenta::porPase);
 }

@@ -11,5 +11,5 @@
 // nothing, which adds nothing.
 bool MuestraDePixel(const Escena& e, int x, int y, Punto& color, Rasgo* rasgo = nullptr);
 
-// That sample added to the film (muestra.h).
+// That sample added to the film (muestra.h); its pass counts it.
 void MuestraEnPelicula(const Escena& e, Pelicula& p, int x, int y, bool mitad);

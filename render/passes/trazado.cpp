@@ -157,7 +157,10 @@ void* fhRayTracing(void* corrida) {
         const int32_t segundos = static_cast<int32_t>(ms / 1000);
         msTotales += ms;
         msCorrida += ms;
-        if (!repartido) Volcar(pelicula);
+        if (!repartido) {
+            ContarPase(pelicula);
+            Volcar(pelicula);
+        }
         entero = EstadoTrasPase(c, pase, msTotales, repartido);
         control.paseMostrado.store(pase);
         if (c.avisos.repintar) c.avisos.repintar();

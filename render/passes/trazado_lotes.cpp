@@ -204,7 +204,7 @@ bool FilaEnLotes(Corrida& c, int y) {
             g.sorteos += static_cast<uint32_t>(sorteos);
         };
         for (int32_t k = 0; k < hechos; ++k) {
-            AnadirMuestra(pel, pel.Celda(x + k, y), e.hay[k], e.colores[k], e.rasgos[k], mitad);
+            AnadirMuestra(pel, pel.Celda(x + k, y), e.hay[k], e.colores[k], e.rasgos[k], mitad, Cuenta::porPase);
             sorteos += e.real[k];
             if (Parar()) {
                 dejar(k);
