@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scene/arbol_acotados.h"
+#include "scene/fisica.h"
 #include "scene/interseccion_tabla.h"
 #include "scene/luz.h"
 #include "scene/mallas.h"
@@ -35,6 +36,7 @@ struct Escena {
     Luz luces[MAX_LUCES] = {Luz{Punto{0.0f, 750.0f, -2250.0f}, LUZ_POR_DEFECTO.intensidad, LUZ_POR_DEFECTO.arista}};
     ConstantesLuz constantes = CONSTANTES_POR_DEFECTO;
     MallasEscena mallas;
+    AjustesFisicos fisica;  // a physical scene's, inactive in the described model
     // A table of more bounded objects than this puts them in a hierarchy:
     // tests and benchmarks raise it to search any table the plain way.
     int32_t umbralArbol = UMBRAL_ARBOL;

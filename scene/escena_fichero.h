@@ -9,6 +9,7 @@
 
 #include "scene/encuadre.h"
 #include "scene/escena.h"
+#include "scene/fisica.h"
 #include "scene/malla.h"
 #include "scene/punto.h"
 
@@ -45,6 +46,7 @@ struct EscenaFichero {
     std::vector<int32_t> objetoEnFichero, mallaEnFichero;
     bool encuadrada = false;  // the look_at form, which moves meshes too
     Encuadre encuadre{};
+    AjustesFisicos fisica;
 };
 
 // The scene of texto, the contents of the file nombre. On failure false and

@@ -10,6 +10,10 @@
 // and negative values give 0.
 Pixel CrearPixel(float r, float g, float b);
 
+// The 8-bit colour of a sum whose divisor is 1 / factor (one more than its
+// samples, as the described model divides).
+Pixel RevelarPixel(const Revelado& r, Punto suma, double factor);
+
 // Divides every sum by TOTAL into the byte image and the packed cells, where
 // the film has them (CanalesPelicula::pantalla).
 void Volcar(Pelicula& p);

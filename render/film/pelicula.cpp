@@ -47,12 +47,14 @@ bool CrearPelicula(Pelicula& p, int32_t ancho, int32_t alto, CanalesPelicula can
 }
 
 void CopiarSumas(Pelicula& a, const Pelicula& de) {
+    a.revelado = de.revelado;
     CadaSuma([&](auto plano, auto) {
         std::memcpy((a.*plano).datos.get(), (de.*plano).datos.get(), de.Celdas() * sizeof((de.*plano).datos[0]));
     });
 }
 
 void CopiarPelicula(Pelicula& a, const Pelicula& de, bool conSumas) {
+    a.revelado = de.revelado;
     std::memcpy(a.imagen.datos.get(), de.imagen.datos.get(), de.Celdas() * sizeof(Pixel));
     if (conSumas) CopiarSumas(a, de);
 }
