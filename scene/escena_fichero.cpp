@@ -597,6 +597,7 @@ void AplicarEscena(const EscenaFichero& f, Escena& e) {
     for (int32_t l = 0; l < f.numLuces; ++l) e.luces[l] = f.luces[l];
     e.constantes = f.constantes;
     e.fisica = f.fisica;
+    e.entorno = f.entorno;
     e.objetos.assign(f.objetos.begin(), f.objetos.begin() + f.numObj);
     // Checked when the scene was read: adding them again cannot fail.
     e.mallas = MallasEscena{};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,7 @@ struct EscenaFichero {
     bool encuadrada = false;  // the look_at form, which moves meshes too
     Encuadre encuadre{};
     AjustesFisicos fisica;
+    std::shared_ptr<const Entorno> entorno;  // made by CargarEntorno
 };
 
 // The scene of texto, the contents of the file nombre. On failure false and

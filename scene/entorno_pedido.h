@@ -1,0 +1,11 @@
+// The environment a physical scene file asks for, made once its text is read.
+#pragma once
+
+#include <string>
+
+#include "scene/escena_fichero.h"
+
+// Into e.entorno: the constant sky, the map (its file relative to the scene
+// file nombre's folder unless absolute), or none for a black sky. On
+// failure false and one line "nombre: environment.file: FILE: reason".
+bool CargarEntorno(EscenaFichero& e, const std::string& nombre, std::string& error);
