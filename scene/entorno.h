@@ -37,7 +37,7 @@ struct Entorno {
     V3 integral{};              // of the radiance over the sphere
 
     bool ConMapa() const { return imagen.ancho > 0; }
-    // The radiance arriving from (towards the scene along -dir) direction dir.
+    // The radiance arriving from direction dir, travelling along -dir.
     V3 Radiancia(V3 dir) const;
     // A direction drawn by the map's brightness (uniform over the sphere for
     // the constant sky) with its radiance and density; false when the sky
