@@ -25,6 +25,22 @@ double Potencia(double a, double b) {
     return a2 + b2 > 0.0 ? a2 / (a2 + b2) : 0.0;
 }
 
+// The weight of a BSDF sample that met a light, whose light sample would
+// have had pdf pdfLuz; after a perfect mirror or glass no light sample could.
+double PesoBsdf(const ModoFisico& m, bool especular, double pdfBsdf, double pdfLuz) {
+    if (especular) return 1.0;
+    if (!m.caminos || m.estrategia == EstrategiaLuz::soloLuz) return pdfLuz > 0.0 ? 0.0 : 1.0;
+    if (m.estrategia == EstrategiaLuz::soloBsdf) return 1.0;
+    return Potencia(pdfBsdf, pdfLuz);
+}
+
+// The weight of a light sample that a BSDF sample would have found with pdfBsdf.
+double PesoLuz(const ModoFisico& m, bool delta, double pdfLuz, double pdfBsdf) {
+    if (delta || !m.caminos || m.estrategia == EstrategiaLuz::soloLuz) return 1.0;
+    if (m.estrategia == EstrategiaLuz::soloBsdf) return 0.0;
+    return Potencia(pdfLuz, pdfBsdf);
+}
+
 double MayorAbs(V3 p) { return std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}); }
 
 // What a ray met: the object, where, and the unit normal there.
@@ -207,7 +223,7 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
         Choque c;
         if (!Trazar(e, o, d, desde, c)) {
             const V3 Le = RadianciaEntorno(e, d);
-            const double w = especular || !modo.caminos ? 1.0 : Potencia(pdfPrevio, PdfDeEntorno(e, d));
+            const double w = PesoBsdf(modo, especular, pdfPrevio, PdfDeEntorno(e, d));
             L += beta * Le * w;
             algo = algo || e.entorno != nullptr;
             break;
@@ -222,8 +238,7 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
         if (Punto3(n, wo) < 0.0 && !(m.transmision > 0.0 && m.metalico < 1.0)) n = -n;
         if (rebote == 0 && rasgo) *rasgo = Rasgo{APuntoF(m.base), APuntoF(n)};
         if (m.emision.x > 0.0 || m.emision.y > 0.0 || m.emision.z > 0.0) {
-            const double w =
-                especular || !modo.caminos ? 1.0 : Potencia(pdfPrevio, PdfDeEmisor(e, c.indice, o, c.punto, c.normal));
+            const double w = PesoBsdf(modo, especular, pdfPrevio, PdfDeEmisor(e, c.indice, o, c.punto, c.normal));
             L += beta * m.emision * w;
         }
         if (rebote >= modo.rebotes) break;
@@ -241,8 +256,8 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
                 const V3 f = EvaluarBsdf(m, woL, wiL);
                 if (f.x > 0.0 || f.y > 0.0 || f.z > 0.0) {
                     const double pdfLuz = ml.delta ? 1.0 : ml.pdf;
-                    const double wMis = ml.delta || !modo.caminos ? 1.0 : Potencia(pEleccion * ml.pdf, PdfBsdf(m, woL, wiL));
-                    if (Visible(e, c.punto, ml.wi, ml.distancia, c.indice, ml.objeto))
+                    const double wMis = PesoLuz(modo, ml.delta, pEleccion * ml.pdf, PdfBsdf(m, woL, wiL));
+                    if (wMis > 0.0 && Visible(e, c.punto, ml.wi, ml.distancia, c.indice, ml.objeto))
                         L += beta * f * ml.radiancia * (std::abs(wiL.z) * wMis / (pEleccion * pdfLuz));
                 }
             }

@@ -11,10 +11,15 @@
 
 // How deep the paths go: ray tracing is direct light through chains of
 // perfect mirrors and glass; path tracing takes up to rebotes bounces.
+// Which samples find a light: both, weighed by multiple importance
+// sampling, or either alone (to see what each gives on its own).
+enum class EstrategiaLuz { mis, soloLuz, soloBsdf };
+
 struct ModoFisico {
     bool caminos = true;
     int32_t rebotes = 64;
     int32_t ruleta = 3;  // the first bounce roulette may end
+    EstrategiaLuz estrategia = EstrategiaLuz::mis;
 };
 
 // From the two questions' answers: depth D <= 0 is the scene's max_depth.
