@@ -14,6 +14,7 @@
 #include "scene/formas.h"
 #include "scene/limites.h"
 #include "scene/luces.h"
+#include "scene/luces/area.h"
 #include "scene/materiales.h"
 #include "scene/mallas.h"
 
@@ -425,6 +426,15 @@ void Leer(const json& raiz, EscenaFichero& e) {
     const json& objs = Pedir(raiz, "", "objects");
     if (!objs.is_array()) Rechazar("objects", std::string("must be a list, not ") + NombreDeTipo(objs));
     for (std::size_t i = 0; i < objs.size(); ++i) LeerObjeto(objs[i], static_cast<int32_t>(i), materiales, e);
+    // A light must be a shape a point can be drawn on.
+    if (e.fisica.activa)
+        for (std::size_t k = 0; k < e.objetos.size(); ++k) {
+            const Objeto& o = e.objetos[k];
+            const Punto g = o.material.emision;
+            if ((g.x > 0.0f || g.y > 0.0f || g.z > 0.0f) && !TieneArea(o.tipo))
+                Rechazar(En(En("objects", static_cast<std::size_t>(e.objetoEnFichero[k])), "material"),
+                         "glows, and an unbounded plane cannot be a light: make it a quad");
+        }
 
     // Last: the look_at form moves the objects and the light read above.
     LeerCamara(Pedir(raiz, "", "camera"), e);

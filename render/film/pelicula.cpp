@@ -47,7 +47,6 @@ bool CrearPelicula(Pelicula& p, int32_t ancho, int32_t alto, CanalesPelicula can
 }
 
 void CopiarSumas(Pelicula& a, const Pelicula& de) {
-    a.revelado = de.revelado;
     CadaSuma([&](auto plano, auto) {
         std::memcpy((a.*plano).datos.get(), (de.*plano).datos.get(), de.Celdas() * sizeof((de.*plano).datos[0]));
     });

@@ -117,8 +117,9 @@ constexpr int32_t LADO_MAXIMO = 1 << 14;
 // memory cannot hold.
 bool CrearPelicula(Pelicula& p, int32_t ancho, int32_t alto, CanalesPelicula canales, std::string& error);
 
-// The sums and the 8-bit picture of de into a, which must have its size;
-// the sums only when conSumas.
+// The sums and the 8-bit picture of de into a, which must have its size,
+// with how it is shown; the sums only when conSumas. CopiarSumas copies the
+// summed planes alone.
 void CopiarPelicula(Pelicula& a, const Pelicula& de, bool conSumas);
 void CopiarSumas(Pelicula& a, const Pelicula& de);
 
