@@ -1,0 +1,48 @@
+// The physical material's BSDF: glTF 2.0's metallic-roughness model (a
+// Lambertian lobe and a GGX lobe mixed by Schlick's Fresnel at the half
+// vector; the metal's f0 its base colour), plus rough glass weighted by
+// transmision in the dielectric part.
+//
+// All directions are in the local shading frame, z the shading normal, unit
+// length: wo towards the viewer, wi towards the light. wo.z < 0 is the
+// surface seen from inside, where the relative index is 1 / ior.
+//
+// Conventions:
+// - A GGX alpha (rugosidad squared) below kAlfaEspecular is a perfect
+//   mirror or a perfect glass: delta lobes, which EvaluarBsdf and PdfBsdf
+//   leave out and only MuestrearBsdf gives.
+// - Radiance grows by eta^2 crossing into the denser side and shrinks by as
+//   much leaving it; the two cancel on any closed object, so refraction
+//   leaves the factor out and its weights stay at most 1.
+// - The smooth interface uses the exact Fresnel reflectance; the rough lobes
+//   use Schlick's, taken on the rarer side so that it reaches 1 at total
+//   internal reflection.
+// - An ior within kIorInvisible of 1 is no interface: no dielectric
+//   reflection, and transmission goes straight through at any roughness.
+#pragma once
+
+#include "scene/material_fisico.h"
+#include "scene/vector_doble.h"
+
+inline constexpr double kAlfaEspecular = 1e-3;
+inline constexpr double kIorInvisible = 1e-6;
+
+struct MuestraBsdf {
+    V3 wi;
+    V3 peso;        // f |cos wi| / pdf; for a delta lobe, its weight over its odds
+    double pdf;     // 0 for a delta lobe
+    bool especular; // wi came from a delta lobe
+};
+
+// f(wo, wi), without the cosine; the delta lobes give nothing here.
+V3 EvaluarBsdf(const MaterialFisico& m, V3 wo, V3 wi);
+
+// Solid-angle density of MuestrearBsdf giving wi, over its non-delta lobes.
+double PdfBsdf(const MaterialFisico& m, V3 wo, V3 wi);
+
+// u0 picks the lobe, u1 and u2 the direction. False: no direction (the
+// sample is absorbed).
+bool MuestrearBsdf(const MaterialFisico& m, V3 wo, double u0, double u1, double u2, MuestraBsdf& s);
+
+// Every lobe is a delta: light sampling has nothing to add.
+bool EsEspecular(const MaterialFisico& m);
