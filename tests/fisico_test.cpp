@@ -90,23 +90,27 @@ TEST(LuzFisica, CadaLuzDaSuFormaCerrada) {
         Escena e;
         ASSERT_TRUE(EscenaDe(Suelo(SUELO, x0, c.luces, c.objetos), e));
         const double esperado = SobreElPixel(x0, c.esperado);
-        for (const bool caminos : {false, true}) {
-            SCOPED_TRACE(std::string(c.nombre) + (caminos ? ", path tracing" : ", ray tracing"));
+        // Ray tracing, path tracing, and for a light a ray can meet, BSDF samples alone.
+        const bool tocable = !c.objetos.empty();
+        for (int k = 0; k < (tocable ? 3 : 2); ++k) {
+            SCOPED_TRACE(std::string(c.nombre) + (k == 0 ? ", ray tracing" : k == 1 ? ", path tracing" : ", BSDF samples alone"));
             ModoFisico modo;
-            modo.caminos = caminos;
-            const auto r = MedirPixel(e, modo, 8, 8, 8192);
+            modo.caminos = k > 0;
+            if (k == 2) modo.estrategia = EstrategiaLuz::soloBsdf;
+            const auto r = MedirPixel(e, modo, 8, 8, k == 2 ? 200000 : 8192);
             EXPECT_NEAR(Luminancia(r.media), esperado, 4.0 * r.error + 0.004 * esperado);
         }
     }
 }
 
-// A small bright disk over a glossy metal floor, seen where it shines: each
-// strategy alone and both together agree, and together they are the least noisy.
+// A bright disk over a glossy metal floor, seen where it shines: each
+// strategy alone and both together agree, and together they are the least
+// noisy (light samples alone miss the narrow lobe, BSDF samples the disk).
 TEST(LuzFisica, LasEstrategiasConvergenALoMismoYLaMezclaEsLaMenosRuidosa) {
     const double x0 = 571.0;  // the light's mirror image seen from the eye
     Escena e;
-    ASSERT_TRUE(EscenaDe(Suelo(R"({"base_color": [0.9, 0.9, 0.9], "metallic": 1, "roughness": 0.25})", x0, "",
-                               R"(, {"type": "disk", "center": [600, 0.5, 50], "normal": [0, 0, -1], "radius": 2, "material": "luz"})"),
+    ASSERT_TRUE(EscenaDe(Suelo(R"({"base_color": [0.9, 0.9, 0.9], "metallic": 1, "roughness": 0.15})", x0, "",
+                               R"(, {"type": "disk", "center": [600, 0.5, 50], "normal": [0, 0, -1], "radius": 4, "material": "luz"})"),
                          e));
     prueba_fisica::Medida r[3];
     const EstrategiaLuz estrategias[] = {EstrategiaLuz::soloLuz, EstrategiaLuz::soloBsdf, EstrategiaLuz::mis};
@@ -115,28 +119,30 @@ TEST(LuzFisica, LasEstrategiasConvergenALoMismoYLaMezclaEsLaMenosRuidosa) {
         modo.estrategia = estrategias[k];
         r[k] = MedirPixel(e, modo, 8, 8, 40000, 3 + k);
     }
-    ASSERT_GT(Luminancia(r[2].media), 0.05);
+    ASSERT_GT(Luminancia(r[2].media), 1.0);
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k == 0 ? "light samples alone" : "BSDF samples alone");
         const double entre = std::hypot(r[k].error, r[2].error);
         EXPECT_NEAR(Luminancia(r[k].media), Luminancia(r[2].media), 4.0 * entre);
-        EXPECT_LT(r[2].varianza, r[k].varianza);
+        EXPECT_LT(r[2].varianza, 0.8 * r[k].varianza);
     }
 }
 
 // Inside a white sky of radiance 1 a sphere shows what its BSDF keeps of
 // the light: all of it for a perfect mirror or glass, its directional
-// albedo (at most 1) for the others.
+// albedo (at most 1) for an opaque one, which light meets once; rough
+// glass, met at every crossing, loses a few per cent more.
 TEST(LuzFisica, HornoBlanco) {
+    enum Espera { todo, albedo, menos };
     const struct {
         const char* material;
-        bool todo;  // keeps every bit of the light
+        Espera espera;
     } casos[] = {
-        {R"({"base_color": [1, 1, 1], "transmission": 1, "roughness": 0, "ior": 1.5})", true},
-        {R"({"base_color": [1, 1, 1], "metallic": 1, "roughness": 0})", true},
-        {R"({"base_color": [1, 1, 1], "roughness": 0.5})", false},
-        {R"({"base_color": [1, 1, 1], "metallic": 1, "roughness": 0.8})", false},
-        {R"({"base_color": [1, 1, 1], "transmission": 1, "roughness": 0.4})", false},
+        {R"({"base_color": [1, 1, 1], "transmission": 1, "roughness": 0, "ior": 1.5})", todo},
+        {R"({"base_color": [1, 1, 1], "metallic": 1, "roughness": 0})", todo},
+        {R"({"base_color": [1, 1, 1], "roughness": 0.5})", albedo},
+        {R"({"base_color": [1, 1, 1], "metallic": 1, "roughness": 0.8})", albedo},
+        {R"({"base_color": [1, 1, 1], "transmission": 1, "roughness": 0.4})", menos},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.material);
@@ -148,8 +154,11 @@ TEST(LuzFisica, HornoBlanco) {
                              e));
         const auto r = MedirPixel(e, ModoFisico{}, 8, 8, 20000);
         const double l = Luminancia(r.media);
-        if (c.todo) {
+        if (c.espera == todo) {
             EXPECT_NEAR(l, 1.0, 0.005 + 4.0 * r.error);
+        } else if (c.espera == menos) {
+            EXPECT_LT(l, 1.0 + 4.0 * r.error);
+            EXPECT_GT(l, 0.9);
         } else {
             // The pixel looks at the sphere head on: its albedo there, from the BSDF's own samples.
             const MaterialFisico m = FisicoDe(ObjetoDe(e, 0).material);
