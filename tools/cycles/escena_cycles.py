@@ -45,6 +45,8 @@ def parse_args():
     ap.add_argument("--seed", type=int, default=0)
     ap.add_argument("--time-limit", type=float, default=0.0, help="seconds of rendering, 0: none")
     ap.add_argument("--depth", type=int, default=None, help="overrides the file's max_depth")
+    ap.add_argument("--bsdf", choices=("principled", "nodos"), default="principled",
+                    help="nodos: Lambert + GGX glossy mixed by Schlick's Fresnel at N.V (README)")
     ap.add_argument("--lambert", action="store_true",
                     help="every material a pure Lambert of its base colour (light calibration)")
     ap.add_argument("--sphere-subdiv", type=int, default=6, help="icosphere subdivisions")
@@ -60,7 +62,77 @@ def vec3(v, key):
 
 # ---------------------------------------------------------------- materials
 
-def make_material(name, m, lambert):
+def node_bsdf(nt, base, p):
+    """glTF's mix of Lambert, GGX and Schlick's Fresnel built from Cycles' plain nodes.
+    Cycles' nodes have no Fresnel at V.H: the weight is Schlick's at N.V, exact only for
+    smooth surfaces."""
+    n = nt.nodes.new
+    ior = float(p["ior"])
+    f0 = ((ior - 1.0) / (ior + 1.0)) ** 2
+    lw = n("ShaderNodeLayerWeight")
+    lw.inputs["Blend"].default_value = 0.5  # Facing is then 1 - |N.V| exactly
+    pw = n("ShaderNodeMath")
+    pw.operation = "POWER"
+    nt.links.new(lw.outputs["Facing"], pw.inputs[0])
+    pw.inputs[1].default_value = 5.0
+    fr = n("ShaderNodeMath")
+    fr.operation = "MULTIPLY_ADD"
+    nt.links.new(pw.outputs[0], fr.inputs[0])
+    fr.inputs[1].default_value = 1.0 - f0
+    fr.inputs[2].default_value = f0
+    rough = float(p["roughness"])
+    diff = n("ShaderNodeBsdfDiffuse")
+    diff.inputs["Color"].default_value = base
+    diff.inputs["Roughness"].default_value = 0.0
+    spec = n("ShaderNodeBsdfGlossy")
+    spec.distribution = "GGX"
+    spec.inputs["Color"].default_value = (1, 1, 1, 1)
+    spec.inputs["Roughness"].default_value = rough
+    diel = n("ShaderNodeMixShader")
+    nt.links.new(fr.outputs[0], diel.inputs["Fac"])
+    nt.links.new(diff.outputs[0], diel.inputs[1])
+    nt.links.new(spec.outputs[0], diel.inputs[2])
+    t = float(p["transmission"])
+    if t > 0:
+        glass = n("ShaderNodeBsdfGlass")
+        glass.distribution = "GGX"
+        glass.inputs["Color"].default_value = base
+        glass.inputs["Roughness"].default_value = rough
+        glass.inputs["IOR"].default_value = ior
+        mt = n("ShaderNodeMixShader")
+        mt.inputs["Fac"].default_value = t
+        nt.links.new(diel.outputs[0], mt.inputs[1])
+        nt.links.new(glass.outputs[0], mt.inputs[2])
+        diel = mt
+    # The metal: GGX tinted by Schlick's conductor Fresnel, base colour to white.
+    tint = n("ShaderNodeMixRGB")
+    nt.links.new(pw.outputs[0], tint.inputs["Fac"])
+    tint.inputs["Color1"].default_value = base
+    tint.inputs["Color2"].default_value = (1, 1, 1, 1)
+    metal = n("ShaderNodeBsdfGlossy")
+    metal.distribution = "GGX"
+    metal.inputs["Roughness"].default_value = rough
+    nt.links.new(tint.outputs[0], metal.inputs["Color"])
+    mm = n("ShaderNodeMixShader")
+    mm.inputs["Fac"].default_value = float(p["metallic"])
+    nt.links.new(diel.outputs[0], mm.inputs[1])
+    nt.links.new(metal.outputs[0], mm.inputs[2])
+    return mm.outputs[0]
+
+
+def with_emission(nt, shader, emis):
+    if max(emis) <= 0:
+        return shader
+    e = nt.nodes.new("ShaderNodeEmission")
+    e.inputs["Color"].default_value = tuple(emis) + (1.0,)
+    e.inputs["Strength"].default_value = 1.0
+    add = nt.nodes.new("ShaderNodeAddShader")
+    nt.links.new(shader, add.inputs[0])
+    nt.links.new(e.outputs["Emission"], add.inputs[1])
+    return add.outputs["Shader"]
+
+
+def make_material(name, m, lambert, bsdf="principled"):
     unknown = set(m) - set(DEFAULT_MATERIAL)
     if unknown:
         raise SystemExit("escena_cycles: materials.%s: unknown keys %s" % (name, sorted(unknown)))
@@ -80,15 +152,11 @@ def make_material(name, m, lambert):
         d.inputs["Color"].default_value = base
         d.inputs["Roughness"].default_value = 0.0
         shader = d.outputs["BSDF"]
-        if max(emis) > 0:
-            e = nt.nodes.new("ShaderNodeEmission")
-            e.inputs["Color"].default_value = tuple(emis) + (1.0,)
-            e.inputs["Strength"].default_value = 1.0
-            add = nt.nodes.new("ShaderNodeAddShader")
-            nt.links.new(shader, add.inputs[0])
-            nt.links.new(e.outputs["Emission"], add.inputs[1])
-            shader = add.outputs["Shader"]
-        nt.links.new(shader, out.inputs["Surface"])
+        nt.links.new(with_emission(nt, shader, emis), out.inputs["Surface"])
+        return mat
+    if bsdf == "nodos":
+        shader = node_bsdf(nt, base, p)
+        nt.links.new(with_emission(nt, shader, emis), out.inputs["Surface"])
         return mat
     b = nt.nodes.new("ShaderNodeBsdfPrincipled")
     b.distribution = "GGX"  # single scattering, as glTF
@@ -485,7 +553,7 @@ def main():
     sc = bpy.context.scene
     width, height = int(js.get("width", 800)), int(js.get("height", 600))
     t0 = time.perf_counter()
-    mats = {n: make_material(n, m, args.lambert) for n, m in js["materials"].items()}
+    mats = {n: make_material(n, m, args.lambert, args.bsdf) for n, m in js["materials"].items()}
     extent = build_objects(js, mats, args, scene_dir)
     build_camera(js, width, height, extent)
     build_lights(js)
