@@ -1,7 +1,7 @@
 # Renders a ZorvPATH "shading": "physical" scene file with Cycles, as a yardstick.
 #   blender -b -P tools/cycles/escena_cycles.py -- SCENE.json OUT.exr --samples N
 #           [--threads T] [--seed S] [--time-limit SECONDS] [--depth D]
-#           [--lambert] [--sphere-subdiv K] [--png OUT.png]
+#           [--bsdf nodos|principled] [--lambert] [--sphere-subdiv K] [--png OUT.png]
 import argparse
 import ctypes
 import json
@@ -45,8 +45,12 @@ def parse_args():
     ap.add_argument("--seed", type=int, default=0)
     ap.add_argument("--time-limit", type=float, default=0.0, help="seconds of rendering, 0: none")
     ap.add_argument("--depth", type=int, default=None, help="overrides the file's max_depth")
-    ap.add_argument("--bsdf", choices=("principled", "nodos"), default="principled",
-                    help="nodos: Lambert + GGX glossy mixed by Schlick's Fresnel at N.V (README)")
+    ap.add_argument("--bsdf", choices=("nodos", "principled"), default="nodos",
+                    help="nodos: Lambert + GGX mixed by Schlick's Fresnel at N.V, nearer glTF "
+                         "than the Principled BSDF (contraste_brdf.py, README)")
+    ap.add_argument("--one-sided-emission", action="store_true",
+                    help="emit from the front only (quad: edge1 x edge2; disk: normal); "
+                         "Cycles' default is both sides")
     ap.add_argument("--lambert", action="store_true",
                     help="every material a pure Lambert of its base colour (light calibration)")
     ap.add_argument("--sphere-subdiv", type=int, default=6, help="icosphere subdivisions")
@@ -120,19 +124,29 @@ def node_bsdf(nt, base, p):
     return mm.outputs[0]
 
 
+ONE_SIDED = False
+
+
 def with_emission(nt, shader, emis):
     if max(emis) <= 0:
         return shader
     e = nt.nodes.new("ShaderNodeEmission")
     e.inputs["Color"].default_value = tuple(emis) + (1.0,)
     e.inputs["Strength"].default_value = 1.0
+    if ONE_SIDED:
+        geo = nt.nodes.new("ShaderNodeNewGeometry")
+        front = nt.nodes.new("ShaderNodeMath")
+        front.operation = "SUBTRACT"
+        front.inputs[0].default_value = 1.0
+        nt.links.new(geo.outputs["Backfacing"], front.inputs[1])
+        nt.links.new(front.outputs[0], e.inputs["Strength"])
     add = nt.nodes.new("ShaderNodeAddShader")
     nt.links.new(shader, add.inputs[0])
     nt.links.new(e.outputs["Emission"], add.inputs[1])
     return add.outputs["Shader"]
 
 
-def make_material(name, m, lambert, bsdf="principled"):
+def make_material(name, m, lambert, bsdf):
     unknown = set(m) - set(DEFAULT_MATERIAL)
     if unknown:
         raise SystemExit("escena_cycles: materials.%s: unknown keys %s" % (name, sorted(unknown)))
@@ -179,10 +193,9 @@ def make_material(name, m, lambert, bsdf="principled"):
     inp["Transmission"].default_value = float(p["transmission"])
     # Refraction roughness is 1-(1-roughness)(1-this): 0 keeps it the surface's roughness.
     inp["Transmission Roughness"].default_value = 0.0
-    inp["Emission"].default_value = tuple(emis) + (1.0,)
-    inp["Emission Strength"].default_value = 1.0 if max(emis) > 0 else 0.0
+    inp["Emission Strength"].default_value = 0.0
     inp["Alpha"].default_value = 1.0
-    nt.links.new(b.outputs["BSDF"], out.inputs["Surface"])
+    nt.links.new(with_emission(nt, b.outputs["BSDF"], emis), out.inputs["Surface"])
     return mat
 
 
@@ -543,7 +556,9 @@ class Clock:
 
 
 def main():
+    global ONE_SIDED
     args = parse_args()
+    ONE_SIDED = args.one_sided_emission
     with open(args.scene) as f:
         js = json.load(f)
     if js.get("shading") != "physical":
@@ -586,6 +601,9 @@ def main():
           (width, height, clock.last[1], depth, threads, args.seed))
     print("escena_cycles: build_seconds %.3f render_call_seconds %.3f render_seconds %.3f"
           " (samples %d to %d)" % (t_build, wall, render_s, clock.first[1], clock.last[1]))
+    print("escena_cycles: bsdf %s sampling_pattern %s emission %s" %
+          ("lambert" if args.lambert else args.bsdf, sc.cycles.sampling_pattern,
+           "one_sided" if ONE_SIDED else "two_sided"))
     print("escena_cycles: samples_per_second %.4g pixel_samples_per_second %.4g per_thread %.4g" %
           (samples / render_s, pix * samples / render_s, pix * samples / render_s / threads))
 
