@@ -65,9 +65,9 @@ def cases():
                      [FLOOR, {"type": "disk", "center": [0, h_, 0], "normal": [0, -1, 0],
                               "radius": r_, "material": "lampara"}]),
                 lambda t: A * r_ ** 2 / (h_ ** 2 + r_ ** 2), True))
-    # Emission seen straight on, through the Principled BSDF: emission * strength.
+    # Emission seen straight on: emission * strength.
     glow = {"base_color": [0, 0, 0], "emission": [2, 1, 0.5], "emission_strength": 3}
-    out.append(("emission_principled",
+    out.append(("emission_seen",
                 base({"eye": [0, 0, 1], "look_at": [0, 0, 0], "fov_degrees": 10}, [],
                      {"luz": glow},
                      [{"type": "quad", "corner": [-1, -1, 0], "edge1": [2, 0, 0],

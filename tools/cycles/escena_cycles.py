@@ -347,9 +347,9 @@ def build_camera(js, width, height, extent):
         dist = float(cj["eye"][2]) - corner[2]
         rot = look_rotation(zup([0, 0, -1]), zup([0, 1, 0]))
         cam.lens = dist / height * cam.sensor_height
-        big = float(max(width, height))
-        cam.shift_x = (corner[0] + 0.5 * width - float(cj["eye"][0])) / big
-        cam.shift_y = (corner[1] + 0.5 * height - float(cj["eye"][1])) / big
+        # Shifts count in the fitted (vertical) size; measured: an offset of 16 pixels.
+        cam.shift_x = (corner[0] + 0.5 * width - float(cj["eye"][0])) / height
+        cam.shift_y = (corner[1] + 0.5 * height - float(cj["eye"][1])) / height
     ob.matrix_world = Matrix.Translation(eye) @ rot.to_4x4()
 
 
@@ -487,7 +487,9 @@ def settings(sc, js, args, width, height):
     vs = sc.view_settings
     vs.view_transform = "Standard"
     vs.look = "None"
-    vs.exposure = float(js.get("exposure", 0.0))
+    vs.exposure = 0.0  # the view's exposure never reaches the EXR
+    # Taken as stops on the picture itself, EXR included (Cycles' Film Exposure is a factor).
+    cy.film_exposure = 2.0 ** float(js.get("exposure", 0.0))
     vs.gamma = 1.0
     vs.use_curve_mapping = False
     sc.display_settings.display_device = "sRGB"
@@ -528,7 +530,9 @@ class Clock:
         now = time.perf_counter()
         if self.first is None:
             self.first, self.wall0 = point, now
-        self.last, self.wall1 = point, now
+            self.last, self.wall1 = point, now
+        elif point[1] >= self.last[1]:  # a time limit's end reports "Sample 0/N" once more
+            self.last, self.wall1 = point, now
 
     def __enter__(self):
         sys.stdout.flush()
