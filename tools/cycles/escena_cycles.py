@@ -53,7 +53,9 @@ def parse_args():
                          "Cycles' default is both sides")
     ap.add_argument("--lambert", action="store_true",
                     help="every material a pure Lambert of its base colour (light calibration)")
-    ap.add_argument("--sphere-subdiv", type=int, default=6, help="icosphere subdivisions")
+    ap.add_argument("--sphere-subdiv", type=int, default=6,
+                    help="icosphere subdivisions; 0: an exact sphere (a point of a point cloud) "
+                         "where the material has no transmission")
     ap.add_argument("--png", default=None, help="also write an sRGB PNG preview")
     return ap.parse_args(argv)
 
@@ -153,6 +155,7 @@ def make_material(name, m, lambert, bsdf):
     p = dict(DEFAULT_MATERIAL)
     p.update(m)
     mat = bpy.data.materials.new(name)
+    mat["transmission"] = 0.0 if lambert else float(p["transmission"])
     mat.use_nodes = True
     nt = mat.node_tree
     nt.nodes.clear()
@@ -214,7 +217,36 @@ def mesh_object(name, verts, faces, mat, smooth=False):
     return ob
 
 
+def point_sphere(name, center, radius, mat):
+    """An exact sphere: one point of a point cloud, which Cycles intersects as a sphere."""
+    me = bpy.data.meshes.new(name)
+    ob = bpy.data.objects.new(name, me)
+    bpy.context.scene.collection.objects.link(ob)
+    ng = bpy.data.node_groups.new(name, "GeometryNodeTree")
+    ng.outputs.new("NodeSocketGeometry", "Geometry")
+    pts = ng.nodes.new("GeometryNodePoints")
+    pts.inputs["Count"].default_value = 1
+    pts.inputs["Position"].default_value = zup(center)
+    pts.inputs["Radius"].default_value = radius
+    sm = ng.nodes.new("GeometryNodeSetMaterial")
+    sm.inputs["Material"].default_value = mat
+    out = ng.nodes.new("NodeGroupOutput")
+    ng.links.new(pts.outputs["Geometry"], sm.inputs["Geometry"])
+    ng.links.new(sm.outputs["Geometry"], out.inputs["Geometry"])
+    mod = ob.modifiers.new("punto", "NODES")
+    mod.node_group = ng
+    me.materials.append(mat)
+    return ob
+
+
 def sphere(name, center, radius, mat, subdiv):
+    if subdiv == 0:
+        if mat["transmission"] == 0:
+            return point_sphere(name, center, radius, mat)
+        # Cycles 3.4 bends a ray leaving a point's inside wrongly (a ball lens's picture
+        # comes out unmirrored), so a sphere that lets light in stays a mesh.
+        print("escena_cycles: %s: transmissive, an icosphere of 6 subdivisions" % name)
+        subdiv = 6
     bm = bmesh.new()
     bmesh.ops.create_icosphere(bm, subdivisions=subdiv, radius=1.0)
     for f in bm.faces:
