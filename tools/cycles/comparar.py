@@ -97,7 +97,7 @@ def bad(pic):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap = argparse.ArgumentParser(usage=__doc__.splitlines()[2].strip())
     ap.add_argument("ours")
     ap.add_argument("cycles")
     ap.add_argument("--ref-ours")

@@ -45,7 +45,7 @@ def gltf_albedo(bc, metallic, rough, view_deg, ior=1.5, n=500):
     def fresnel(f0, vh):
         return f0 + (1 - f0) * (1 - vh) ** 5
 
-    dif = spec_d = spec_m = 0.0
+    dif = brillo_d = brillo_m = 0.0
     for i in range(n):
         u1 = (i + 0.5) / n
         for j in range(n):
@@ -71,10 +71,10 @@ def gltf_albedo(bc, metallic, rough, view_deg, ior=1.5, n=500):
                 continue
             vis = 0.5 / (nl * math.sqrt(nv * nv * (1 - a2) + a2) + nv * math.sqrt(nl * nl * (1 - a2) + a2))
             w = vis * nl * 4 * vh / nh
-            spec_d += fresnel(f0d, vh) * w
-            spec_m += fresnel(bc, vh) * w
+            brillo_d += fresnel(f0d, vh) * w
+            brillo_m += fresnel(bc, vh) * w
     k = 1.0 / (n * n)
-    return (1 - metallic) * (dif + spec_d) * k + metallic * spec_m * k
+    return (1 - metallic) * (dif + brillo_d) * k + metallic * brillo_m * k
 
 
 def main():

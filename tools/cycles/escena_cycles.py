@@ -14,7 +14,7 @@ import time
 
 import bmesh
 import bpy
-from mathutils import Euler, Matrix, Vector
+from mathutils import Matrix, Vector
 
 # The point light's Watts per W/sr of our intensity; measured (calibrar.py), see README.
 WATTS_PER_W_SR = 4.0 * math.pi
@@ -90,14 +90,14 @@ def node_bsdf(nt, base, p):
     diff = n("ShaderNodeBsdfDiffuse")
     diff.inputs["Color"].default_value = base
     diff.inputs["Roughness"].default_value = 0.0
-    spec = n("ShaderNodeBsdfGlossy")
-    spec.distribution = "GGX"
-    spec.inputs["Color"].default_value = (1, 1, 1, 1)
-    spec.inputs["Roughness"].default_value = rough
+    brillo = n("ShaderNodeBsdfGlossy")
+    brillo.distribution = "GGX"
+    brillo.inputs["Color"].default_value = (1, 1, 1, 1)
+    brillo.inputs["Roughness"].default_value = rough
     diel = n("ShaderNodeMixShader")
     nt.links.new(fr.outputs[0], diel.inputs["Fac"])
     nt.links.new(diff.outputs[0], diel.inputs[1])
-    nt.links.new(spec.outputs[0], diel.inputs[2])
+    nt.links.new(brillo.outputs[0], diel.inputs[2])
     t = float(p["transmission"])
     if t > 0:
         glass = n("ShaderNodeBsdfGlass")
@@ -313,7 +313,8 @@ def build_objects(js, mats, args, scene_dir):
     pts = scene_points(js)
     lo = Vector([min(p[i] for p in pts) for i in range(3)])
     hi = Vector([max(p[i] for p in pts) for i in range(3)])
-    extent = max((hi - lo).length, 1e-6)
+    radii = [2.0 * float(o["radius"]) for o in js.get("objects", []) if "radius" in o]
+    extent = max([(hi - lo).length, 1e-6] + radii)
     eye = zup(js["camera"]["eye"])
     for i, o in enumerate(js.get("objects", [])):
         name = "obj%03d_%s" % (i, o["type"])
