@@ -19,11 +19,13 @@ int CargarEscena(const std::string& nombre, EscenaCargada& c) {
         error = nombre + ": " + TextoDeError(codigo);
     else if (const std::string texto(bytes.begin(), bytes.end()); LeerEscena(texto, nombre, escenaFichero, error)) {
         CargaMallas carga = CargarMallas(escenaFichero, nombre);
-        if (carga.ok && !CargarEntorno(escenaFichero, nombre, carga.error)) carga.ok = false;
+        uint64_t cielo = 0;
+        if (carga.ok && !CargarEntorno(escenaFichero, nombre, carga.error, &cielo)) carga.ok = false;
         if (carga.ok) {
             for (const std::string& aviso : carga.avisos) std::fprintf(stderr, "zorvpath: %s\n", aviso.c_str());
             c.huella = Hex(HuellaDeTexto(texto));
             for (const uint64_t h : carga.huellas) c.huella.append(1, ' ').append(Hex(h));
+            if (cielo != 0) c.huella.append(1, ' ').append(Hex(cielo));
         }
         error = carga.error;
     }

@@ -3,11 +3,13 @@
 #include <memory>
 #include <new>
 
+#include "platform/fichero.h"
 #include "scene/entorno.h"
 #include "scene/escena_mallas.h"
 
-bool CargarEntorno(EscenaFichero& e, const std::string& nombre, std::string& error) {
+bool CargarEntorno(EscenaFichero& e, const std::string& nombre, std::string& error, uint64_t* huella) {
     e.entorno.reset();
+    if (huella) *huella = 0;
     if (!e.fisica.activa) return true;
     const EntornoPedido& p = e.fisica.entorno;
     try {
@@ -22,6 +24,13 @@ bool CargarEntorno(EscenaFichero& e, const std::string& nombre, std::string& err
                 error = nombre + ": environment.file: " + porque;
                 return false;
             }
+            // A checkpoint knows its sky by this, as it knows a mesh.
+            uint64_t h = HUELLA_INICIAL;
+            LeerFicheroPorTrozos(ruta, std::size_t{1} << 31, Origen::Fichero, [&](const unsigned char* d, std::size_t n) {
+                h = HuellaDeTexto(std::string_view(reinterpret_cast<const char*>(d), n), h);
+                return true;
+            });
+            if (huella) *huella = h;
         }
         e.entorno = std::move(entorno);
     } catch (const std::bad_alloc&) {

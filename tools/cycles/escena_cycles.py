@@ -23,7 +23,7 @@ SUN_PER_IRRADIANCE = 1.0
 
 # Used when a material leaves a key out; must agree with ZorvPATH's defaults.
 DEFAULT_MATERIAL = {
-    "base_color": [1.0, 1.0, 1.0], "metallic": 0.0, "roughness": 0.5, "ior": 1.5,
+    "base_color": [0.8, 0.8, 0.8], "metallic": 0.0, "roughness": 0.5, "ior": 1.5,
     "transmission": 0.0, "emission": [0.0, 0.0, 0.0], "emission_strength": 1.0,
 }
 
@@ -478,6 +478,9 @@ def settings(sc, js, args, width, height):
     cy.seed = args.seed
     cy.use_animated_seed = False
     depth = args.depth if args.depth is not None else int(js.get("max_depth", 64))
+    # ZorvPATH's depth D lights D vertices of a path (1: direct light alone);
+    # Cycles counts the bounces after the first, 0 being direct light.
+    depth = max(depth - 1, 0)
     cy.max_bounces = depth
     cy.diffuse_bounces = depth
     cy.glossy_bounces = depth
@@ -520,9 +523,10 @@ def settings(sc, js, args, width, height):
     vs = sc.view_settings
     vs.view_transform = "Standard"
     vs.look = "None"
-    vs.exposure = 0.0  # the view's exposure never reaches the EXR
-    # Taken as stops on the picture itself, EXR included (Cycles' Film Exposure is a factor).
-    cy.film_exposure = 2.0 ** float(js.get("exposure", 0.0))
+    # ZorvPATH's exposure is its view's: the EXR stays linear radiance, as
+    # Cycles' view exposure leaves it; only the PNG preview shows it.
+    vs.exposure = float(js.get("exposure", 0.0))
+    cy.film_exposure = 1.0
     vs.gamma = 1.0
     vs.use_curve_mapping = False
     sc.display_settings.display_device = "sRGB"
