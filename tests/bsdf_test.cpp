@@ -214,6 +214,26 @@ double AlbedoIntegrado(const MaterialFisico& m, V3 wo) {
 
 }  // namespace
 
+// Rough white glass chooses reflection or refraction by each facet's own
+// Fresnel, so no sample weighs more than 1 from either side: odds taken at
+// the macro normal, near total internal reflection inside, left a few
+// samples weighing twenty and the glass full of fireflies.
+TEST(BsdfMuestreo, VidrioRugosoBlancoNoPesaMasDeUno) {
+    for (const double rugosidad : {0.1, 0.3, 0.7})
+        for (const double cz : {0.99, 0.5, 0.1, -0.1, -0.5, -0.99}) {
+            SCOPED_TRACE("roughness " + std::to_string(rugosidad) + ", cos " + std::to_string(cz));
+            const MaterialFisico m = Material(kBlanco, 0.0, rugosidad, 1.0);
+            const V3 wo{std::sqrt(1.0 - cz * cz), 0.0, cz};
+            Azar azar(11);
+            double mayor = 0.0;
+            for (int i = 0; i < 20000; ++i) {
+                MuestraBsdf s;
+                if (MuestrearBsdf(m, wo, azar(), azar(), azar(), s)) mayor = std::fmax(mayor, MayorComponente(s.peso));
+            }
+            EXPECT_LE(mayor, 1.0 + 1e-9);
+        }
+}
+
 // A perfect white mirror and a perfect clear glass lose nothing: each sample
 // weighs exactly 1, and the glass reflects with the odds of the exact Fresnel
 // reflectance, all of it past the critical angle.

@@ -10,7 +10,7 @@
 #include "platform/aleatorio.h"
 #include "scene/entorno_pedido.h"
 #include "scene/escena_fichero.h"
-#include "shading/fisico/camino.h"
+#include "render/kernel/fisico/camino.h"
 
 namespace prueba_fisica {
 
@@ -31,12 +31,14 @@ struct Medida {
     double error = 0.0;     // the standard error of the mean luminance
 };
 
+// n samples, passes 1 to n, of a 16-pixel-wide picture.
 inline Medida MedirPixel(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y, int n, uint64_t semilla = 1) {
     Medida m;
     double suma = 0.0, suma2 = 0.0;
     for (int i = 0; i < n; ++i) {
         Punto c{};
-        MuestraFisica(e, modo, x, y, Dispersar64(semilla * 0x100000001b3u + static_cast<uint64_t>(i)), c, nullptr);
+        MuestraFisica(e, modo, x, y, SorteoFisico::De(static_cast<uint32_t>(semilla), i + 1, y * 16 + x, modo.sobol), c,
+                      nullptr);
         const V3 v{c.x, c.y, c.z};
         m.media += v;
         const double l = Luminancia(v);

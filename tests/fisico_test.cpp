@@ -10,7 +10,7 @@
 #include "fisico_prueba.h"
 #include "scene/materiales/fisico.h"
 #include "shading/fisico/bsdf.h"
-#include "shading/fisico/sorteo.h"
+#include "render/sampling/sorteo_fisico.h"
 
 namespace {
 
@@ -166,8 +166,9 @@ TEST(LuzFisica, HornoBlanco) {
             constexpr int N = 200000;
             for (int i = 0; i < N; ++i) {
                 MuestraBsdf s;
-                const SorteoFisico u{Dispersar64(static_cast<uint64_t>(i))};
-                if (MuestrearBsdf(m, V3{0, 0, 1}, u.Sorteo(0), u.Sorteo(1), u.Sorteo(2), s)) albedo += Luminancia(s.peso);
+                double u[3];
+                SorteoFisico::De(9, i + 1, 0, false).Grupo(0, GRUPO_F_BSDF, 3, u);
+                if (MuestrearBsdf(m, V3{0, 0, 1}, u[0], u[1], u[2], s)) albedo += Luminancia(s.peso);
             }
             albedo /= N;
             EXPECT_LE(albedo, 1.0 + 1e-3);

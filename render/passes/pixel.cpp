@@ -22,7 +22,7 @@ bool MuestraDePixel(const Escena& e, int x, int y, Punto& color, Rasgo* rasgo) {
 
 bool MuestraFisicaDePixel(const Escena& e, const ModoFisico& modo, uint32_t semilla, int32_t pase, int32_t ancho,
                           int x, int y, Punto& color, Rasgo* rasgo) {
-    return MuestraFisica(e, modo, x, y, ClaveFisica(semilla, pase, y * ancho + x), color, rasgo);
+    return MuestraFisica(e, modo, x, y, SorteoFisico::De(semilla, pase, y * ancho + x, modo.sobol), color, rasgo);
 }
 
 void MuestraEnPelicula(const Escena& e, Pelicula& p, int x, int y, bool mitad) {

@@ -4,7 +4,7 @@
 
 #include "render/film/pelicula.h"
 #include "scene/escena.h"
-#include "shading/fisico/camino.h"
+#include "render/kernel/fisico/camino.h"
 #include "shading/rasgos.h"
 
 // One jittered sample of pixel (x, y): its two draws, the search and the
@@ -16,6 +16,6 @@ bool MuestraDePixel(const Escena& e, int x, int y, Punto& color, Rasgo* rasgo = 
 void MuestraEnPelicula(const Escena& e, Pelicula& p, int x, int y, bool mitad);
 
 // A physical scene's sample of pixel (x, y) in pass pase, the same in
-// every mode (shading/fisico/camino.h).
+// every mode (render/kernel/fisico/camino.h).
 bool MuestraFisicaDePixel(const Escena& e, const ModoFisico& modo, uint32_t semilla, int32_t pase, int32_t ancho,
                           int x, int y, Punto& color, Rasgo* rasgo);

@@ -247,6 +247,7 @@ bool RayTracingRepartido(Corrida& c, int32_t numeroDePase) {
         pase.oleada.detener = &c.control.detener;
         pase.fisica = c.escena->fisica.activa ? c.escena : nullptr;
         pase.modo = ModoDeRespuestas(c.escena->fisica, VECES, RECU);
+        pase.modo.sobol = c.muestreo != Muestreo::aleatorio;
         pase.semilla = c.semilla;
         pase.numero = numeroDePase;
         siguienteTesela.store(0, std::memory_order_relaxed);

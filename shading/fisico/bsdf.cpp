@@ -49,23 +49,30 @@ struct Lado {
 
 V3 Voltear(V3 w) { return V3{w.x, w.y, -w.z}; }
 
+// The mirror lobes (metal and dielectric), Lambert, glass. Rough glass is
+// one lobe: a visible normal drawn, then reflection or refraction by the
+// Fresnel of that facet, so its weights stay near 1 where the macro normal
+// would say nothing gets through (inside, near total internal reflection).
 struct Odds {
-    double esp, dif, tra;  // the mirror lobes (metal and dielectric), Lambert, glass
+    double esp, dif, tra;
 };
+
+bool VidrioRugoso(const Parametros& p) { return !p.delta && p.interfaz; }
 
 // Odds that follow each lobe's share at the macro normal.
 Odds OddsLobulos(const Parametros& p, const Lado& l) {
     const double c = l.wo.z;
     const double fd = !p.interfaz ? 0.0 : p.delta ? FresnelDielectrico(c, l.eta) : FresnelSchlickDielectrico(c, l.eta);
     const auto suelo = [&](double x) { return p.delta ? x : std::fmax(x, kOddsMinimas); };
+    // Of the dielectric, the share whose reflection is a mirror lobe of its own.
+    const double opaco = VidrioRugoso(p) ? 1.0 - p.trans : 1.0;
     Odds o{};
     if (p.metal > 0.0) o.esp += p.metal * suelo(Luminancia(FresnelSchlick(p.base, c)));
-    if (p.metal < 1.0 && p.interfaz) o.esp += (1.0 - p.metal) * suelo(fd);
+    if (p.metal < 1.0 && p.interfaz && opaco > 0.0) o.esp += (1.0 - p.metal) * opaco * suelo(fd);
     if (MayorComponente(p.base) > 0.0) {
         const double paso = (1.0 - fd) * Luminancia(p.base);
         o.dif = (1.0 - p.metal) * (1.0 - p.trans) * std::fmax(paso, kOddsMinimas);
-        const bool traDelta = p.delta || !p.interfaz;
-        o.tra = (1.0 - p.metal) * p.trans * (traDelta ? paso : std::fmax(paso, kOddsMinimas));
+        o.tra = (1.0 - p.metal) * p.trans * (VidrioRugoso(p) ? 1.0 : paso);
     }
     const double suma = o.esp + o.dif + o.tra;
     if (!(suma > 0.0)) return Odds{};
@@ -111,18 +118,21 @@ double Pdf(const Parametros& p, const Lado& l, const Odds& o, V3 wi) {
     const V3 wo = l.wo;
     if (wi.z > 0.0) {
         double pdf = o.dif * wi.z * kInvPi;
-        if (!p.delta && o.esp > 0.0) {
+        if (!p.delta && (o.esp > 0.0 || o.tra > 0.0)) {
             const V3 h = Unidad(wo + wi);
-            pdf += o.esp * PdfNormalVisible(wo, h, p.alfa) / (4.0 * Punto3(wo, h));
+            const double coh = Punto3(wo, h);
+            const double vidrio = o.tra > 0.0 ? o.tra * FresnelSchlickDielectrico(coh, l.eta) : 0.0;
+            pdf += (o.esp + vidrio) * PdfNormalVisible(wo, h, p.alfa) / (4.0 * coh);
         }
         return pdf;
     }
     if (!(wi.z < 0.0) || p.delta || !p.interfaz || o.tra == 0.0) return 0.0;
     V3 h;
     if (!MediaRefraccion(l, wi, h)) return 0.0;
-    const double cih = Punto3(wi, h);
-    const double den = Punto3(wo, h) + l.eta * cih;
-    const double pdf = o.tra * PdfNormalVisible(wo, h, p.alfa) * l.eta * l.eta * -cih / (den * den);
+    const double coh = Punto3(wo, h), cih = Punto3(wi, h);
+    const double den = coh + l.eta * cih;
+    const double paso = 1.0 - FresnelSchlickDielectrico(coh, l.eta);
+    const double pdf = o.tra * paso * PdfNormalVisible(wo, h, p.alfa) * l.eta * l.eta * -cih / (den * den);
     return std::isfinite(pdf) ? pdf : 0.0;
 }
 
@@ -163,8 +173,15 @@ bool Muestrear(const Parametros& p, const Lado& l, double u0, double u1, double 
         s = MuestraBsdf{wi, p.base * ((1.0 - p.metal) * p.trans * paso / o.tra), 0.0, true};
         return true;
     } else {
+        // The facet's Fresnel chooses, from what is left of u0.
+        const double u = (u0 - (o.esp + o.dif)) / o.tra;
         const V3 h = MuestrearNormalVisible(wo, p.alfa, u1, u2);
-        if (!Refractar(wo, h, l.eta, wi) || !(wi.z < 0.0)) return false;
+        if (u < FresnelSchlickDielectrico(Punto3(wo, h), l.eta) || !Refractar(wo, h, l.eta, wi)) {
+            wi = h * (2.0 * Punto3(wo, h)) - wo;
+            if (!(wi.z > 0.0)) return false;
+        } else if (!(wi.z < 0.0)) {
+            return false;
+        }
     }
     const double pdf = Pdf(p, l, o, wi);
     if (!(pdf > 0.0)) return false;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "render/sampling/sorteo_fisico.h"
 #include "scene/escena.h"
 #include "shading/rasgos.h"
 
@@ -20,12 +21,13 @@ struct ModoFisico {
     int32_t rebotes = 64;
     int32_t ruleta = 3;  // the first bounce roulette may end
     EstrategiaLuz estrategia = EstrategiaLuz::mis;
+    bool sobol = true;  // scrambled Sobol points, or hashed draws (--sampler random)
 };
 
 // From the two questions' answers: depth D <= 0 is the scene's max_depth.
 ModoFisico ModoDeRespuestas(const AjustesFisicos& f, int32_t veces, int32_t recu);
 
-// The radiance of one jittered sample of pixel (x, y), by its key; its
+// The radiance of one jittered sample of pixel (x, y), by its draws; its
 // features where rasgo is given. False where the ray leaves into black.
-bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y, uint64_t clave, Punto& color,
+bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y, const SorteoFisico& s, Punto& color,
                    Rasgo* rasgo);

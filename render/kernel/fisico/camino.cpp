@@ -1,4 +1,4 @@
-#include "shading/fisico/camino.h"
+#include "render/kernel/fisico/camino.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,6 @@
 #include "scene/materiales/fisico.h"
 #include "scene/vector_doble.h"
 #include "shading/fisico/bsdf.h"
-#include "shading/fisico/sorteo.h"
 #include "shading/normales.h"
 
 namespace {
@@ -205,11 +204,11 @@ ModoFisico ModoDeRespuestas(const AjustesFisicos& f, int32_t veces, int32_t recu
     return m;
 }
 
-bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y, uint64_t clave, Punto& color,
+bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y, const SorteoFisico& s, Punto& color,
                    Rasgo* rasgo) {
-    const SorteoFisico s{clave};
-    const V3 objetivo{double(e.esquina.x) + x + s.Sorteo(DRAW_JITTER_X), double(e.esquina.y) + y + s.Sorteo(DRAW_JITTER_Y),
-                      double(e.esquina.z)};
+    double jitter[2];
+    s.Grupo(0, GRUPO_F_JITTER, 2, jitter);
+    const V3 objetivo{double(e.esquina.x) + x + jitter[0], double(e.esquina.y) + y + jitter[1], double(e.esquina.z)};
     V3 o = De(e.foco);
     V3 d = Unidad(objetivo - o);
     V3 L{}, beta{1.0, 1.0, 1.0};
@@ -246,12 +245,12 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
         const V3 woL = marco.ALocal(wo);
         const bool todoEspecular = EsEspecular(m);
         if (!todoEspecular && !luces.luces.empty()) {
+            double u[3];
+            s.Grupo(rebote, GRUPO_F_LUZ, 3, u);
             double pEleccion = 0.0;
-            const int32_t k = luces.eleccion.Muestrear(s.DelRebote(rebote, DRAW_LUZ), pEleccion);
+            const int32_t k = luces.eleccion.Muestrear(u[0], pEleccion);
             MuestraLuz ml;
-            if (k >= 0 &&
-                MuestrearLuz(e, luces.luces[static_cast<std::size_t>(k)], c.punto, s.DelRebote(rebote, DRAW_LUZ_U),
-                             s.DelRebote(rebote, DRAW_LUZ_V), ml)) {
+            if (k >= 0 && MuestrearLuz(e, luces.luces[static_cast<std::size_t>(k)], c.punto, u[1], u[2], ml)) {
                 const V3 wiL = marco.ALocal(ml.wi);
                 const V3 f = EvaluarBsdf(m, woL, wiL);
                 if (f.x > 0.0 || f.y > 0.0 || f.z > 0.0) {
@@ -265,16 +264,18 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
         // Ray tracing follows perfect mirrors and glass alone.
         if (!modo.caminos && !todoEspecular) break;
         MuestraBsdf mb;
-        if (!MuestrearBsdf(m, woL, s.DelRebote(rebote, DRAW_LOBULO), s.DelRebote(rebote, DRAW_BSDF_U),
-                           s.DelRebote(rebote, DRAW_BSDF_V), mb))
-            break;
+        double u[3];
+        s.Grupo(rebote, GRUPO_F_BSDF, 3, u);
+        if (!MuestrearBsdf(m, woL, u[0], u[1], u[2], mb)) break;
         beta *= mb.peso;
         especular = mb.especular;
         pdfPrevio = mb.pdf;
         if (!(MayorComponente(beta) > 0.0)) break;
         if (rebote + 1 >= modo.ruleta) {
             const double sigue = std::min(1.0, MayorComponente(beta));
-            if (s.DelRebote(rebote, DRAW_RULETA) >= sigue) break;
+            double r;
+            s.Grupo(rebote, GRUPO_F_RULETA, 1, &r);
+            if (r >= sigue) break;
             beta *= 1.0 / sigue;
         }
         o = c.punto;
