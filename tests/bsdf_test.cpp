@@ -253,20 +253,26 @@ TEST(BsdfEnergia, EspejoYVidrioLisosBlancosNoPierdenNada) {
 
 // White materials whose lobes share out one interface's light: metal, glass
 // from both sides, Lambert. No roughness nor angle gives more than comes in.
+// Not so glTF's plastic, whose Lambert lobe takes 1 - F at the half vector
+// whatever the mirror took at wo: from about 20 degrees smooth and 45
+// rough it gives more than 1 (1.05 averaged over the hemisphere when
+// smooth, 1.84 at 89 degrees); it is held to 1 near the normal only.
 TEST(BsdfEnergia, AlbedoBlancoNoPasaDeUno) {
     const Caso casos[] = {
         {"white metal", Material(kBlanco, 1.0, 0.0)},
         {"clear glass", Material(kBlanco, 0.0, 0.0, 1.0)},
         {"white Lambert (ior 1)", Material(kBlanco, 0.0, 0.0, 0.0, 1.0)},
+        {"white plastic", Material(kBlanco, 0.0, 0.0)},
         {"half metal, half glass", Material(kBlanco, 0.5, 0.0, 1.0)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        for (double r : {0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 0.85, 1.0}) {
+        for (double r : {0.0, 0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 0.85, 1.0}) {
             SCOPED_TRACE(r);
             MaterialFisico m = c.m;
             m.rugosidad = r;
-            for (double a : {0.0, 20.0, 45.0, 70.0, 85.0, 89.5, 180.0, 150.0, 120.0, 95.0}) {
+            for (double a : {0.0, 10.0, 20.0, 45.0, 70.0, 85.0, 89.5, 180.0, 150.0, 120.0, 95.0}) {
+                if (c.m.metalico == 0.0 && c.m.transmision == 0.0 && c.m.ior != 1.0 && a > 10.0) continue;
                 SCOPED_TRACE(a);
                 const Media e = AlbedoMuestreado(m, Incidente(a), 20000, 5);
                 EXPECT_LE(e.valor, 1.0 + 4.0 * e.error);
@@ -297,21 +303,54 @@ TEST(BsdfEnergia, AlbedoMuestreadoEsElIntegral) {
 
 // Single scattering loses what GGX sends below the horizon. At normal
 // incidence on a white metal of alpha 1 the albedo is 2 (1/2 - ln sqrt 2) =
-// 1 - ln 2; at lower roughness, computed numerically: 8.5 % lost at 0.5,
-// 1 % at 0.3.
+// 1 - ln 2; the rest were integrated numerically (a grid twice as fine
+// gives the same 5 digits): 1 % lost at roughness 0.3, 8 % at 0.5.
 TEST(BsdfEnergia, MetalBlancoRugosoPierdeLoQueCae) {
     const struct {
-        double rugosidad, albedo, tolerancia;
+        double rugosidad, grados, albedo, tolerancia;
     } casos[] = {
-        {1.0, 1.0 - std::numbers::ln2, 1e-4},
-        {0.7, 0.6970, 2e-3},
-        {0.5, 0.9153, 2e-3},
-        {0.3, 0.9905, 2e-3},
+        {1.0, 0.0, 1.0 - std::numbers::ln2, 1e-5}, {1.0, 60.0, 0.45069, 1e-4},
+        {0.7, 0.0, 0.69775, 1e-4},                 {0.7, 60.0, 0.70397, 1e-4},
+        {0.5, 0.0, 0.91581, 1e-4},                 {0.5, 60.0, 0.85726, 1e-4},
+        {0.3, 0.0, 0.99067, 1e-4},                 {0.3, 60.0, 0.97509, 1e-4},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.rugosidad);
-        const MaterialFisico m = Material(kBlanco, 1.0, c.rugosidad);
-        EXPECT_NEAR(AlbedoIntegrado(m, V3{0.0, 0.0, 1.0}), c.albedo, c.tolerancia);
+        SCOPED_TRACE(::testing::Message() << "roughness " << c.rugosidad << " at " << c.grados << " degrees");
+        EXPECT_NEAR(AlbedoIntegrado(Material(kBlanco, 1.0, c.rugosidad), Incidente(c.grados)), c.albedo, c.tolerancia);
+    }
+}
+
+// Just over the delta threshold the rough lobes reflect and transmit what
+// the delta lobes do. The smooth interface's exact reflectance and the rough
+// lobes' Schlick part ways off the normal (0.050 against 0.042 at 45
+// degrees); white glass only shares light differently between its two
+// lobes, but the plastic keeps the gap, so it is held to small angles.
+TEST(BsdfEnergia, CasiLisoComoLiso) {
+    const struct {
+        const char* nombre;
+        MaterialFisico m;
+        double hasta;  // degrees from the normal, on either side
+    } casos[] = {
+        {"white metal", Material(kBlanco, 1.0, 0.0), 90.0},
+        {"tinted metal", Material({0.9, 0.6, 0.3}, 1.0, 0.0), 90.0},
+        {"clear glass", Material(kBlanco, 0.0, 0.0, 1.0), 90.0},
+        {"tinted glass", Material({0.9, 0.6, 0.3}, 0.0, 0.0, 1.0), 90.0},
+        {"half metal, half glass", Material({0.7, 0.7, 0.5}, 0.5, 0.0, 0.5), 90.0},
+        {"plastic", Material({0.6, 0.3, 0.2}, 0.0, 0.0), 25.0},
+    };
+    const double rugoso = 1.2 * std::sqrt(kAlfaEspecular), liso = 0.8 * std::sqrt(kAlfaEspecular);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (double a : {0.0, 25.0, 45.0, 180.0, 160.0, 150.0}) {
+            if (std::fmin(a, 180.0 - a) > c.hasta) continue;
+            SCOPED_TRACE(a);
+            MaterialFisico m = c.m;
+            m.rugosidad = rugoso;
+            const Media r = AlbedoMuestreado(m, Incidente(a), 100000, 17);
+            m.rugosidad = liso;
+            const Media l = AlbedoMuestreado(m, Incidente(a), 100000, 19);
+            EXPECT_NEAR(r.valor, l.valor, 5e-3 + 4.0 * std::hypot(r.error, l.error));
+        }
     }
 }
 
