@@ -183,6 +183,35 @@ TEST(BsdfEvaluar, ReflexionEsReciproca) {
     }
 }
 
+// Through the interface, f(wo, wi) = eta^2 f(wi, wo), eta the index on wi's
+// side over wo's: the radiance factor left out, what remains is the
+// adjoint's.
+TEST(BsdfEvaluar, RefraccionReciprocaSalvoEta2) {
+    const Caso casos[] = {
+        {"rough glass 0.3", Material({0.9, 0.9, 0.8}, 0.0, 0.3, 1.0)},
+        {"rough glass 0.8, ior 2.4", Material({0.9, 0.9, 0.8}, 0.0, 0.8, 1.0, 2.4)},
+        {"mixed 0.5", Material({0.7, 0.7, 0.5}, 0.5, 0.5, 0.5)},
+    };
+    Azar azar(23);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        int conLuz = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const V3 fuera = Direccion(std::acos(azar()), 2.0 * std::numbers::pi * azar());
+            const V3 dentro = Direccion(std::acos(-azar()), 2.0 * std::numbers::pi * azar());
+            const V3 entra = EvaluarBsdf(c.m, fuera, dentro), sale = EvaluarBsdf(c.m, dentro, fuera);
+            conLuz += entra.x > 0.0;
+            // Near the critical angle 1 - F is all cancellation: values
+            // of 1e-16 differ outright there, hence the floor.
+            const double eta2 = c.m.ior * c.m.ior;
+            ASSERT_LE(std::fabs(entra.x - eta2 * sale.x), 1e-7 * entra.x + 1e-12);
+            ASSERT_LE(std::fabs(entra.y - eta2 * sale.y), 1e-7 * entra.y + 1e-12);
+            ASSERT_LE(std::fabs(entra.z - eta2 * sale.z), 1e-7 * entra.z + 1e-12);
+        }
+        EXPECT_GT(conLuz, 300);
+    }
+}
+
 namespace {
 
 // Mean weight of MuestrearBsdf's samples (luminance), failed ones counting
@@ -341,7 +370,8 @@ TEST(BsdfEnergia, CasiLisoComoLiso) {
     const double rugoso = 1.2 * std::sqrt(kAlfaEspecular), liso = 0.8 * std::sqrt(kAlfaEspecular);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        for (double a : {0.0, 25.0, 45.0, 180.0, 160.0, 150.0}) {
+        // 130 and 100: past the critical angle inside.
+        for (double a : {0.0, 25.0, 45.0, 180.0, 160.0, 150.0, 130.0, 100.0}) {
             if (std::fmin(a, 180.0 - a) > c.hasta) continue;
             SCOPED_TRACE(a);
             MaterialFisico m = c.m;
