@@ -397,7 +397,7 @@ TEST(BsdfEvaluar, EntradasDegeneradasDanValoresFinitos) {
         {"ior barely over 1", Material({0.9, 0.9, 0.9}, 0.0, 0.5, 1.0, 1.0 + 1e-9)},
         {"ior under 1", Material({0.9, 0.9, 0.9}, 0.0, 0.5, 1.0, 0.75)},
         {"black base", Material({0.0, 0.0, 0.0}, 0.3, 0.5, 0.5)},
-        {"out of range", Material({-1.0, 2.0, NAN}, 1.5, -0.5, NAN, -2.0)},
+        {"out of range", Material({-1.0, INFINITY, NAN}, 1.5, -0.5, NAN, -2.0)},
     };
     const V3 dirs[] = {
         {0.0, 0.0, 1.0},  {0.0, 0.0, -1.0}, {1.0, 0.0, 0.0},        {0.6, 0.8, 0.0}, {std::sqrt(1.0 - 1e-20), 0.0, 1e-10},

@@ -1,7 +1,9 @@
 // The physical material's BSDF: glTF 2.0's metallic-roughness model (a
 // Lambertian lobe and a GGX lobe mixed by Schlick's Fresnel at the half
-// vector; the metal's f0 its base colour), plus rough glass weighted by
-// transmision in the dielectric part.
+// vector; the metal's f0 its base colour), plus rough glass (Walter et al.
+// 2007, tinted by the base colour) weighted by transmision in the
+// dielectric part. Single scattering: rough lobes lose what their facets
+// send below the horizon.
 //
 // All directions are in the local shading frame, z the shading normal, unit
 // length: wo towards the viewer, wi towards the light. wo.z < 0 is the
