@@ -1,15 +1,17 @@
 // The physical material's BSDF: its sampling against its density, the
 // density against its integral, and f against energy and reciprocity.
+#include "shading/fisico/bsdf.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "esfera_prueba.h"
 #include "scene/material_fisico.h"
-#include "shading/fisico/bsdf.h"
 #include "shading/fisico/fresnel.h"
 
 using namespace esfera_prueba;
@@ -62,43 +64,39 @@ const double kAngulosVidrio[] = {10.0, 50.0, 80.0, 170.0, 130.0, 100.0};
 TEST(BsdfMuestreo, DireccionesSiguenLaDensidad) {
     constexpr int kMuestras = 1000000;
     const Rejilla rejilla;
-    std::vector<std::pair<std::string, MaterialFisico>> pruebas;
-    std::vector<double> angulos;
-    for (const Caso& c : kRugosos) {
-        const bool vidrio = c.m.transmision > 0.0;
-        for (double a : vidrio ? std::vector<double>(std::begin(kAngulosVidrio), std::end(kAngulosVidrio))
-                               : std::vector<double>(std::begin(kAngulos), std::end(kAngulos))) {
-            pruebas.emplace_back(std::string(c.nombre) + " at " + std::to_string(a) + " degrees", c.m);
-            angulos.push_back(a);
-        }
-    }
+    const auto angulos = [](const Caso& c) {
+        return c.m.transmision > 0.0 ? std::span<const double>(kAngulosVidrio) : std::span<const double>(kAngulos);
+    };
+    size_t pruebas = 0;
+    for (const Caso& c : kRugosos) pruebas += angulos(c).size();
     // Sidak's correction: 1 % for the whole table.
-    const double umbral = 1.0 - std::pow(0.99, 1.0 / static_cast<double>(pruebas.size()));
+    const double umbral = 1.0 - std::pow(0.99, 1.0 / static_cast<double>(pruebas));
     Azar azar(20270103);
-    for (size_t k = 0; k < pruebas.size(); ++k) {
-        SCOPED_TRACE(pruebas[k].first);
-        const MaterialFisico& m = pruebas[k].second;
-        const V3 wo = Incidente(angulos[k]);
-        std::vector<double> observado(rejilla.Celdas(), 0.0);
-        int salidas = 0;
-        for (int i = 0; i < kMuestras; ++i) {
-            MuestraBsdf s;
-            if (!MuestrearBsdf(m, wo, azar(), azar(), azar(), s)) continue;
-            ++salidas;
-            observado[rejilla.Celda(s.wi)] += 1.0;
+    for (const Caso& c : kRugosos)
+        for (double a : angulos(c)) {
+            SCOPED_TRACE(::testing::Message() << c.nombre << " at " << a << " degrees");
+            const MaterialFisico& m = c.m;
+            const V3 wo = Incidente(a);
+            std::vector<double> observado(rejilla.Celdas(), 0.0);
+            int salidas = 0;
+            for (int i = 0; i < kMuestras; ++i) {
+                MuestraBsdf s;
+                if (!MuestrearBsdf(m, wo, azar(), azar(), azar(), s)) continue;
+                ++salidas;
+                observado[rejilla.Celda(s.wi)] += 1.0;
+            }
+            std::vector<double> esperado = rejilla.Integrar([&](V3 wi) { return PdfBsdf(m, wo, wi); });
+            double total = 0.0;
+            for (double& e : esperado) {
+                total += e;
+                e *= kMuestras;
+            }
+            const double fraccion = static_cast<double>(salidas) / kMuestras;
+            EXPECT_LE(total, 1.0 + 1e-4);
+            EXPECT_NEAR(total, fraccion, 5.0 * std::sqrt(fraccion * (1.0 - fraccion) / kMuestras) + 1e-4);
+            const ChiCuadrado chi = Pearson(observado, esperado);
+            EXPECT_GT(chi.p, umbral) << "chi2 " << chi.estadistico << " on " << chi.grados << " degrees of freedom";
         }
-        std::vector<double> esperado = rejilla.Integrar([&](V3 wi) { return PdfBsdf(m, wo, wi); });
-        double total = 0.0;
-        for (double& e : esperado) {
-            total += e;
-            e *= kMuestras;
-        }
-        const double fraccion = static_cast<double>(salidas) / kMuestras;
-        EXPECT_LE(total, 1.0 + 1e-4);
-        EXPECT_NEAR(total, fraccion, 5.0 * std::sqrt(fraccion * (1.0 - fraccion) / kMuestras) + 1e-4);
-        const ChiCuadrado chi = Pearson(observado, esperado);
-        EXPECT_GT(chi.p, umbral) << "chi2 " << chi.estadistico << " on " << chi.grados << " degrees of freedom";
-    }
 }
 
 namespace {
@@ -108,11 +106,12 @@ namespace {
 // plane of incidence) or weight and pdf as EvaluarBsdf and PdfBsdf give them.
 std::string Defecto(const MaterialFisico& m, V3 wo, const MuestraBsdf& s) {
     if (std::fabs(Largo(s.wi) - 1.0) > 1e-12) return "wi is not unit";
-    if (!Finito(s.peso) || std::fmin(s.peso.x, std::fmin(s.peso.y, s.peso.z)) < 0.0) return "weight not finite or negative";
+    if (!Finito(s.peso) || std::fmin(s.peso.x, std::fmin(s.peso.y, s.peso.z)) < 0.0)
+        return "weight not finite or negative";
     if (s.especular) {
         if (s.pdf != 0.0) return "delta sample with a pdf";
         if (s.wi.z * wo.z > 0.0) return Largo(s.wi - V3{-wo.x, -wo.y, wo.z}) < 1e-12 ? "" : "not the mirror direction";
-        const double eta = m.ior == 1.0 ? 1.0 : wo.z > 0.0 ? m.ior : 1.0 / m.ior;
+        const double eta = wo.z > 0.0 ? m.ior : 1.0 / m.ior;
         if (std::fabs(std::hypot(s.wi.x, s.wi.y) * eta - std::hypot(wo.x, wo.y)) > 1e-12) return "not Snell's law";
         return std::fabs(Cruz(s.wi, wo).z) < 1e-12 ? "" : "out of the plane of incidence";
     }
@@ -175,7 +174,8 @@ TEST(BsdfEvaluar, ReflexionEsReciproca) {
             const V3 fab = EvaluarBsdf(c.m, a, b), fba = EvaluarBsdf(c.m, b, a);
             // Inside, total internal reflection leaves some pairs with nothing.
             conLuz += fab.x > 0.0;
-            ASSERT_LE(Relativo(fab.x, fba.x), 1e-9) << a.x << " " << a.y << " " << a.z << " / " << b.x << " " << b.y << " " << b.z;
+            ASSERT_LE(Relativo(fab.x, fba.x), 1e-9)
+                << a.x << " " << a.y << " " << a.z << " / " << b.x << " " << b.y << " " << b.z;
             ASSERT_LE(Relativo(fab.y, fba.y), 1e-9);
             ASSERT_LE(Relativo(fab.z, fba.z), 1e-9);
         }
@@ -237,7 +237,8 @@ Media AlbedoMuestreado(const MaterialFisico& m, V3 wo, int n, uint64_t semilla) 
 double AlbedoIntegrado(const MaterialFisico& m, V3 wo) {
     const Rejilla fina{40, 80};
     double total = 0.0;
-    for (double v : fina.Integrar([&](V3 wi) { return Luminancia(EvaluarBsdf(m, wo, wi)) * std::fabs(wi.z); })) total += v;
+    for (double v : fina.Integrar([&](V3 wi) { return Luminancia(EvaluarBsdf(m, wo, wi)) * std::fabs(wi.z); }))
+        total += v;
     return total;
 }
 
@@ -338,10 +339,14 @@ TEST(BsdfEnergia, MetalBlancoRugosoPierdeLoQueCae) {
     const struct {
         double rugosidad, grados, albedo, tolerancia;
     } casos[] = {
-        {1.0, 0.0, 1.0 - std::numbers::ln2, 1e-5}, {1.0, 60.0, 0.45069, 1e-4},
-        {0.7, 0.0, 0.69775, 1e-4},                 {0.7, 60.0, 0.70397, 1e-4},
-        {0.5, 0.0, 0.91581, 1e-4},                 {0.5, 60.0, 0.85726, 1e-4},
-        {0.3, 0.0, 0.99067, 1e-4},                 {0.3, 60.0, 0.97509, 1e-4},
+        {1.0, 0.0, 1.0 - std::numbers::ln2, 1e-5},
+        {1.0, 60.0, 0.45069, 1e-4},
+        {0.7, 0.0, 0.69775, 1e-4},
+        {0.7, 60.0, 0.70397, 1e-4},
+        {0.5, 0.0, 0.91581, 1e-4},
+        {0.5, 60.0, 0.85726, 1e-4},
+        {0.3, 0.0, 0.99067, 1e-4},
+        {0.3, 60.0, 0.97509, 1e-4},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(::testing::Message() << "roughness " << c.rugosidad << " at " << c.grados << " degrees");
@@ -400,14 +405,15 @@ TEST(BsdfEvaluar, EntradasDegeneradasDanValoresFinitos) {
         {"out of range", Material({-1.0, INFINITY, NAN}, 1.5, -0.5, NAN, -2.0)},
     };
     const V3 dirs[] = {
-        {0.0, 0.0, 1.0},  {0.0, 0.0, -1.0}, {1.0, 0.0, 0.0},        {0.6, 0.8, 0.0}, {std::sqrt(1.0 - 1e-20), 0.0, 1e-10},
-        {0.6, 0.0, 0.8},  {-0.6, 0.0, 0.8}, {-0.6, 0.0, -0.8},       {0.6, 0.0, -0.8}, {std::sqrt(1.0 - 1e-20), 0.0, -1e-10},
+        {0.0, 0.0, 1.0}, {0.0, 0.0, -1.0}, {1.0, 0.0, 0.0},   {0.6, 0.8, 0.0},  {std::sqrt(1.0 - 1e-20), 0.0, 1e-10},
+        {0.6, 0.0, 0.8}, {-0.6, 0.0, 0.8}, {-0.6, 0.0, -0.8}, {0.6, 0.0, -0.8}, {std::sqrt(1.0 - 1e-20), 0.0, -1e-10},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         for (V3 wo : dirs)
             for (V3 wi : dirs) {
-                SCOPED_TRACE(::testing::Message() << wo.x << " " << wo.y << " " << wo.z << " -> " << wi.x << " " << wi.y << " " << wi.z);
+                SCOPED_TRACE(::testing::Message()
+                             << wo.x << " " << wo.y << " " << wo.z << " -> " << wi.x << " " << wi.y << " " << wi.z);
                 const V3 f = EvaluarBsdf(c.m, wo, wi);
                 const double pdf = PdfBsdf(c.m, wo, wi);
                 ASSERT_TRUE(Finito(f));
@@ -421,7 +427,8 @@ TEST(BsdfEvaluar, EntradasDegeneradasDanValoresFinitos) {
         Azar azar(13);
         for (V3 wo : dirs)
             for (int i = 0; i < 200; ++i) {
-                const double u[3] = {i < 8 ? (i & 1) * (1.0 - 0x1p-53) : azar(), i < 8 ? (i >> 1 & 1) * (1.0 - 0x1p-53) : azar(),
+                const double u[3] = {i < 8 ? (i & 1) * (1.0 - 0x1p-53) : azar(),
+                                     i < 8 ? (i >> 1 & 1) * (1.0 - 0x1p-53) : azar(),
                                      i < 8 ? (i >> 2 & 1) * (1.0 - 0x1p-53) : azar()};
                 MuestraBsdf s;
                 const bool hay = MuestrearBsdf(c.m, wo, u[0], u[1], u[2], s);

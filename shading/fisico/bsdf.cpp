@@ -22,9 +22,7 @@ struct Parametros {
     bool interfaz;  // the ior differs from 1
 };
 
-double Acotar(double x, double lo, double hi, double siNada) {
-    return std::isnan(x) ? siNada : std::clamp(x, lo, hi);
-}
+double Acotar(double x, double lo, double hi, double siNada) { return std::isnan(x) ? siNada : std::clamp(x, lo, hi); }
 
 Parametros Leer(const MaterialFisico& m) {
     Parametros p;

@@ -31,9 +31,9 @@ inline constexpr double kIorInvisible = 1e-6;
 
 struct MuestraBsdf {
     V3 wi;
-    V3 peso;        // f |cos wi| / pdf; for a delta lobe, its weight over its odds
-    double pdf;     // 0 for a delta lobe
-    bool especular; // wi came from a delta lobe
+    V3 peso;         // f |cos wi| / pdf; for a delta lobe, its weight over its odds
+    double pdf;      // 0 for a delta lobe
+    bool especular;  // wi came from a delta lobe
 };
 
 // f(wo, wi), without the cosine; the delta lobes give nothing here.
