@@ -170,7 +170,7 @@ bool Muestrear(const Parametros& p, const Lado& l, double u0, double u1, double 
     return true;
 }
 
-// Both wrappers' frame: wo brought to the positive side, false where it
+// The wrappers' frame: wo brought to the positive side, false where it
 // grazes the surface (nothing is seen there).
 bool Orientar(const Parametros& p, V3 wo, Lado& l, bool& volteado) {
     if (!(wo.z > 0.0 || wo.z < 0.0)) return false;

@@ -10,6 +10,8 @@
 // surface seen from inside, where the relative index is 1 / ior.
 //
 // Conventions:
+// - Masking and shadowing: Smith's, height-correlated, for reflection and
+//   refraction alike.
 // - A GGX alpha (rugosidad squared) below kAlfaEspecular is a perfect
 //   mirror or a perfect glass: delta lobes, which EvaluarBsdf and PdfBsdf
 //   leave out and only MuestrearBsdf gives.
@@ -21,6 +23,14 @@
 //   internal reflection.
 // - An ior within kIorInvisible of 1 is no interface: no dielectric
 //   reflection, and transmission goes straight through at any roughness.
+// - MuestrearBsdf picks the mirror lobes (metal and dielectric), Lambert
+//   or glass by their shares of the light at wo.z (Fresnel there, metalico,
+//   transmision, the base's luminance), a rough lobe never under 5 %;
+//   PdfBsdf is that same mixture. White smooth glass thus reflects with the
+//   odds of the Fresnel reflectance and every sample weighs 1.
+// - glTF's mix gives the Lambert lobe 1 - F at the half vector, whatever the
+//   mirror took at wo: a white plastic returns more than it receives past
+//   about 20 degrees when smooth and 45 when rough.
 #pragma once
 
 #include "scene/material_fisico.h"
