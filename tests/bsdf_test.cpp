@@ -1,15 +1,17 @@
 // The physical material's BSDF: its sampling against its density, the
 // density against its integral, and f against energy and reciprocity.
+#include "shading/fisico/bsdf.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "esfera_prueba.h"
 #include "scene/material_fisico.h"
-#include "shading/fisico/bsdf.h"
 #include "shading/fisico/fresnel.h"
 
 using namespace esfera_prueba;
@@ -62,43 +64,39 @@ const double kAngulosVidrio[] = {10.0, 50.0, 80.0, 170.0, 130.0, 100.0};
 TEST(BsdfMuestreo, DireccionesSiguenLaDensidad) {
     constexpr int kMuestras = 1000000;
     const Rejilla rejilla;
-    std::vector<std::pair<std::string, MaterialFisico>> pruebas;
-    std::vector<double> angulos;
-    for (const Caso& c : kRugosos) {
-        const bool vidrio = c.m.transmision > 0.0;
-        for (double a : vidrio ? std::vector<double>(std::begin(kAngulosVidrio), std::end(kAngulosVidrio))
-                               : std::vector<double>(std::begin(kAngulos), std::end(kAngulos))) {
-            pruebas.emplace_back(std::string(c.nombre) + " at " + std::to_string(a) + " degrees", c.m);
-            angulos.push_back(a);
-        }
-    }
+    const auto angulos = [](const Caso& c) {
+        return c.m.transmision > 0.0 ? std::span<const double>(kAngulosVidrio) : std::span<const double>(kAngulos);
+    };
+    size_t pruebas = 0;
+    for (const Caso& c : kRugosos) pruebas += angulos(c).size();
     // Sidak's correction: 1 % for the whole table.
-    const double umbral = 1.0 - std::pow(0.99, 1.0 / static_cast<double>(pruebas.size()));
+    const double umbral = 1.0 - std::pow(0.99, 1.0 / static_cast<double>(pruebas));
     Azar azar(20270103);
-    for (size_t k = 0; k < pruebas.size(); ++k) {
-        SCOPED_TRACE(pruebas[k].first);
-        const MaterialFisico& m = pruebas[k].second;
-        const V3 wo = Incidente(angulos[k]);
-        std::vector<double> observado(rejilla.Celdas(), 0.0);
-        int salidas = 0;
-        for (int i = 0; i < kMuestras; ++i) {
-            MuestraBsdf s;
-            if (!MuestrearBsdf(m, wo, azar(), azar(), azar(), s)) continue;
-            ++salidas;
-            observado[rejilla.Celda(s.wi)] += 1.0;
+    for (const Caso& c : kRugosos)
+        for (double a : angulos(c)) {
+            SCOPED_TRACE(::testing::Message() << c.nombre << " at " << a << " degrees");
+            const MaterialFisico& m = c.m;
+            const V3 wo = Incidente(a);
+            std::vector<double> observado(rejilla.Celdas(), 0.0);
+            int salidas = 0;
+            for (int i = 0; i < kMuestras; ++i) {
+                MuestraBsdf s;
+                if (!MuestrearBsdf(m, wo, azar(), azar(), azar(), s)) continue;
+                ++salidas;
+                observado[rejilla.Celda(s.wi)] += 1.0;
+            }
+            std::vector<double> esperado = rejilla.Integrar([&](V3 wi) { return PdfBsdf(m, wo, wi); });
+            double total = 0.0;
+            for (double& e : esperado) {
+                total += e;
+                e *= kMuestras;
+            }
+            const double fraccion = static_cast<double>(salidas) / kMuestras;
+            EXPECT_LE(total, 1.0 + 1e-4);
+            EXPECT_NEAR(total, fraccion, 5.0 * std::sqrt(fraccion * (1.0 - fraccion) / kMuestras) + 1e-4);
+            const ChiCuadrado chi = Pearson(observado, esperado);
+            EXPECT_GT(chi.p, umbral) << "chi2 " << chi.estadistico << " on " << chi.grados << " degrees of freedom";
         }
-        std::vector<double> esperado = rejilla.Integrar([&](V3 wi) { return PdfBsdf(m, wo, wi); });
-        double total = 0.0;
-        for (double& e : esperado) {
-            total += e;
-            e *= kMuestras;
-        }
-        const double fraccion = static_cast<double>(salidas) / kMuestras;
-        EXPECT_LE(total, 1.0 + 1e-4);
-        EXPECT_NEAR(total, fraccion, 5.0 * std::sqrt(fraccion * (1.0 - fraccion) / kMuestras) + 1e-4);
-        const ChiCuadrado chi = Pearson(observado, esperado);
-        EXPECT_GT(chi.p, umbral) << "chi2 " << chi.estadistico << " on " << chi.grados << " degrees of freedom";
-    }
 }
 
 namespace {
@@ -108,11 +106,12 @@ namespace {
 // plane of incidence) or weight and pdf as EvaluarBsdf and PdfBsdf give them.
 std::string Defecto(const MaterialFisico& m, V3 wo, const MuestraBsdf& s) {
     if (std::fabs(Largo(s.wi) - 1.0) > 1e-12) return "wi is not unit";
-    if (!Finito(s.peso) || std::fmin(s.peso.x, std::fmin(s.peso.y, s.peso.z)) < 0.0) return "weight not finite or negative";
+    if (!Finito(s.peso) || std::fmin(s.peso.x, std::fmin(s.peso.y, s.peso.z)) < 0.0)
+        return "weight not finite or negative";
     if (s.especular) {
         if (s.pdf != 0.0) return "delta sample with a pdf";
         if (s.wi.z * wo.z > 0.0) return Largo(s.wi - V3{-wo.x, -wo.y, wo.z}) < 1e-12 ? "" : "not the mirror direction";
-        const double eta = m.ior == 1.0 ? 1.0 : wo.z > 0.0 ? m.ior : 1.0 / m.ior;
+        const double eta = wo.z > 0.0 ? m.ior : 1.0 / m.ior;
         if (std::fabs(std::hypot(s.wi.x, s.wi.y) * eta - std::hypot(wo.x, wo.y)) > 1e-12) return "not Snell's law";
         return std::fabs(Cruz(s.wi, wo).z) < 1e-12 ? "" : "out of the plane of incidence";
     }
@@ -175,11 +174,41 @@ TEST(BsdfEvaluar, ReflexionEsReciproca) {
             const V3 fab = EvaluarBsdf(c.m, a, b), fba = EvaluarBsdf(c.m, b, a);
             // Inside, total internal reflection leaves some pairs with nothing.
             conLuz += fab.x > 0.0;
-            ASSERT_LE(Relativo(fab.x, fba.x), 1e-9) << a.x << " " << a.y << " " << a.z << " / " << b.x << " " << b.y << " " << b.z;
+            ASSERT_LE(Relativo(fab.x, fba.x), 1e-9)
+                << a.x << " " << a.y << " " << a.z << " / " << b.x << " " << b.y << " " << b.z;
             ASSERT_LE(Relativo(fab.y, fba.y), 1e-9);
             ASSERT_LE(Relativo(fab.z, fba.z), 1e-9);
         }
         EXPECT_GT(conLuz, 1000);
+    }
+}
+
+// Through the interface, f(wo, wi) = eta^2 f(wi, wo), eta the index on wi's
+// side over wo's: the radiance factor left out, what remains is the
+// adjoint's.
+TEST(BsdfEvaluar, RefraccionReciprocaSalvoEta2) {
+    const Caso casos[] = {
+        {"rough glass 0.3", Material({0.9, 0.9, 0.8}, 0.0, 0.3, 1.0)},
+        {"rough glass 0.8, ior 2.4", Material({0.9, 0.9, 0.8}, 0.0, 0.8, 1.0, 2.4)},
+        {"mixed 0.5", Material({0.7, 0.7, 0.5}, 0.5, 0.5, 0.5)},
+    };
+    Azar azar(23);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        int conLuz = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const V3 fuera = Direccion(std::acos(azar()), 2.0 * std::numbers::pi * azar());
+            const V3 dentro = Direccion(std::acos(-azar()), 2.0 * std::numbers::pi * azar());
+            const V3 entra = EvaluarBsdf(c.m, fuera, dentro), sale = EvaluarBsdf(c.m, dentro, fuera);
+            conLuz += entra.x > 0.0;
+            // Near the critical angle 1 - F is all cancellation: values
+            // of 1e-16 differ outright there, hence the floor.
+            const double eta2 = c.m.ior * c.m.ior;
+            ASSERT_LE(std::fabs(entra.x - eta2 * sale.x), 1e-7 * entra.x + 1e-12);
+            ASSERT_LE(std::fabs(entra.y - eta2 * sale.y), 1e-7 * entra.y + 1e-12);
+            ASSERT_LE(std::fabs(entra.z - eta2 * sale.z), 1e-7 * entra.z + 1e-12);
+        }
+        EXPECT_GT(conLuz, 300);
     }
 }
 
@@ -208,7 +237,8 @@ Media AlbedoMuestreado(const MaterialFisico& m, V3 wo, int n, uint64_t semilla) 
 double AlbedoIntegrado(const MaterialFisico& m, V3 wo) {
     const Rejilla fina{40, 80};
     double total = 0.0;
-    for (double v : fina.Integrar([&](V3 wi) { return Luminancia(EvaluarBsdf(m, wo, wi)) * std::fabs(wi.z); })) total += v;
+    for (double v : fina.Integrar([&](V3 wi) { return Luminancia(EvaluarBsdf(m, wo, wi)) * std::fabs(wi.z); }))
+        total += v;
     return total;
 }
 
@@ -273,20 +303,26 @@ TEST(BsdfEnergia, EspejoYVidrioLisosBlancosNoPierdenNada) {
 
 // White materials whose lobes share out one interface's light: metal, glass
 // from both sides, Lambert. No roughness nor angle gives more than comes in.
+// Not so glTF's plastic, whose Lambert lobe takes 1 - F at the half vector
+// whatever the mirror took at wo: from about 20 degrees smooth and 45
+// rough it gives more than 1 (1.05 averaged over the hemisphere when
+// smooth, 1.84 at 89 degrees); it is held to 1 near the normal only.
 TEST(BsdfEnergia, AlbedoBlancoNoPasaDeUno) {
     const Caso casos[] = {
         {"white metal", Material(kBlanco, 1.0, 0.0)},
         {"clear glass", Material(kBlanco, 0.0, 0.0, 1.0)},
         {"white Lambert (ior 1)", Material(kBlanco, 0.0, 0.0, 0.0, 1.0)},
+        {"white plastic", Material(kBlanco, 0.0, 0.0)},
         {"half metal, half glass", Material(kBlanco, 0.5, 0.0, 1.0)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        for (double r : {0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 0.85, 1.0}) {
+        for (double r : {0.0, 0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 0.85, 1.0}) {
             SCOPED_TRACE(r);
             MaterialFisico m = c.m;
             m.rugosidad = r;
-            for (double a : {0.0, 20.0, 45.0, 70.0, 85.0, 89.5, 180.0, 150.0, 120.0, 95.0}) {
+            for (double a : {0.0, 10.0, 20.0, 45.0, 70.0, 85.0, 89.5, 180.0, 150.0, 120.0, 95.0}) {
+                if (c.m.metalico == 0.0 && c.m.transmision == 0.0 && c.m.ior != 1.0 && a > 10.0) continue;
                 SCOPED_TRACE(a);
                 const Media e = AlbedoMuestreado(m, Incidente(a), 20000, 5);
                 EXPECT_LE(e.valor, 1.0 + 4.0 * e.error);
@@ -317,21 +353,59 @@ TEST(BsdfEnergia, AlbedoMuestreadoEsElIntegral) {
 
 // Single scattering loses what GGX sends below the horizon. At normal
 // incidence on a white metal of alpha 1 the albedo is 2 (1/2 - ln sqrt 2) =
-// 1 - ln 2; at lower roughness, computed numerically: 8.5 % lost at 0.5,
-// 1 % at 0.3.
+// 1 - ln 2; the rest were integrated numerically (a grid twice as fine
+// gives the same 5 digits): 1 % lost at roughness 0.3, 8 % at 0.5.
 TEST(BsdfEnergia, MetalBlancoRugosoPierdeLoQueCae) {
     const struct {
-        double rugosidad, albedo, tolerancia;
+        double rugosidad, grados, albedo, tolerancia;
     } casos[] = {
-        {1.0, 1.0 - std::numbers::ln2, 1e-4},
-        {0.7, 0.6970, 2e-3},
-        {0.5, 0.9153, 2e-3},
-        {0.3, 0.9905, 2e-3},
+        {1.0, 0.0, 1.0 - std::numbers::ln2, 1e-5},
+        {1.0, 60.0, 0.45069, 1e-4},
+        {0.7, 0.0, 0.69775, 1e-4},
+        {0.7, 60.0, 0.70397, 1e-4},
+        {0.5, 0.0, 0.91581, 1e-4},
+        {0.5, 60.0, 0.85726, 1e-4},
+        {0.3, 0.0, 0.99067, 1e-4},
+        {0.3, 60.0, 0.97509, 1e-4},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.rugosidad);
-        const MaterialFisico m = Material(kBlanco, 1.0, c.rugosidad);
-        EXPECT_NEAR(AlbedoIntegrado(m, V3{0.0, 0.0, 1.0}), c.albedo, c.tolerancia);
+        SCOPED_TRACE(::testing::Message() << "roughness " << c.rugosidad << " at " << c.grados << " degrees");
+        EXPECT_NEAR(AlbedoIntegrado(Material(kBlanco, 1.0, c.rugosidad), Incidente(c.grados)), c.albedo, c.tolerancia);
+    }
+}
+
+// Just over the delta threshold the rough lobes reflect and transmit what
+// the delta lobes do. The smooth interface's exact reflectance and the rough
+// lobes' Schlick part ways off the normal (0.050 against 0.042 at 45
+// degrees); white glass only shares light differently between its two
+// lobes, but the plastic keeps the gap, so it is held to small angles.
+TEST(BsdfEnergia, CasiLisoComoLiso) {
+    const struct {
+        const char* nombre;
+        MaterialFisico m;
+        double hasta;  // degrees from the normal, on either side
+    } casos[] = {
+        {"white metal", Material(kBlanco, 1.0, 0.0), 90.0},
+        {"tinted metal", Material({0.9, 0.6, 0.3}, 1.0, 0.0), 90.0},
+        {"clear glass", Material(kBlanco, 0.0, 0.0, 1.0), 90.0},
+        {"tinted glass", Material({0.9, 0.6, 0.3}, 0.0, 0.0, 1.0), 90.0},
+        {"half metal, half glass", Material({0.7, 0.7, 0.5}, 0.5, 0.0, 0.5), 90.0},
+        {"plastic", Material({0.6, 0.3, 0.2}, 0.0, 0.0), 25.0},
+    };
+    const double rugoso = 1.2 * std::sqrt(kAlfaEspecular), liso = 0.8 * std::sqrt(kAlfaEspecular);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // 130 and 100: past the critical angle inside.
+        for (double a : {0.0, 25.0, 45.0, 180.0, 160.0, 150.0, 130.0, 100.0}) {
+            if (std::fmin(a, 180.0 - a) > c.hasta) continue;
+            SCOPED_TRACE(a);
+            MaterialFisico m = c.m;
+            m.rugosidad = rugoso;
+            const Media r = AlbedoMuestreado(m, Incidente(a), 100000, 17);
+            m.rugosidad = liso;
+            const Media l = AlbedoMuestreado(m, Incidente(a), 100000, 19);
+            EXPECT_NEAR(r.valor, l.valor, 5e-3 + 4.0 * std::hypot(r.error, l.error));
+        }
     }
 }
 
@@ -348,17 +422,18 @@ TEST(BsdfEvaluar, EntradasDegeneradasDanValoresFinitos) {
         {"ior barely over 1", Material({0.9, 0.9, 0.9}, 0.0, 0.5, 1.0, 1.0 + 1e-9)},
         {"ior under 1", Material({0.9, 0.9, 0.9}, 0.0, 0.5, 1.0, 0.75)},
         {"black base", Material({0.0, 0.0, 0.0}, 0.3, 0.5, 0.5)},
-        {"out of range", Material({-1.0, 2.0, NAN}, 1.5, -0.5, NAN, -2.0)},
+        {"out of range", Material({-1.0, INFINITY, NAN}, 1.5, -0.5, NAN, -2.0)},
     };
     const V3 dirs[] = {
-        {0.0, 0.0, 1.0},  {0.0, 0.0, -1.0}, {1.0, 0.0, 0.0},        {0.6, 0.8, 0.0}, {std::sqrt(1.0 - 1e-20), 0.0, 1e-10},
-        {0.6, 0.0, 0.8},  {-0.6, 0.0, 0.8}, {-0.6, 0.0, -0.8},       {0.6, 0.0, -0.8}, {std::sqrt(1.0 - 1e-20), 0.0, -1e-10},
+        {0.0, 0.0, 1.0}, {0.0, 0.0, -1.0}, {1.0, 0.0, 0.0},   {0.6, 0.8, 0.0},  {std::sqrt(1.0 - 1e-20), 0.0, 1e-10},
+        {0.6, 0.0, 0.8}, {-0.6, 0.0, 0.8}, {-0.6, 0.0, -0.8}, {0.6, 0.0, -0.8}, {std::sqrt(1.0 - 1e-20), 0.0, -1e-10},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         for (V3 wo : dirs)
             for (V3 wi : dirs) {
-                SCOPED_TRACE(::testing::Message() << wo.x << " " << wo.y << " " << wo.z << " -> " << wi.x << " " << wi.y << " " << wi.z);
+                SCOPED_TRACE(::testing::Message()
+                             << wo.x << " " << wo.y << " " << wo.z << " -> " << wi.x << " " << wi.y << " " << wi.z);
                 const V3 f = EvaluarBsdf(c.m, wo, wi);
                 const double pdf = PdfBsdf(c.m, wo, wi);
                 ASSERT_TRUE(Finito(f));
@@ -372,7 +447,8 @@ TEST(BsdfEvaluar, EntradasDegeneradasDanValoresFinitos) {
         Azar azar(13);
         for (V3 wo : dirs)
             for (int i = 0; i < 200; ++i) {
-                const double u[3] = {i < 8 ? (i & 1) * (1.0 - 0x1p-53) : azar(), i < 8 ? (i >> 1 & 1) * (1.0 - 0x1p-53) : azar(),
+                const double u[3] = {i < 8 ? (i & 1) * (1.0 - 0x1p-53) : azar(),
+                                     i < 8 ? (i >> 1 & 1) * (1.0 - 0x1p-53) : azar(),
                                      i < 8 ? (i >> 2 & 1) * (1.0 - 0x1p-53) : azar()};
                 MuestraBsdf s;
                 const bool hay = MuestrearBsdf(c.m, wo, u[0], u[1], u[2], s);

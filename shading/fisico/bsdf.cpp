@@ -10,10 +10,10 @@
 namespace {
 
 constexpr double kInvPi = 1.0 / std::numbers::pi;
-// Each rough lobe that can scatter keeps these odds at least, so that no
-// direction it reaches is left to a density of 0 where the Fresnel guess
-// at the macro normal says it scatters little.
-constexpr double kOddsMinimas = 0.05;
+// Each rough lobe that can scatter keeps at least this share of the
+// choices: the Fresnel guess at the macro normal can say it scatters
+// nothing where its facets still do.
+constexpr double kProbabilidadMinima = 0.05;
 
 struct Parametros {
     V3 base;
@@ -22,14 +22,12 @@ struct Parametros {
     bool interfaz;  // the ior differs from 1
 };
 
-double Acotar(double x, double lo, double hi, double siNada) {
-    return std::isnan(x) ? siNada : std::clamp(x, lo, hi);
-}
+double Acotar(double x, double lo, double hi, double siNada) { return std::isnan(x) ? siNada : std::clamp(x, lo, hi); }
 
 Parametros Leer(const MaterialFisico& m) {
     Parametros p;
-    p.base = V3{Acotar(m.base.x, 0.0, INFINITY, 0.0), Acotar(m.base.y, 0.0, INFINITY, 0.0),
-                Acotar(m.base.z, 0.0, INFINITY, 0.0)};
+    // Over 1 a base colour would make light.
+    p.base = V3{Acotar(m.base.x, 0.0, 1.0, 0.0), Acotar(m.base.y, 0.0, 1.0, 0.0), Acotar(m.base.z, 0.0, 1.0, 0.0)};
     p.metal = Acotar(m.metalico, 0.0, 1.0, 0.0);
     p.trans = Acotar(m.transmision, 0.0, 1.0, 0.0);
     const double r = Acotar(m.rugosidad, 0.0, 1.0, 1.0);
@@ -50,38 +48,40 @@ struct Lado {
 V3 Voltear(V3 w) { return V3{w.x, w.y, -w.z}; }
 
 // The mirror lobes (metal and dielectric), Lambert, glass. Rough glass is
-// one lobe: a visible normal drawn, then reflection or refraction by the
-// Fresnel of that facet, so its weights stay near 1 where the macro normal
-// would say nothing gets through (inside, near total internal reflection).
-struct Odds {
+// one lobe, its reflection and its refraction: a visible normal drawn, then
+// either by that facet's Fresnel, so that its weights stay at most 1 where
+// the macro normal says nothing gets through (inside, near total internal
+// reflection, a fixed choice left samples weighing twenty).
+struct Probabilidades {
     double esp, dif, tra;
 };
 
 bool VidrioRugoso(const Parametros& p) { return !p.delta && p.interfaz; }
 
-// Odds that follow each lobe's share at the macro normal.
-Odds OddsLobulos(const Parametros& p, const Lado& l) {
+// Each lobe chosen as often as its share of the light at the macro normal.
+Probabilidades ProbabilidadesLobulos(const Parametros& p, const Lado& l) {
     const double c = l.wo.z;
     const double fd = !p.interfaz ? 0.0 : p.delta ? FresnelDielectrico(c, l.eta) : FresnelSchlickDielectrico(c, l.eta);
-    const auto suelo = [&](double x) { return p.delta ? x : std::fmax(x, kOddsMinimas); };
+    const auto suelo = [&](double x) { return p.delta ? x : std::fmax(x, kProbabilidadMinima); };
     // Of the dielectric, the share whose reflection is a mirror lobe of its own.
     const double opaco = VidrioRugoso(p) ? 1.0 - p.trans : 1.0;
-    Odds o{};
+    Probabilidades o{};
     if (p.metal > 0.0) o.esp += p.metal * suelo(Luminancia(FresnelSchlick(p.base, c)));
     if (p.metal < 1.0 && p.interfaz && opaco > 0.0) o.esp += (1.0 - p.metal) * opaco * suelo(fd);
+    if (VidrioRugoso(p)) o.tra = (1.0 - p.metal) * p.trans;
     if (MayorComponente(p.base) > 0.0) {
         const double paso = (1.0 - fd) * Luminancia(p.base);
-        o.dif = (1.0 - p.metal) * (1.0 - p.trans) * std::fmax(paso, kOddsMinimas);
-        o.tra = (1.0 - p.metal) * p.trans * (VidrioRugoso(p) ? 1.0 : paso);
+        o.dif = (1.0 - p.metal) * (1.0 - p.trans) * std::fmax(paso, kProbabilidadMinima);
+        if (!VidrioRugoso(p)) o.tra = (1.0 - p.metal) * p.trans * paso;
     }
     const double suma = o.esp + o.dif + o.tra;
-    if (!(suma > 0.0)) return Odds{};
-    return Odds{o.esp / suma, o.dif / suma, o.tra / suma};
+    if (!(suma > 0.0)) return Probabilidades{};
+    return Probabilidades{o.esp / suma, o.dif / suma, o.tra / suma};
 }
 
 // The half vector of a refraction, on wo's side of the frame; false where
 // wo and wi cannot be one.
-bool MediaRefraccion(const Lado& l, V3 wi, V3& h) {
+bool VectorMedioRefraccion(const Lado& l, V3 wi, V3& h) {
     h = l.wo + wi * l.eta;
     const double largo = Largo(h);
     if (!(largo > 0.0)) return false;
@@ -105,7 +105,7 @@ V3 Evaluar(const Parametros& p, const Lado& l, V3 wi) {
     }
     if (!(wi.z < 0.0) || p.delta || !p.interfaz || p.trans == 0.0 || p.metal == 1.0) return V3{};
     V3 h;
-    if (!MediaRefraccion(l, wi, h)) return V3{};
+    if (!VectorMedioRefraccion(l, wi, h)) return V3{};
     const double coh = Punto3(wo, h), cih = Punto3(wi, h);
     const double den = coh + l.eta * cih;
     const double paso = 1.0 - FresnelSchlickDielectrico(coh, l.eta);
@@ -114,7 +114,7 @@ V3 Evaluar(const Parametros& p, const Lado& l, V3 wi) {
     return std::isfinite(v) ? p.base * ((1.0 - p.metal) * p.trans * v) : V3{};
 }
 
-double Pdf(const Parametros& p, const Lado& l, const Odds& o, V3 wi) {
+double Pdf(const Parametros& p, const Lado& l, const Probabilidades& o, V3 wi) {
     const V3 wo = l.wo;
     if (wi.z > 0.0) {
         double pdf = o.dif * wi.z * kInvPi;
@@ -128,7 +128,7 @@ double Pdf(const Parametros& p, const Lado& l, const Odds& o, V3 wi) {
     }
     if (!(wi.z < 0.0) || p.delta || !p.interfaz || o.tra == 0.0) return 0.0;
     V3 h;
-    if (!MediaRefraccion(l, wi, h)) return 0.0;
+    if (!VectorMedioRefraccion(l, wi, h)) return 0.0;
     const double coh = Punto3(wo, h), cih = Punto3(wi, h);
     const double den = coh + l.eta * cih;
     const double paso = 1.0 - FresnelSchlickDielectrico(coh, l.eta);
@@ -147,7 +147,7 @@ bool Refractar(V3 wo, V3 h, double eta, V3& wi) {
 
 bool Muestrear(const Parametros& p, const Lado& l, double u0, double u1, double u2, MuestraBsdf& s) {
     const V3 wo = l.wo;
-    const Odds o = OddsLobulos(p, l);
+    const Probabilidades o = ProbabilidadesLobulos(p, l);
     V3 wi;
     if (u0 < o.esp || (o.dif == 0.0 && o.tra == 0.0)) {
         if (!(o.esp > 0.0)) return false;
@@ -189,10 +189,10 @@ bool Muestrear(const Parametros& p, const Lado& l, double u0, double u1, double 
     return true;
 }
 
-// Both wrappers' frame: wo brought to the positive side, false where it
+// The wrappers' frame: wo brought to the positive side, false where it
 // grazes the surface (nothing is seen there).
 bool Orientar(const Parametros& p, V3 wo, Lado& l, bool& volteado) {
-    if (!(wo.z != 0.0) || std::isnan(wo.z)) return false;
+    if (!(wo.z > 0.0 || wo.z < 0.0)) return false;
     volteado = wo.z < 0.0;
     l = Lado{volteado ? Voltear(wo) : wo, volteado ? 1.0 / p.ior : p.ior};
     return true;
@@ -213,7 +213,7 @@ double PdfBsdf(const MaterialFisico& m, V3 wo, V3 wi) {
     Lado l;
     bool volteado;
     if (!Orientar(p, wo, l, volteado)) return 0.0;
-    return Pdf(p, l, OddsLobulos(p, l), volteado ? Voltear(wi) : wi);
+    return Pdf(p, l, ProbabilidadesLobulos(p, l), volteado ? Voltear(wi) : wi);
 }
 
 bool MuestrearBsdf(const MaterialFisico& m, V3 wo, double u0, double u1, double u2, MuestraBsdf& s) {

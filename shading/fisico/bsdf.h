@@ -1,13 +1,17 @@
 // The physical material's BSDF: glTF 2.0's metallic-roughness model (a
 // Lambertian lobe and a GGX lobe mixed by Schlick's Fresnel at the half
-// vector; the metal's f0 its base colour), plus rough glass weighted by
-// transmision in the dielectric part.
+// vector; the metal's f0 its base colour), plus rough glass (Walter et al.
+// 2007, tinted by the base colour) weighted by transmision in the
+// dielectric part. Single scattering: rough lobes lose what their facets
+// send below the horizon.
 //
 // All directions are in the local shading frame, z the shading normal, unit
 // length: wo towards the viewer, wi towards the light. wo.z < 0 is the
 // surface seen from inside, where the relative index is 1 / ior.
 //
 // Conventions:
+// - Masking and shadowing: Smith's, height-correlated, for reflection and
+//   refraction alike.
 // - A GGX alpha (rugosidad squared) below kAlfaEspecular is a perfect
 //   mirror or a perfect glass: delta lobes, which EvaluarBsdf and PdfBsdf
 //   leave out and only MuestrearBsdf gives.
@@ -19,6 +23,15 @@
 //   internal reflection.
 // - An ior within kIorInvisible of 1 is no interface: no dielectric
 //   reflection, and transmission goes straight through at any roughness.
+// - MuestrearBsdf picks the mirror lobes (metal and dielectric), Lambert
+//   or glass by their shares of the light at wo.z (Fresnel there, metalico,
+//   transmision, the base's luminance), a rough lobe never under 5 %;
+//   PdfBsdf is that same mixture. Rough glass is one lobe that draws a
+//   visible normal and then reflects or refracts by that facet's Fresnel.
+//   White glass, smooth or rough, thus weighs at most 1 a sample.
+// - glTF's mix gives the Lambert lobe 1 - F at the half vector, whatever the
+//   mirror took at wo: a white plastic returns more than it receives past
+//   about 20 degrees when smooth and 45 when rough.
 #pragma once
 
 #include "scene/material_fisico.h"
@@ -29,9 +42,9 @@ inline constexpr double kIorInvisible = 1e-6;
 
 struct MuestraBsdf {
     V3 wi;
-    V3 peso;        // f |cos wi| / pdf; for a delta lobe, its weight over its odds
-    double pdf;     // 0 for a delta lobe
-    bool especular; // wi came from a delta lobe
+    V3 peso;         // f |cos wi| / pdf; for a delta lobe, its weight over its odds
+    double pdf;      // 0 for a delta lobe
+    bool especular;  // wi came from a delta lobe
 };
 
 // f(wo, wi), without the cosine; the delta lobes give nothing here.
