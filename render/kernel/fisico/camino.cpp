@@ -55,7 +55,7 @@ bool Radial(int32_t tipo) { return tipo == FormaRadial::tipo; }
 // far enough that its direction survives the rounding. A ray leaves the
 // object it starts on unless it goes into a sphere, whose far side it meets
 // along the chord.
-bool Trazar(const Escena& e, V3 o, V3 d, int32_t desde, Choque& c) {
+bool Trazar(const Escena& e, V3 o, V3 d, int32_t desde, Choque& c, bool conNormal = true) {
     Punto impacto{};
     const V3 lejos = o + d * (1.0 + 4.0 * MayorAbs(o));
     int32_t excluido = desde;
@@ -78,6 +78,7 @@ bool Trazar(const Escena& e, V3 o, V3 d, int32_t desde, Choque& c) {
         c.distancia = cuerda;
     }
     if (c.indice < 0) return false;
+    if (!conNormal) return true;
     const Objeto& ob = ObjetoDe(e, c.indice);
     const Normal n = NormalDe<UsoNormal::camino>(e, ob, c.indice, APuntoF(c.punto));
     c.normal = Unidad(De(n.unidad));
@@ -88,7 +89,7 @@ bool Trazar(const Escena& e, V3 o, V3 d, int32_t desde, Choque& c) {
 // but the light itself (objeto, or -1 for a point or distant light).
 bool Visible(const Escena& e, V3 o, V3 d, double hasta, int32_t desde, int32_t objeto) {
     Choque c;
-    if (!Trazar(e, o, d, desde, c)) return true;
+    if (!Trazar(e, o, d, desde, c, false)) return true;
     if (c.indice == objeto) return true;
     return c.distancia >= hasta * (1.0 - 1e-4);
 }
@@ -255,7 +256,8 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
                 const V3 f = EvaluarBsdf(m, woL, wiL);
                 if (f.x > 0.0 || f.y > 0.0 || f.z > 0.0) {
                     const double pdfLuz = ml.delta ? 1.0 : ml.pdf;
-                    const double wMis = PesoLuz(modo, ml.delta, pEleccion * ml.pdf, PdfBsdf(m, woL, wiL));
+                    const bool sola = ml.delta || !modo.caminos || modo.estrategia != EstrategiaLuz::mis;
+                    const double wMis = PesoLuz(modo, ml.delta, pEleccion * ml.pdf, sola ? 0.0 : PdfBsdf(m, woL, wiL));
                     if (wMis > 0.0 && Visible(e, c.punto, ml.wi, ml.distancia, c.indice, ml.objeto))
                         L += beta * f * ml.radiancia * (std::abs(wiL.z) * wMis / (pEleccion * pdfLuz));
                 }
