@@ -122,8 +122,8 @@ struct FormaCuadro {
         s.normal = Unidad(n);
         return DeArea(desde, Largo(n), s);
     }
-    static double PdfDesde(const Objeto& o, V3 desde, V3 punto, V3 normal) {
-        return PdfDeArea(desde, punto, normal, Area(o));
+    static double PdfDesde(const Objeto& o, V3 desde, V3 punto, V3 enLuz) {
+        return PdfDeArea(desde, punto, enLuz, Area(o));
     }
 };
 

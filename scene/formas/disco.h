@@ -110,8 +110,8 @@ struct FormaDisco {
         s.normal = m.n;
         return DeArea(desde, Area(o), s);
     }
-    static double PdfDesde(const Objeto& o, V3 desde, V3 punto, V3 normal) {
-        return PdfDeArea(desde, punto, normal, Area(o));
+    static double PdfDesde(const Objeto& o, V3 desde, V3 punto, V3 enLuz) {
+        return PdfDeArea(desde, punto, enLuz, Area(o));
     }
 };
 

@@ -151,11 +151,11 @@ struct FormaEsfera {
         s.pdf = 1.0 / (2.0 * PI_LUZ * abierto);
         return std::isfinite(s.pdf) && s.pdf > 0.0;
     }
-    static double PdfDesde(const Objeto& o, V3 desde, V3 punto, V3 normal) {
+    static double PdfDesde(const Objeto& o, V3 desde, V3 punto, V3 enLuz) {
         const V3 w = DePunto(o.esfera.centro) - desde;
         const double r = std::fabs(double(o.esfera.radio));
         const double d2 = Punto3(w, w);
-        if (d2 <= r * r) return PdfDeArea(desde, punto, normal, Area(o));
+        if (d2 <= r * r) return PdfDeArea(desde, punto, enLuz, Area(o));
         const double p = 1.0 / (2.0 * PI_LUZ * AberturaCono(r * r / d2));
         return std::isfinite(p) ? p : 0.0;
     }
