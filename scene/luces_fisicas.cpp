@@ -13,8 +13,6 @@
 
 namespace {
 
-V3 De(Punto p) { return V3{p.x, p.y, p.z}; }
-
 bool Brilla(const Material& m) { return m.emision.x > 0.0f || m.emision.y > 0.0f || m.emision.z > 0.0f; }
 
 // A sphere about every bounded object and mesh vertex, for what distant
@@ -56,18 +54,15 @@ void PrepararLucesFisicas(Escena& e) {
     };
     for (int32_t i = 0; i < e.numLuces; ++i) {
         const Luz& z = e.luces[i];
-        const double brillo = Luminancia(De(z.color));
-        if (z.tipo == LuzPuntualFisica::tipo)
-            anadir(LuzElegible{ClaseLuzFisica::puntual, i, -1}, 4.0 * std::numbers::pi * brillo);
-        else if (z.tipo == LuzDireccional::tipo)
-            anadir(LuzElegible{ClaseLuzFisica::direccional, i, -1},
-                   std::numbers::pi * l.radio * l.radio * brillo);
+        LucesDeFichero::Segun(z.tipo, [&]<class L>() {
+            if constexpr (LuzConMuestra<L>) anadir(LuzElegible{ClaseLuzFisica::lista, i, -1}, L::Potencia(z, l.radio));
+        });
     }
     // Flat shapes glow on both sides, a sphere outwards.
     const auto area = [&](const Objeto& o, int32_t indice) {
         if (!Brilla(o.material) || !TieneArea(o.tipo)) return;
         const double lados = o.tipo == FormaRadial::tipo ? 1.0 : 2.0;
-        const double potencia = lados * std::numbers::pi * AreaDe(o) * Luminancia(De(o.material.emision));
+        const double potencia = lados * std::numbers::pi * AreaDe(o) * Luminancia(DePunto(o.material.emision));
         if (!(potencia > 0.0)) return;
         l.formas.push_back(o);
         anadir(LuzElegible{ClaseLuzFisica::area, indice, static_cast<int32_t>(l.formas.size() - 1)}, potencia);

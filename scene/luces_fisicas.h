@@ -12,7 +12,8 @@
 
 struct Escena;
 
-enum class ClaseLuzFisica : int32_t { puntual, direccional, area, entorno };
+// A light of the scene's list (scene/luces.h), a glowing shape, the sky.
+enum class ClaseLuzFisica : int32_t { lista, area, entorno };
 
 struct LuzElegible {
     ClaseLuzFisica clase;

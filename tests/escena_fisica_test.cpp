@@ -1,28 +1,16 @@
-// Physical scene files: what the reader refuses and says, and the program
-// rendering one in every mode to the same picture.
+// Physical scene files: what the reader refuses and says.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "programa_prueba.h"
+#include "escena_fisica_prueba.h"
 #include "scene/entorno_pedido.h"
 #include "scene/escena_fichero.h"
 
 namespace {
 
-// A glowing quad over a sphere, in a sky; each case replaces one piece.
-std::string Fisica(const std::string& arriba = "", const std::string& material = R"("base_color": [0.7, 0.6, 0.5])",
-                   const std::string& luces = R"([{"type": "point", "position": [0, 4, 2], "intensity": [5, 5, 5]}])",
-                   const std::string& objeto = R"({"type": "sphere", "center": [0, 0, -3], "radius": 1, "material": "m"})") {
-    return R"({"shading": "physical", "width": 24, "height": 16, )" + arriba + R"(
-      "camera": {"eye": [0, 0, 2], "look_at": [0, 0, -3], "fov_degrees": 40},
-      "environment": {"color": [0.2, 0.3, 0.4]},
-      "lights": )" + luces + R"(,
-      "materials": {"m": {)" + material + R"(}, "luz": {"emission": [1, 1, 1], "emission_strength": 8}},
-      "objects": [)" + objeto + R"(,
-        {"type": "quad", "corner": [-1, 3, -4], "edge1": [2, 0, 0], "edge2": [0, 0, 2], "material": "luz"}]})";
-}
+using prueba_fisica::Fisica;
 
 std::string OtroCielo(const std::string& cielo) {
     std::string s = Fisica();
@@ -74,31 +62,6 @@ TEST(EscenaFisica, LoQueNoValeSeDiceEnUnaLinea) {
     EXPECT_EQ(Rechazo(Fisica()), "");
     // No point lights at all: the glowing quad and the sky light it.
     EXPECT_EQ(Rechazo(Fisica("", R"("roughness": 0.3)", "[]")), "");
-}
-
-// The same seed gives the same picture one thread or many, straight
-// through, resumed, or in parts merged.
-TEST_F(Programa, UnaEscenaFisicaDaLaMismaImagenEnCadaModo) {
-    EscribirFichero(trabajo / "f.json", Fisica("", R"("base_color": [0.7, 0.6, 0.5], "roughness": 0.4, "metallic": 0.5)"));
-    const auto render = [&](std::vector<std::string> mas, const char* respuestas) {
-        std::vector<std::string> a{"--headless", "--seed", "5", "--scene", "f.json"};
-        a.insert(a.end(), mas.begin(), mas.end());
-        const Fin fin = Ejecutar(a, respuestas);
-        EXPECT_TRUE(TerminoConCero(fin)) << fin.errores;
-    };
-    render({"--passes", "4", "--snapshot", "uno.ppm"}, "1\n6\n");
-    const std::string uno = LeerFichero(trabajo / "uno.ppm");
-    ASSERT_FALSE(uno.empty());
-    render({"--passes", "4", "--threads", "3", "--snapshot", "tres.ppm"}, "1\n6\n");
-    EXPECT_TRUE(LeerFichero(trabajo / "tres.ppm") == uno) << "the threads changed the picture";
-    render({"--passes", "2", "--snapshot", "medio.exr"}, "1\n6\n");
-    render({"--passes", "4", "--resume", "medio.exr", "--snapshot", "sigue.ppm"}, "");
-    EXPECT_TRUE(LeerFichero(trabajo / "sigue.ppm") == uno) << "the resume went astray";
-    render({"--threads", "2", "--pass-range", "1:2", "--snapshot", "p1.exr"}, "1\n6\n");
-    render({"--threads", "2", "--pass-range", "3:2", "--snapshot", "p2.exr"}, "1\n6\n");
-    const Fin unida = Ejecutar({"--scene", "f.json", "--merge", "p1.exr", "--merge", "p2.exr", "--snapshot", "unida.ppm"}, "");
-    ASSERT_TRUE(TerminoConCero(unida)) << unida.errores;
-    EXPECT_TRUE(LeerFichero(trabajo / "unida.ppm") == uno) << "the merged parts differ";
 }
 
 }  // namespace

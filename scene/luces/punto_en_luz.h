@@ -16,7 +16,6 @@ struct PuntoEnLuz {
 
 constexpr double PI_LUZ = 3.14159265358979323846;
 
-inline V3 DePunto(Punto p) { return V3{double(p.x), double(p.y), double(p.z)}; }
 
 // A density over a surface's area as one over the solid angle seen from
 // desde: d² / (|cos| A). 0 when the point is seen edge on or is desde itself,

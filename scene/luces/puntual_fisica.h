@@ -2,10 +2,13 @@
 // its light falling with the square of the distance.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "scene/claves.h"
 #include "scene/limites.h"
+#include "scene/luces/muestra_luz.h"
 #include "scene/luz.h"
 
 struct LuzPuntualFisica {
@@ -30,4 +33,19 @@ struct LuzPuntualFisica {
     }
 
     static void Mover(Luz& luz, const Movimiento& m) { luz.posicion = m.Lugar(luz.posicion); }
+
+    static double Potencia(const Luz& luz, double) {
+        return 4.0 * std::numbers::pi * Luminancia(V3{luz.color.x, luz.color.y, luz.color.z});
+    }
+
+    static bool Muestrear(const Luz& luz, V3 p, double, double, MuestraLuz& s) {
+        const V3 hacia = V3{luz.posicion.x, luz.posicion.y, luz.posicion.z} - p;
+        const double d2 = Punto3(hacia, hacia);
+        if (!(d2 > 0.0)) return false;
+        s.distancia = std::sqrt(d2);
+        s.wi = hacia / s.distancia;
+        s.radiancia = V3{luz.color.x, luz.color.y, luz.color.z} / d2;
+        s.delta = true;
+        return true;
+    }
 };

@@ -7,6 +7,7 @@
 #include "scene/entorno.h"
 #include "scene/formas.h"
 #include "scene/interseccion.h"
+#include "scene/luces.h"
 #include "scene/luces/area.h"
 #include "scene/luces_fisicas.h"
 #include "scene/materiales/fisico.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-V3 De(Punto p) { return V3{p.x, p.y, p.z}; }
-Punto APuntoF(V3 v) { return Punto{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 
 double Potencia(double a, double b) {
     const double a2 = a * a, b2 = b * b;
@@ -62,14 +61,14 @@ bool Trazar(const Escena& e, V3 o, V3 d, int32_t desde, Choque& c, bool conNorma
     double cuerda = -1.0;
     if (desde >= 0 && desde < PRIMER_TRIANGULO && Radial(e.objetos[static_cast<std::size_t>(desde)].tipo)) {
         const Esfera& s = e.objetos[static_cast<std::size_t>(desde)].esfera;
-        const double haciaDentro = Punto3(d, o - De(s.centro));
+        const double haciaDentro = Punto3(d, o - DePunto(s.centro));
         if (haciaDentro < 0.0) cuerda = -2.0 * haciaDentro;
     }
-    const int32_t i = Intersec(e, impacto, APuntoF(o), APuntoF(lejos), excluido);
+    const int32_t i = Intersec(e, impacto, AFloats(o), AFloats(lejos), excluido);
     c = Choque{};
     if (i >= 0) {
         c.indice = i;
-        c.punto = De(impacto);
+        c.punto = DePunto(impacto);
         c.distancia = Largo(c.punto - o);
     }
     if (cuerda > 0.0 && (i < 0 || cuerda < c.distancia)) {
@@ -80,8 +79,8 @@ bool Trazar(const Escena& e, V3 o, V3 d, int32_t desde, Choque& c, bool conNorma
     if (c.indice < 0) return false;
     if (!conNormal) return true;
     const Objeto& ob = ObjetoDe(e, c.indice);
-    const Normal n = NormalDe<UsoNormal::camino>(e, ob, c.indice, APuntoF(c.punto));
-    c.normal = Unidad(De(n.unidad));
+    const Normal n = NormalDe<UsoNormal::camino>(e, ob, c.indice, AFloats(c.punto));
+    c.normal = Unidad(DePunto(n.unidad));
     return true;
 }
 
@@ -108,51 +107,15 @@ V3 AlMundo(const AjustesFisicos& f, V3 d) {
 
 V3 RadianciaEntorno(const Escena& e, V3 d) { return e.entorno ? e.entorno->Radiancia(AlMundo(e.fisica, d)) : V3{}; }
 
-// A light's sample seen from p: the direction, the radiance arriving, the
-// pdf in solid angle (0 for a point or a distant light of no disc), and how
-// far the light lies.
-struct MuestraLuz {
-    V3 wi, radiancia;
-    double pdf = 0.0;
-    double distancia = 0.0;
-    int32_t objeto = -1;
-    bool delta = false;
-};
-
 bool MuestrearLuz(const Escena& e, const LuzElegible& l, V3 p, double u, double v, MuestraLuz& s) {
     switch (l.clase) {
-        case ClaseLuzFisica::puntual: {
+        case ClaseLuzFisica::lista: {
             const Luz& z = e.luces[l.indice];
-            const V3 hacia = De(z.posicion) - p;
-            const double d2 = Punto3(hacia, hacia);
-            if (!(d2 > 0.0)) return false;
-            s.distancia = std::sqrt(d2);
-            s.wi = hacia / s.distancia;
-            s.radiancia = De(z.color) / d2;
-            s.delta = true;
-            return true;
-        }
-        case ClaseLuzFisica::direccional: {
-            const Luz& z = e.luces[l.indice];
-            const V3 haciaSol = -Unidad(De(z.direccion));
-            s.distancia = INFINITY;
-            const double mitad = 0.5 * double(z.grados) * std::numbers::pi / 180.0;
-            if (!(mitad > 0.0)) {
-                s.wi = haciaSol;
-                s.radiancia = De(z.color);
-                s.delta = true;
-                return true;
-            }
-            // Uniform in the sun's cone; its radiance gives the irradiance
-            // E = L pi sin^2 of the half angle facing it.
-            const double cosMax = std::cos(mitad);
-            const double c = 1.0 - u * (1.0 - cosMax), sn = std::sqrt(std::max(0.0, 1.0 - c * c));
-            const double fi = 2.0 * std::numbers::pi * v;
-            s.wi = Marco::De(haciaSol).AMundo(V3{sn * std::cos(fi), sn * std::sin(fi), c});
-            const double senMax2 = 1.0 - cosMax * cosMax;
-            s.radiancia = De(z.color) / (std::numbers::pi * senMax2);
-            s.pdf = 1.0 / (2.0 * std::numbers::pi * (1.0 - cosMax));
-            return true;
+            bool hay = false;
+            LucesDeFichero::Segun(z.tipo, [&]<class L>() {
+                if constexpr (LuzConMuestra<L>) hay = L::Muestrear(z, p, u, v, s);
+            });
+            return hay;
         }
         case ClaseLuzFisica::area: {
             PuntoEnLuz q;
@@ -210,7 +173,7 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
     double jitter[2];
     s.Grupo(0, GRUPO_F_JITTER, 2, jitter);
     const V3 objetivo{double(e.esquina.x) + x + jitter[0], double(e.esquina.y) + y + jitter[1], double(e.esquina.z)};
-    V3 o = De(e.foco);
+    V3 o = DePunto(e.foco);
     V3 d = Unidad(objetivo - o);
     V3 L{}, beta{1.0, 1.0, 1.0};
     bool especular = true;  // the last bounce was a perfect mirror or glass, or there was none
@@ -236,7 +199,7 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
         // unless the surface lets light through.
         V3 n = c.normal;
         if (Punto3(n, wo) < 0.0 && !(m.transmision > 0.0 && m.metalico < 1.0)) n = -n;
-        if (rebote == 0 && rasgo) *rasgo = Rasgo{APuntoF(m.base), APuntoF(n)};
+        if (rebote == 0 && rasgo) *rasgo = Rasgo{AFloats(m.base), AFloats(n)};
         if (m.emision.x > 0.0 || m.emision.y > 0.0 || m.emision.z > 0.0) {
             const double w = PesoBsdf(modo, especular, pdfPrevio, PdfDeEmisor(e, c.indice, o, c.punto, c.normal));
             L += beta * m.emision * w;
@@ -285,6 +248,6 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
         desde = c.indice;
     }
     if (!(std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z))) L = V3{};
-    color = APuntoF(L);
+    color = AFloats(L);
     return algo;
 }
