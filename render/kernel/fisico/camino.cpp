@@ -17,7 +17,6 @@
 
 namespace {
 
-
 double Potencia(double a, double b) {
     const double a2 = a * a, b2 = b * b;
     return a2 + b2 > 0.0 ? a2 / (a2 + b2) : 0.0;
