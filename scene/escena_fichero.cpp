@@ -219,11 +219,14 @@ void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
         Luz& luz = e.luces[l];
         LucesDeFichero::Segun(luz.tipo, [&]<class L>() { L::Mover(luz, g); });
     }
-    for (int k = 0; k < 3; ++k) {
-        e.fisica.giro[0][k] = c.u[k];
-        e.fisica.giro[1][k] = c.v[k];
-        e.fisica.giro[2][k] = c.w[k];
-    }
+    // After the turn the scene already had: a window's move of a look_at
+    // scene's camera is made in the frame of the first.
+    const double* ejes[3] = {c.u, c.v, c.w};
+    double giro[3][3];
+    for (int f = 0; f < 3; ++f)
+        for (int k = 0; k < 3; ++k)
+            giro[f][k] = ejes[f][0] * e.fisica.giro[0][k] + ejes[f][1] * e.fisica.giro[1][k] + ejes[f][2] * e.fisica.giro[2][k];
+    std::memcpy(e.fisica.giro, giro, sizeof giro);
     e.foco = Punto{0.0f, 0.0f, static_cast<float>(g.distancia)};
     e.esquina = Punto{-0.5f * static_cast<float>(e.ancho), -0.5f * static_cast<float>(e.alto), 0.0f};
 }

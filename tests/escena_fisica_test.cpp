@@ -1,6 +1,7 @@
 // Physical scene files: what the reader refuses and says.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,34 @@ TEST(EscenaFisica, LoQueNoValeSeDiceEnUnaLinea) {
     EXPECT_EQ(Rechazo(Fisica()), "");
     // No point lights at all: the glowing quad and the sky light it.
     EXPECT_EQ(Rechazo(Fisica("", R"("roughness": 0.3)", "[]")), "");
+}
+
+// The sky turns with the scene: a look_at camera, and a second one as the
+// window moves it from the first, take a sun's direction and the sky's
+// turn to the same place.
+TEST(EscenaFisica, ElCieloGiraConLaEscena) {
+    EscenaFichero e;
+    std::string error;
+    ASSERT_TRUE(LeerEscena(Fisica("", R"("roughness": 0.5)",
+                                  R"([{"type": "directional", "direction": [0.3, -1, 0.2], "irradiance": [1, 1, 1]}])"),
+                           "f.json", e, error))
+        << error;
+    const auto igual = [&](const char* cuando) {
+        SCOPED_TRACE(cuando);
+        const double d[3] = {0.3, -1.0, 0.2};
+        const double largo = std::sqrt(0.3 * 0.3 + 1.0 + 0.2 * 0.2);
+        const Punto sol = e.luces[0].direccion;
+        const float movido[3] = {sol.x, sol.y, sol.z};
+        for (int f = 0; f < 3; ++f) {
+            const double g = (e.fisica.giro[f][0] * d[0] + e.fisica.giro[f][1] * d[1] + e.fisica.giro[f][2] * d[2]) / largo;
+            EXPECT_NEAR(g, movido[f], 1e-5);
+        }
+    };
+    igual("the file's look_at camera");
+    Encuadre otra{Punto{3, 2, 1}, Punto{0, 0, -3}, Punto{0, 1, 0}, 50.0f, {}, {}, {}};
+    ASSERT_EQ(PrepararEncuadre(otra), ErrorEncuadre::ninguno);
+    MoverAlEncuadre(otra, e);
+    igual("a camera moved from it");
 }
 
 }  // namespace
