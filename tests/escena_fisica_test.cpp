@@ -71,10 +71,11 @@ TEST(EscenaFisica, LoQueNoValeSeDiceEnUnaLinea) {
 TEST(EscenaFisica, ElCieloGiraConLaEscena) {
     EscenaFichero e;
     std::string error;
-    ASSERT_TRUE(LeerEscena(Fisica("", R"("roughness": 0.5)",
-                                  R"([{"type": "directional", "direction": [0.3, -1, 0.2], "irradiance": [1, 1, 1]}])"),
-                           "f.json", e, error))
-        << error;
+    std::string texto = Fisica("", R"("roughness": 0.5)",
+                               R"([{"type": "directional", "direction": [0.3, -1, 0.2], "irradiance": [1, 1, 1]}])");
+    const std::string camara = R"("eye": [0, 0, 2])";
+    texto.replace(texto.find(camara), camara.size(), R"("eye": [2, 1.5, 2])");
+    ASSERT_TRUE(LeerEscena(texto, "f.json", e, error)) << error;
     const auto igual = [&](const char* cuando) {
         SCOPED_TRACE(cuando);
         const double d[3] = {0.3, -1.0, 0.2};
