@@ -23,19 +23,24 @@ inline double LambdaGgx(V3 w, double alfa) {
     return 0.5 * (std::sqrt(1.0 + t2) - 1.0);
 }
 
-inline double MascaraGgx(V3 w, double alfa) { return 1.0 / (1.0 + LambdaGgx(w, alfa)); }
+inline double MascaraDeLambda(double lambda) { return 1.0 / (1.0 + lambda); }
+inline double MascaraGgx(V3 w, double alfa) { return MascaraDeLambda(LambdaGgx(w, alfa)); }
 
 // Used for refraction too, where it is a fair approximation of the exact
-// correlated form.
-inline double MascaraSombraGgx(V3 wo, V3 wi, double alfa) {
-    return 1.0 / (1.0 + LambdaGgx(wo, alfa) + LambdaGgx(wi, alfa));
+// correlated form. A path vertex keeps wo's Lambda for all its directions.
+inline double MascaraSombraGgx(double lambdaWo, V3 wi, double alfa) {
+    return 1.0 / (1.0 + lambdaWo + LambdaGgx(wi, alfa));
 }
+inline double MascaraSombraGgx(V3 wo, V3 wi, double alfa) { return MascaraSombraGgx(LambdaGgx(wo, alfa), wi, alfa); }
 
-// Density of the normals seen from wo (wo.z > 0), per solid angle of h.
+// Density of the normals seen from wo (wo.z > 0), per solid angle of h, from
+// wo's masking, the cosine between wo and h, and D(h): the BSDF has them at hand.
+inline double PdfNormalVisible(double mascaraWo, double woz, double coseno, double d) {
+    if (!(coseno > 0.0) || !(woz > 0.0)) return 0.0;
+    return mascaraWo * coseno * d / woz;
+}
 inline double PdfNormalVisible(V3 wo, V3 h, double alfa) {
-    const double c = Punto3(wo, h);
-    if (!(c > 0.0) || !(wo.z > 0.0)) return 0.0;
-    return MascaraGgx(wo, alfa) * c * DistribucionGgx(h, alfa) / wo.z;
+    return PdfNormalVisible(MascaraGgx(wo, alfa), wo.z, Punto3(wo, h), DistribucionGgx(h, alfa));
 }
 
 // A normal seen from wo (wo.z > 0): the projected disk of the hemisphere in
