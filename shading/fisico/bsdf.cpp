@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "shading/fisico/cotas.h"
 #include "shading/fisico/fresnel.h"
 #include "shading/fisico/ggx.h"
 
@@ -41,8 +42,8 @@ bool VidrioRugoso(const BsdfVertice& b) { return !b.delta && b.interfaz; }
 // Each lobe chosen as often as its share of the light at the macro normal.
 void ProbabilidadesLobulos(BsdfVertice& b) {
     const double c = b.wo.z;
-    const double fd = !b.interfaz ? 0.0 : b.delta ? FresnelDielectrico(c, b.eta) : FresnelSchlickDielectrico(c, b.eta);
-    const auto suelo = [&](double x) { return b.delta ? x : std::fmax(x, kProbabilidadMinima); };
+    const double fd = !b.interfaz ? 0.0 : b.delta ? FresnelDielectrico(c, b.eta) : FresnelSchlickDielectrico(c, b.eta, b.f0);
+    const auto suelo = [&](double x) { return b.delta ? x : AlMenos(x, kProbabilidadMinima); };
     // Of the dielectric, the share whose reflection is a mirror lobe of its own.
     const double opaco = VidrioRugoso(b) ? 1.0 - b.trans : 1.0;
     double esp = 0.0, dif = 0.0, tra = 0.0;
@@ -51,7 +52,7 @@ void ProbabilidadesLobulos(BsdfVertice& b) {
     if (VidrioRugoso(b)) tra = (1.0 - b.metal) * b.trans;
     if (MayorComponente(b.base) > 0.0) {
         const double paso = (1.0 - fd) * Luminancia(b.base);
-        dif = (1.0 - b.metal) * (1.0 - b.trans) * std::fmax(paso, kProbabilidadMinima);
+        dif = (1.0 - b.metal) * (1.0 - b.trans) * AlMenos(paso, kProbabilidadMinima);
         if (!VidrioRugoso(b)) tra = (1.0 - b.metal) * b.trans * paso;
     }
     const double suma = esp + dif + tra;
@@ -81,7 +82,7 @@ ValorBsdf Evaluar(const BsdfVertice& b, V3 wi) {
         const double coh = Punto3(wo, h);
         // The density's glass share takes Schlick's at ior 1 too, where f has no interface.
         const bool vidrio = !b.delta && b.tra > 0.0;
-        const double fs = b.interfaz || vidrio ? FresnelSchlickDielectrico(coh, b.eta) : 0.0;
+        const double fs = b.interfaz || vidrio ? FresnelSchlickDielectrico(coh, b.eta, b.f0) : 0.0;
         const double fh = b.interfaz ? fs : 0.0;
         r.f = b.base * ((1.0 - b.metal) * (1.0 - b.trans) * (1.0 - fh) * kInvPi);
         r.pdf = b.dif * wi.z * kInvPi;
@@ -100,7 +101,7 @@ ValorBsdf Evaluar(const BsdfVertice& b, V3 wi) {
     if (!(conF || conPdf) || !VectorMedioRefraccion(b, wi, h)) return r;
     const double coh = Punto3(wo, h), cih = Punto3(wi, h);
     const double den = coh + b.eta * cih;
-    const double paso = 1.0 - FresnelSchlickDielectrico(coh, b.eta);
+    const double paso = 1.0 - FresnelSchlickDielectrico(coh, b.eta, b.f0);
     const double d = DistribucionGgx(h, b.alfa);
     if (conF) {
         const double v = paso * d * MascaraSombraGgx(b.lambdaWo, wi, b.alfa) * b.eta * b.eta * -cih * coh /
@@ -139,7 +140,7 @@ bool Muestrear(const BsdfVertice& b, double u0, double u1, double u2, MuestraBsd
         if (!(wi.z > 0.0)) return false;
     } else if (u0 < b.esp + b.dif || b.tra == 0.0) {
         const double r = std::sqrt(u1), fi = 2.0 * std::numbers::pi * u2;
-        wi = V3{r * std::cos(fi), r * std::sin(fi), std::sqrt(std::fmax(0.0, 1.0 - u1))};
+        wi = V3{r * std::cos(fi), r * std::sin(fi), std::sqrt(AlMenos(1.0 - u1, 0.0))};
         if (!(wi.z > 0.0)) return false;
     } else if (!b.interfaz) {
         s = MuestraBsdf{-wo, b.base * ((1.0 - b.metal) * b.trans / b.tra), 0.0, true};
@@ -153,7 +154,7 @@ bool Muestrear(const BsdfVertice& b, double u0, double u1, double u2, MuestraBsd
         // The facet's Fresnel chooses, from what is left of u0.
         const double u = (u0 - (b.esp + b.dif)) / b.tra;
         const V3 h = MuestrearNormalVisible(wo, b.alfa, u1, u2);
-        if (u < FresnelSchlickDielectrico(Punto3(wo, h), b.eta) || !Refractar(wo, h, b.eta, wi)) {
+        if (u < FresnelSchlickDielectrico(Punto3(wo, h), b.eta, b.f0) || !Refractar(wo, h, b.eta, wi)) {
             wi = h * (2.0 * Punto3(wo, h)) - wo;
             if (!(wi.z > 0.0)) return false;
         } else if (!(wi.z < 0.0)) {
@@ -176,6 +177,7 @@ BsdfVertice PrepararBsdf(const MaterialFisico& m, V3 wo) {
     b.volteado = wo.z < 0.0;
     b.wo = b.volteado ? Voltear(wo) : wo;
     b.eta = b.volteado ? 1.0 / b.ior : b.ior;
+    b.f0 = F0Dielectrico(b.eta);
     ProbabilidadesLobulos(b);
     if (!b.delta) {
         b.lambdaWo = LambdaGgx(b.wo, b.alfa);

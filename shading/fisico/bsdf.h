@@ -58,6 +58,7 @@ struct BsdfVertice {
     bool volteado = false;  // wo came from below; wo here is on the positive side
     V3 wo;
     double eta = 1.0;  // the index beyond over the index on wo's side
+    double f0 = 0.0;   // the interface's reflectance at normal incidence
     double esp = 0.0, dif = 0.0, tra = 0.0;  // the odds of the mirror lobes, Lambert, glass
     double lambdaWo = 0.0, mascaraWo = 0.0;  // Smith's at wo, for rough lobes only
 };

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "scene/vector_doble.h"
+#include "shading/fisico/cotas.h"
 
 inline double DistribucionGgx(V3 h, double alfa) {
     if (!(h.z > 0.0)) return 0.0;
@@ -56,8 +57,8 @@ inline V3 MuestrearNormalVisible(V3 wo, double alfa, double u1, double u2) {
     double p2 = r * std::sin(fi);
     // The half of the disk behind v is seen foreshortened.
     const double s = 0.5 * (1.0 + v.z);
-    p2 = (1.0 - s) * std::sqrt(std::fmax(0.0, 1.0 - p1 * p1)) + s * p2;
-    const double p3 = std::sqrt(std::fmax(0.0, 1.0 - p1 * p1 - p2 * p2));
+    p2 = (1.0 - s) * std::sqrt(AlMenos(1.0 - p1 * p1, 0.0)) + s * p2;
+    const double p3 = std::sqrt(AlMenos(1.0 - p1 * p1 - p2 * p2, 0.0));
     const V3 n = t1 * p1 + t2 * p2 + v * p3;
-    return Unidad(V3{alfa * n.x, alfa * n.y, std::fmax(0.0, n.z)});
+    return Unidad(V3{alfa * n.x, alfa * n.y, AlMenos(n.z, 0.0)});
 }
