@@ -47,6 +47,34 @@ struct MuestraBsdf {
     bool especular;  // wi came from a delta lobe
 };
 
+// The material read and wo set in the frame once per path vertex, with
+// what every direction there shares: the lobes' odds and wo's masking.
+struct BsdfVertice {
+    V3 base;
+    double metal = 0.0, trans = 0.0, alfa = 0.0, ior = 1.0;
+    bool delta = false;     // the GGX lobes are perfect mirror and glass
+    bool interfaz = false;  // the ior differs from 1
+    bool visto = false;     // false: wo grazes the surface and nothing is seen
+    bool volteado = false;  // wo came from below; wo here is on the positive side
+    V3 wo;
+    double eta = 1.0;  // the index beyond over the index on wo's side
+    double f0 = 0.0;   // the interface's reflectance at normal incidence
+    double esp = 0.0, dif = 0.0, tra = 0.0;  // the odds of the mirror lobes, Lambert, glass
+    double lambdaWo = 0.0, mascaraWo = 0.0;  // Smith's at wo, for rough lobes only
+};
+
+BsdfVertice PrepararBsdf(const MaterialFisico& m, V3 wo);
+
+struct ValorBsdf {
+    V3 f;        // as EvaluarBsdf
+    double pdf;  // as PdfBsdf
+};
+
+// f and the density together, sharing the half vector, D and the Fresnel term.
+ValorBsdf EvaluarYPdf(const BsdfVertice& b, V3 wi);
+bool MuestrearBsdf(const BsdfVertice& b, double u0, double u1, double u2, MuestraBsdf& s);
+bool EsEspecular(const BsdfVertice& b);
+
 // f(wo, wi), without the cosine; the delta lobes give nothing here.
 V3 EvaluarBsdf(const MaterialFisico& m, V3 wo, V3 wi);
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "scene/vector_doble.h"
+#include "shading/fisico/cotas.h"
 
 inline double DistribucionGgx(V3 h, double alfa) {
     if (!(h.z > 0.0)) return 0.0;
@@ -23,19 +24,24 @@ inline double LambdaGgx(V3 w, double alfa) {
     return 0.5 * (std::sqrt(1.0 + t2) - 1.0);
 }
 
-inline double MascaraGgx(V3 w, double alfa) { return 1.0 / (1.0 + LambdaGgx(w, alfa)); }
+inline double MascaraDeLambda(double lambda) { return 1.0 / (1.0 + lambda); }
+inline double MascaraGgx(V3 w, double alfa) { return MascaraDeLambda(LambdaGgx(w, alfa)); }
 
 // Used for refraction too, where it is a fair approximation of the exact
-// correlated form.
-inline double MascaraSombraGgx(V3 wo, V3 wi, double alfa) {
-    return 1.0 / (1.0 + LambdaGgx(wo, alfa) + LambdaGgx(wi, alfa));
+// correlated form. A path vertex keeps wo's Lambda for all its directions.
+inline double MascaraSombraGgx(double lambdaWo, V3 wi, double alfa) {
+    return 1.0 / (1.0 + lambdaWo + LambdaGgx(wi, alfa));
 }
+inline double MascaraSombraGgx(V3 wo, V3 wi, double alfa) { return MascaraSombraGgx(LambdaGgx(wo, alfa), wi, alfa); }
 
-// Density of the normals seen from wo (wo.z > 0), per solid angle of h.
+// Density of the normals seen from wo (wo.z > 0), per solid angle of h, from
+// wo's masking, the cosine between wo and h, and D(h): the BSDF has them at hand.
+inline double PdfNormalVisible(double mascaraWo, double woz, double coseno, double d) {
+    if (!(coseno > 0.0) || !(woz > 0.0)) return 0.0;
+    return mascaraWo * coseno * d / woz;
+}
 inline double PdfNormalVisible(V3 wo, V3 h, double alfa) {
-    const double c = Punto3(wo, h);
-    if (!(c > 0.0) || !(wo.z > 0.0)) return 0.0;
-    return MascaraGgx(wo, alfa) * c * DistribucionGgx(h, alfa) / wo.z;
+    return PdfNormalVisible(MascaraGgx(wo, alfa), wo.z, Punto3(wo, h), DistribucionGgx(h, alfa));
 }
 
 // A normal seen from wo (wo.z > 0): the projected disk of the hemisphere in
@@ -51,8 +57,8 @@ inline V3 MuestrearNormalVisible(V3 wo, double alfa, double u1, double u2) {
     double p2 = r * std::sin(fi);
     // The half of the disk behind v is seen foreshortened.
     const double s = 0.5 * (1.0 + v.z);
-    p2 = (1.0 - s) * std::sqrt(std::fmax(0.0, 1.0 - p1 * p1)) + s * p2;
-    const double p3 = std::sqrt(std::fmax(0.0, 1.0 - p1 * p1 - p2 * p2));
+    p2 = (1.0 - s) * std::sqrt(AlMenos(1.0 - p1 * p1, 0.0)) + s * p2;
+    const double p3 = std::sqrt(AlMenos(1.0 - p1 * p1 - p2 * p2, 0.0));
     const V3 n = t1 * p1 + t2 * p2 + v * p3;
-    return Unidad(V3{alfa * n.x, alfa * n.y, std::fmax(0.0, n.z)});
+    return Unidad(V3{alfa * n.x, alfa * n.y, AlMenos(n.z, 0.0)});
 }

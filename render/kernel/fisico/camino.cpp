@@ -206,7 +206,9 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
         if (rebote >= modo.rebotes) break;
         const Marco marco = Marco::De(n);
         const V3 woL = marco.ALocal(wo);
-        const bool todoEspecular = EsEspecular(m);
+        // Read once: the light sample and the next direction share it.
+        const BsdfVertice bsdf = PrepararBsdf(m, woL);
+        const bool todoEspecular = EsEspecular(bsdf);
         if (!todoEspecular && !luces.luces.empty()) {
             double u[3];
             s.Grupo(rebote, GRUPO_F_LUZ, 3, u);
@@ -215,11 +217,12 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
             MuestraLuz ml;
             if (k >= 0 && MuestrearLuz(e, luces.luces[static_cast<std::size_t>(k)], c.punto, u[1], u[2], ml)) {
                 const V3 wiL = marco.ALocal(ml.wi);
-                const V3 f = EvaluarBsdf(m, woL, wiL);
+                const ValorBsdf fp = EvaluarYPdf(bsdf, wiL);
+                const V3 f = fp.f;
                 if (f.x > 0.0 || f.y > 0.0 || f.z > 0.0) {
                     const double pdfLuz = ml.delta ? 1.0 : ml.pdf;
                     const bool sola = ml.delta || !modo.caminos || modo.estrategia != EstrategiaLuz::mis;
-                    const double wMis = PesoLuz(modo, ml.delta, pEleccion * ml.pdf, sola ? 0.0 : PdfBsdf(m, woL, wiL));
+                    const double wMis = PesoLuz(modo, ml.delta, pEleccion * ml.pdf, sola ? 0.0 : fp.pdf);
                     if (wMis > 0.0 && Visible(e, c.punto, ml.wi, ml.distancia, c.indice, ml.objeto))
                         L += beta * f * ml.radiancia * (std::abs(wiL.z) * wMis / (pEleccion * pdfLuz));
                 }
@@ -230,7 +233,7 @@ bool MuestraFisica(const Escena& e, const ModoFisico& modo, int32_t x, int32_t y
         MuestraBsdf mb;
         double u[3];
         s.Grupo(rebote, GRUPO_F_BSDF, 3, u);
-        if (!MuestrearBsdf(m, woL, u[0], u[1], u[2], mb)) break;
+        if (!MuestrearBsdf(bsdf, u[0], u[1], u[2], mb)) break;
         beta *= mb.peso;
         especular = mb.especular;
         pdfPrevio = mb.pdf;
