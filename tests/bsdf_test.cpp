@@ -51,6 +51,8 @@ const Caso kRugosos[] = {
     {"metal 0.6", Material({0.9, 0.6, 0.3}, 1.0, 0.6)},
     {"rough glass 0.3", Material({0.9, 0.9, 0.8}, 0.0, 0.3, 1.0)},
     {"mixed: half metal, half glass", Material({0.7, 0.7, 0.5}, 0.5, 0.5, 0.5)},
+    // No interface: its light through goes straight on, a delta lobe apart.
+    {"half clear at ior 1", Material({0.8, 0.8, 0.8}, 0.0, 0.5, 0.5, 1.0)},
 };
 // Glass is seen from inside too.
 const double kAngulos[] = {10.0, 50.0, 80.0};
@@ -81,7 +83,7 @@ TEST(BsdfMuestreo, DireccionesSiguenLaDensidad) {
             int salidas = 0;
             for (int i = 0; i < kMuestras; ++i) {
                 MuestraBsdf s;
-                if (!MuestrearBsdf(m, wo, azar(), azar(), azar(), s)) continue;
+                if (!MuestrearBsdf(m, wo, azar(), azar(), azar(), s) || s.especular) continue;
                 ++salidas;
                 observado[rejilla.Celda(s.wi)] += 1.0;
             }

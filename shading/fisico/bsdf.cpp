@@ -80,10 +80,10 @@ ValorBsdf Evaluar(const BsdfVertice& b, V3 wi) {
     if (wi.z > 0.0) {
         const V3 h = Unidad(wo + wi);
         const double coh = Punto3(wo, h);
-        // The density's glass share takes Schlick's at ior 1 too, where f has no interface.
-        const bool vidrio = !b.delta && b.tra > 0.0;
-        const double fs = b.interfaz || vidrio ? FresnelSchlickDielectrico(coh, b.eta, b.f0) : 0.0;
-        const double fh = b.interfaz ? fs : 0.0;
+        // Only rough glass reflects within its own lobe; without an
+        // interface its light goes straight through, a delta.
+        const bool vidrio = VidrioRugoso(b) && b.tra > 0.0;
+        const double fh = b.interfaz ? FresnelSchlickDielectrico(coh, b.eta, b.f0) : 0.0;
         r.f = b.base * ((1.0 - b.metal) * (1.0 - b.trans) * (1.0 - fh) * kInvPi);
         r.pdf = b.dif * wi.z * kInvPi;
         if (!b.delta) {
@@ -91,7 +91,7 @@ ValorBsdf Evaluar(const BsdfVertice& b, V3 wi) {
             const double espejo = d * MascaraSombraGgx(b.lambdaWo, wi, b.alfa) / (4.0 * wo.z * wi.z);
             r.f += FresnelSchlick(b.base, coh) * (b.metal * espejo) + V3{1.0, 1.0, 1.0} * ((1.0 - b.metal) * fh * espejo);
             if (b.esp > 0.0 || b.tra > 0.0)
-                r.pdf += (b.esp + (vidrio ? b.tra * fs : 0.0)) * PdfNormalVisible(b.mascaraWo, wo.z, coh, d) / (4.0 * coh);
+                r.pdf += (b.esp + (vidrio ? b.tra * fh : 0.0)) * PdfNormalVisible(b.mascaraWo, wo.z, coh, d) / (4.0 * coh);
         }
         return r;
     }
