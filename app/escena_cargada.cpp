@@ -7,6 +7,7 @@
 #include "app/dialogo.h"
 #include "platform/fichero.h"
 #include "render/checkpoint/punto_control_planos.h"
+#include "scene/entorno_pedido.h"
 #include "scene/escena_mallas.h"
 
 int CargarEscena(const std::string& nombre, EscenaCargada& c) {
@@ -17,11 +18,14 @@ int CargarEscena(const std::string& nombre, EscenaCargada& c) {
     if (const int codigo = LeerFicheroEntero(nombre, bytes, BYTES_MAXIMOS_ESCENA, Origen::Orden); codigo != 0)
         error = nombre + ": " + TextoDeError(codigo);
     else if (const std::string texto(bytes.begin(), bytes.end()); LeerEscena(texto, nombre, escenaFichero, error)) {
-        const CargaMallas carga = CargarMallas(escenaFichero, nombre);
+        CargaMallas carga = CargarMallas(escenaFichero, nombre);
+        uint64_t cielo = 0;
+        if (carga.ok && !CargarEntorno(escenaFichero, nombre, carga.error, &cielo)) carga.ok = false;
         if (carga.ok) {
             for (const std::string& aviso : carga.avisos) std::fprintf(stderr, "zorvpath: %s\n", aviso.c_str());
             c.huella = Hex(HuellaDeTexto(texto));
             for (const uint64_t h : carga.huellas) c.huella.append(1, ' ').append(Hex(h));
+            if (cielo != 0) c.huella.append(1, ' ').append(Hex(cielo));
         }
         error = carga.error;
     }

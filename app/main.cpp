@@ -24,6 +24,7 @@
 #include "platform/memoria.h"
 #include "platform/senales.h"
 #include "render/denoise/vista_limpia.h"
+#include "render/film/buffers.h"
 #include "render/output/formatos.h"
 #include "render/output/foto.h"
 #include "render/passes/avance.h"
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     if (const int estado = PrepararFicheros(opciones, ficheros); estado != 0) return estado;
     const int32_t ancho = conFichero ? cargada.fichero.ancho : ANCHO_ESCENAS;
     const int32_t alto = conFichero ? cargada.fichero.alto : ALTO_ESCENAS;
-    if (!opciones.unir.empty()) return EstadoFinal(Unir(opciones, ancho, alto, cargada.huella));
+    const Revelado revelado = RevelarDe(cargada.fichero.fisica);
+    if (!opciones.unir.empty()) return EstadoFinal(Unir(opciones, ancho, alto, cargada.huella, revelado));
     Tramo tramo;  // a part of a split render, or the whole render
     if (const int estado = ElegirTramo(opciones, tramo); estado != 0) return estado;
 
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvpath: %s\n", errorPelicula.c_str());
         return 1;
     }
+    pelicula.revelado = revelado;
     PuntoControl reanudado;
     if (reanuda) {
         if (const int estado = CargarReanudacion(opciones, conFichero ? &cargada : nullptr, reanudado, pelicula);

@@ -131,7 +131,7 @@ int ElegirTramo(const Opciones& o, Tramo& tramo) {
     return 0;
 }
 
-int Unir(const Opciones& o, int32_t ancho, int32_t alto, const std::string& huellaEscena) {
+int Unir(const Opciones& o, int32_t ancho, int32_t alto, const std::string& huellaEscena, const Revelado& revelado) {
     const char* ajena = o.pases > 0            ? "--passes"
                         : o.conSemilla         ? "--seed"
                         : o.hilos >= 0         ? "--threads"
@@ -152,6 +152,7 @@ int Unir(const Opciones& o, int32_t ancho, int32_t alto, const std::string& huel
     if (!CrearPelicula(sumas, ancho, alto, CanalesPelicula{false, false}, error) ||
         !CrearPelicula(pelicula, ancho, alto, CanalesPelicula{true, false}, error))
         return Rechazo(error, 1);
+    sumas.revelado = pelicula.revelado = revelado;
     // Every part is checked before anything is added or written.
     std::vector<Parte> partes;
     for (const std::string& nombre : o.unir) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/opciones.h"
+#include "render/film/pelicula.h"
 #include "render/checkpoint/tramos.h"
 
 // The passes --pass-range asks for, auto taken from the scheduler's index,
@@ -15,4 +16,4 @@ int ElegirTramo(const Opciones& opciones, Tramo& tramo);
 // 1 for a part refused, 2 for an option that does not go with it. The parts
 // are of the picture's size, ancho x alto, and of the scene whose print is
 // huellaEscena (empty for a built-in one).
-int Unir(const Opciones& opciones, int32_t ancho, int32_t alto, const std::string& huellaEscena);
+int Unir(const Opciones& opciones, int32_t ancho, int32_t alto, const std::string& huellaEscena, const Revelado& revelado);

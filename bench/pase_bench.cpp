@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "app/opciones.h"
 #include "pelicula_banco.h"
@@ -95,8 +96,9 @@ void BM_Pase(benchmark::State& estado, Ajuste a) {
 // and converting the 600 rows, and gathering the workers at the end.
 void BM_PaseVacio(benchmark::State& estado) {
     Preparar(DIFUSA_RT);
-    const int32_t guardado = numObj;
-    numObj = 0;
+    // The scene record is what a pass reads: emptied, every ray meets nothing.
+    const std::vector<Objeto> guardados = escena.objetos;
+    escena.objetos.clear();
     PrepararEscena(escena);
     const int32_t hilos = static_cast<int32_t>(estado.range(0));
     if (IniciarReparto(hilos) != hilos) {
@@ -110,7 +112,7 @@ void BM_PaseVacio(benchmark::State& estado) {
     TerminarReparto();
     consola = stdout;
     std::fclose(nada);
-    numObj = guardado;
+    escena.objetos = guardados;
     PrepararEscena(escena);
 }
 

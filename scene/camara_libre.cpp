@@ -9,8 +9,6 @@
 
 namespace {
 
-V3 De(Punto p) { return V3{p.x, p.y, p.z}; }
-Punto APunto(V3 v) { return Punto{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 V3 Eje(const double (&e)[3]) { return V3{e[0], e[1], e[2]}; }
 
 // Rodrigues: v turned by angulo about the unit axis k.
@@ -27,8 +25,8 @@ double DistanciaPlano(const Encuadre& c, int32_t alto) {
 // Keeps the camera it was given if the move leaves no camera.
 void Poner(Encuadre& c, V3 ojo, V3 mira) {
     Encuadre nueva = c;
-    nueva.ojo = APunto(ojo);
-    nueva.mira = APunto(mira);
+    nueva.ojo = AFloats(ojo);
+    nueva.mira = AFloats(mira);
     if (PrepararEncuadre(nueva) == ErrorEncuadre::ninguno) c = nueva;
 }
 
@@ -48,15 +46,15 @@ Encuadre CamaraDeEscena(const Escena& e, int32_t ancho, int32_t alto) {
 
 RayoDeVista RayoDePixel(const Encuadre& c, int32_t ancho, int32_t alto, double x, double y) {
     const double d = DistanciaPlano(c, alto);
-    const V3 ojo = De(c.ojo);
+    const V3 ojo = DePunto(c.ojo);
     const V3 en = Eje(c.u) * (x - 0.5 * ancho) + Eje(c.v) * (y - 0.5 * alto) + Eje(c.w) * (-d);
-    return RayoDeVista{c.ojo, APunto(ojo + en)};
+    return RayoDeVista{c.ojo, AFloats(ojo + en)};
 }
 
 void Orbitar(Encuadre& c, Punto pivote, double yaw, double pitch) {
-    const V3 p = De(pivote), arriba = Unidad(De(c.arriba));
-    V3 ojo = p + Girar(De(c.ojo) - p, arriba, yaw);
-    V3 mira = p + Girar(De(c.mira) - p, arriba, yaw);
+    const V3 p = DePunto(pivote), arriba = Unidad(DePunto(c.arriba));
+    V3 ojo = p + Girar(DePunto(c.ojo) - p, arriba, yaw);
+    V3 mira = p + Girar(DePunto(c.mira) - p, arriba, yaw);
     const V3 derecha = Unidad(Cruz(arriba, Unidad(ojo - mira)));
     const V3 ojo2 = p + Girar(ojo - p, derecha, pitch), mira2 = p + Girar(mira - p, derecha, pitch);
     // Short of looking straight up or down, where the right would turn over.
@@ -66,38 +64,38 @@ void Orbitar(Encuadre& c, Punto pivote, double yaw, double pitch) {
 
 void Desplazar(Encuadre& c, Punto pivote, int32_t alto, double dx, double dy) {
     const V3 w = Eje(c.w);
-    double hondo = Punto3(De(c.ojo) - De(pivote), w);
-    if (!(hondo > 0.0)) hondo = Largo(De(c.ojo) - De(c.mira));
+    double hondo = Punto3(DePunto(c.ojo) - DePunto(pivote), w);
+    if (!(hondo > 0.0)) hondo = Largo(DePunto(c.ojo) - DePunto(c.mira));
     const double escala = hondo / DistanciaPlano(c, alto);
     const V3 paso = Eje(c.u) * (-dx * escala) + Eje(c.v) * (dy * escala);
-    Poner(c, De(c.ojo) + paso, De(c.mira) + paso);
+    Poner(c, DePunto(c.ojo) + paso, DePunto(c.mira) + paso);
 }
 
 void Acercar(Encuadre& c, double pasos) {
-    const V3 mira = De(c.mira), atras = De(c.ojo) - mira;
+    const V3 mira = DePunto(c.mira), atras = DePunto(c.ojo) - mira;
     const double factor = std::pow(5.0 / 6.0, pasos);
     if (Largo(atras) * factor < 1e-3) return;
     Poner(c, mira + atras * factor, mira);
 }
 
 void Volar(Encuadre& c, double adelante, double derecha, double arriba) {
-    const double paso = 0.1 * Largo(De(c.ojo) - De(c.mira));
-    const V3 d = (Eje(c.w) * -adelante + Eje(c.u) * derecha + Unidad(De(c.arriba)) * arriba) * paso;
-    Poner(c, De(c.ojo) + d, De(c.mira) + d);
+    const double paso = 0.1 * Largo(DePunto(c.ojo) - DePunto(c.mira));
+    const V3 d = (Eje(c.w) * -adelante + Eje(c.u) * derecha + Unidad(DePunto(c.arriba)) * arriba) * paso;
+    Poner(c, DePunto(c.ojo) + d, DePunto(c.mira) + d);
 }
 
 std::string TextoDeCamara(const Encuadre& c, const Encuadre* mundo, int32_t alto) {
-    V3 ojo = De(c.ojo), mira = De(c.mira), arriba = De(c.arriba);
+    V3 ojo = DePunto(c.ojo), mira = DePunto(c.mira), arriba = DePunto(c.arriba);
     if (mundo != nullptr) {
         // The inverse of the move into mundo's frame: its axes are the rows of the turn.
         const double d = DistanciaPlano(*mundo, alto);
-        const V3 u = Eje(mundo->u), v = Eje(mundo->v), w = Eje(mundo->w), base = De(mundo->ojo);
+        const V3 u = Eje(mundo->u), v = Eje(mundo->v), w = Eje(mundo->w), base = DePunto(mundo->ojo);
         const auto lugar = [&](V3 p) { return base + u * p.x + v * p.y + w * (p.z - d); };
         ojo = lugar(ojo), mira = lugar(mira);
         arriba = u * arriba.x + v * arriba.y + w * arriba.z;
     }
     const auto terna = [](V3 p) {
-        const Punto f = APunto(p);
+        const Punto f = AFloats(p);
         char t[96];
         std::snprintf(t, sizeof t, "[%.9g, %.9g, %.9g]", double(f.x), double(f.y), double(f.z));
         return std::string(t);

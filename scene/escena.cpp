@@ -32,6 +32,7 @@ void PrepararEscena(Escena& e) {
     for (const Objeto& o : e.objetos) e.emite = e.emite || emite(o);
     // A glowing triangle is found by the paths as a glowing sphere is.
     for (const Objeto& o : e.mallas.objetos) e.emite = e.emite || emite(o);
+    PrepararLucesFisicas(e);
 }
 
 void TomarTabla(Escena& e) {

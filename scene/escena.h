@@ -3,14 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "scene/arbol_acotados.h"
+#include "scene/fisica.h"
 #include "scene/interseccion_tabla.h"
+#include "scene/luces_fisicas.h"
 #include "scene/luz.h"
 #include "scene/mallas.h"
 #include "scene/objeto.h"
 #include "scene/punto.h"
+
+struct Entorno;
 
 // Written by the builders; a render reads them through an Escena made from
 // them (TomarTabla).
@@ -35,6 +40,8 @@ struct Escena {
     Luz luces[MAX_LUCES] = {Luz{Punto{0.0f, 750.0f, -2250.0f}, LUZ_POR_DEFECTO.intensidad, LUZ_POR_DEFECTO.arista}};
     ConstantesLuz constantes = CONSTANTES_POR_DEFECTO;
     MallasEscena mallas;
+    AjustesFisicos fisica;  // a physical scene's, inactive in the described model
+    std::shared_ptr<const Entorno> entorno;  // a physical scene's sky; none is black
     // A table of more bounded objects than this puts them in a hierarchy:
     // tests and benchmarks raise it to search any table the plain way.
     int32_t umbralArbol = UMBRAL_ARBOL;
@@ -46,6 +53,7 @@ struct Escena {
     // Whether any object glows (a material's emision not black). Without
     // one nothing adds the glow, so no sum changes.
     bool emite = false;
+    LucesFisicasEscena lucesFisicas;
 };
 
 void PrepararEscena(Escena& e);

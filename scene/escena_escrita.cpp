@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "scene/escena_fichero.h"
 #include "scene/formas.h"
 #include "scene/luces.h"
@@ -97,6 +99,25 @@ std::string Constantes(const ConstantesLuz& c) {
     return s;
 }
 
+// A physical scene's own keys. The written camera is the corner form, so a
+// look_at camera's turn of the sky is not kept.
+std::string Fisica(const AjustesFisicos& f) {
+    if (!f.activa) return "";
+    std::string s = "  \"shading\": \"physical\",\n";
+    s += "  \"exposure\": " + Numero(f.exposicion) + ",\n";
+    s += "  \"max_depth\": " + std::to_string(f.maxProfundidad) + ",\n";
+    s += "  \"roulette_depth\": " + std::to_string(f.profundidadRuleta) + ",\n";
+    const EntornoPedido& p = f.entorno;
+    if (!p.fichero.empty()) {
+        const nlohmann::json nombre = p.fichero;
+        s += "  \"environment\": {\"file\": " + nombre.dump() + ", \"strength\": " + Numero(p.fuerza) +
+             ", \"rotate_degrees\": " + Terna(p.grados) + "},\n";
+    } else if (p.color.x != 0.0f || p.color.y != 0.0f || p.color.z != 0.0f) {
+        s += "  \"environment\": {\"color\": " + Terna(p.color) + "},\n";
+    }
+    return s;
+}
+
 }  // namespace
 
 std::string EscribirEscena(const EscenaFichero& e) {
@@ -111,7 +132,7 @@ std::string EscribirEscena(const EscenaFichero& e) {
     }
     auto nombre = [](std::size_t k) { return "\"material" + std::to_string(k + 1) + "\""; };
 
-    std::string s = "{\n";
+    std::string s = "{\n" + Fisica(e.fisica);
     s += "  \"width\": " + std::to_string(e.ancho) + ",\n";
     s += "  \"height\": " + std::to_string(e.alto) + ",\n";
     s += "  \"camera\": {\"eye\": " + Terna(e.foco) + ", \"corner\": " + Terna(e.esquina) + "},\n";

@@ -1,5 +1,6 @@
 #include "scene/escena_fichero.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include "scene/formas.h"
 #include "scene/limites.h"
 #include "scene/luces.h"
+#include "scene/luces/area.h"
 #include "scene/materiales.h"
 #include "scene/mallas.h"
 
@@ -170,9 +172,18 @@ void ClavesDe(const json& v, const std::string& ruta, std::initializer_list<cons
 }
 
 Material LeerMaterial(const json& v, const std::string& ruta, EscenaFichero& e) {
+    LectorDeObjeto lector(v, ruta, -1, e);
+    if (e.fisica.activa) {
+        using M = MaterialFisicoDeFichero;
+        if (v.is_object())
+            for (auto it = v.begin(); it != v.end(); ++it)
+                if (const char* en = M::EnLugarDe(it.key().c_str()))
+                    Rechazar(En(ruta, it.key()), std::string("belongs to the described model; a physical scene says ") + en);
+        ClavesDe<M>(v, ruta, {});
+        return M::Leer(lector);
+    }
     using M = MaterialesDeFichero::PorDefecto;
     ClavesDe<M>(v, ruta, {});
-    LectorDeObjeto lector(v, ruta, -1, e);
     return M::Leer(lector);
 }
 
@@ -208,6 +219,14 @@ void EncuadrarEscena(const Encuadre& c, EscenaFichero& e) {
         Luz& luz = e.luces[l];
         LucesDeFichero::Segun(luz.tipo, [&]<class L>() { L::Mover(luz, g); });
     }
+    // After the turn the scene already had: a window's move of a look_at
+    // scene's camera is made in the frame of the first.
+    const double* ejes[3] = {c.u, c.v, c.w};
+    double giro[3][3];
+    for (int f = 0; f < 3; ++f)
+        for (int k = 0; k < 3; ++k)
+            giro[f][k] = ejes[f][0] * e.fisica.giro[0][k] + ejes[f][1] * e.fisica.giro[1][k] + ejes[f][2] * e.fisica.giro[2][k];
+    std::memcpy(e.fisica.giro, giro, sizeof giro);
     e.foco = Punto{0.0f, 0.0f, static_cast<float>(g.distancia)};
     e.esquina = Punto{-0.5f * static_cast<float>(e.ancho), -0.5f * static_cast<float>(e.alto), 0.0f};
 }
@@ -284,19 +303,20 @@ void LeerCamara(const json& v, EscenaFichero& e) {
 }
 
 // A light of the kind its "type" names, the first kind's without one.
+template <class Lista>
 void LeerLuz(const json& v, const std::string& ruta, EscenaFichero& e, int32_t l) {
     if (!v.is_object()) Rechazar(ruta, std::string("must be an object, not ") + NombreDeTipo(v));
-    std::string t = LucesDeFichero::PorDefecto::nombre;
+    std::string t = Lista::PorDefecto::nombre;
     if (const auto it = v.find("type"); it != v.end()) {
         if (!it->is_string()) Rechazar(En(ruta, "type"), std::string("must be a string, not ") + NombreDeTipo(*it));
         t = it->get<std::string>();
     }
     LectorDeObjeto lector(v, ruta, -1, e);
-    const bool conocido = LucesDeFichero::PorNombre(t, [&]<class L>() {
+    const bool conocido = Lista::PorNombre(t, [&]<class L>() {
         ClavesDe<L>(v, ruta, {"type"});
         L::Leer(lector, e.luces[l]);
     });
-    if (!conocido) Rechazar(En(ruta, "type"), "unknown type \"" + t + "\" (" + LucesDeFichero::Nombres() + ")");
+    if (!conocido) Rechazar(En(ruta, "type"), "unknown type \"" + t + "\" (" + Lista::Nombres() + ")");
 }
 
 void LeerConstantes(const json& raiz, ConstantesLuz& c) {
@@ -316,19 +336,89 @@ void LeerConstantes(const json& raiz, ConstantesLuz& c) {
     c.atenuacion[0] = k.x, c.atenuacion[1] = k.y == 0.0f ? 0.0 : k.y, c.atenuacion[2] = k.z == 0.0f ? 0.0 : k.z;
 }
 
+// "shading": the model of every material and light of the file.
+void LeerModelo(const json& raiz, EscenaFichero& e) {
+    const auto it = raiz.find("shading");
+    if (it == raiz.end()) return;
+    if (!it->is_string()) Rechazar("shading", std::string("must be a string, not ") + NombreDeTipo(*it));
+    const std::string m = it->get<std::string>();
+    if (m != MaterialDescrito::nombre && m != MaterialFisicoDeFichero::nombre)
+        Rechazar("shading", "unknown model \"" + m + "\" (" + MaterialesDeFichero::Nombres() + ")");
+    e.fisica.activa = m == MaterialFisicoDeFichero::nombre;
+}
+
+int32_t Profundidad(const json& raiz, const char* clave, int32_t porDefecto) {
+    const auto it = raiz.find(clave);
+    if (it == raiz.end()) return porDefecto;
+    if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 1024)
+        Rechazar(clave, "must be a whole number from 0 to 1024");
+    return static_cast<int32_t>(it->get<int64_t>());
+}
+
+void LeerEntorno(const json& v, EntornoPedido& p) {
+    SoloClaves(v, "environment", {"color", "file", "strength", "rotate_degrees"});
+    if (v.contains("color") == v.contains("file")) Rechazar("environment", "needs either color or file, not both");
+    if (v.contains("color")) {
+        for (const char* c : {"strength", "rotate_degrees"})
+            if (v.contains(c)) Rechazar(En("environment", c), "belongs to a file, not to a colour");
+        p.color = Terna(v["color"], "environment.color");
+        if (!(p.color.x >= 0.0f && p.color.y >= 0.0f && p.color.z >= 0.0f) ||
+            std::max({p.color.x, p.color.y, p.color.z}) > LUZ_MAXIMA)
+            Rechazar("environment.color", "must have components from 0 to " + TextoDeLimite(LUZ_MAXIMA));
+        return;
+    }
+    const json& f = v["file"];
+    if (!f.is_string() || f.get<std::string>().empty() || f.get<std::string>().find('\0') != std::string::npos)
+        Rechazar("environment.file", "must be the name of an .exr or .hdr file");
+    p.fichero = f.get<std::string>();
+    p.fuerza = RealEn(v, "environment", "strength", 1.0f);
+    if (!(p.fuerza >= 0.0f && p.fuerza <= LUZ_MAXIMA))
+        Rechazar("environment.strength", "must be from 0 to " + TextoDeLimite(LUZ_MAXIMA));
+    if (v.contains("rotate_degrees")) p.grados = Terna(v["rotate_degrees"], "environment.rotate_degrees");
+}
+
+void LeerFisica(const json& raiz, AjustesFisicos& f) {
+    f.exposicion = RealEn(raiz, "", "exposure", 0.0f);
+    if (!(f.exposicion >= -64.0f && f.exposicion <= 64.0f)) Rechazar("exposure", "must be from -64 to 64");
+    f.maxProfundidad = Profundidad(raiz, "max_depth", 64);
+    if (f.maxProfundidad < 1) Rechazar("max_depth", "must be 1 or more");
+    f.profundidadRuleta = Profundidad(raiz, "roulette_depth", 3);
+    if (const auto it = raiz.find("environment"); it != raiz.end()) LeerEntorno(*it, f.entorno);
+}
+
 void Leer(const json& raiz, EscenaFichero& e) {
-    SoloClaves(raiz, "", {"width", "height", "camera", "lights", "materials", "objects", "ambient", "attenuation"});
+    LeerModelo(raiz, e);
+    if (e.fisica.activa) {
+        SoloClaves(raiz, "", {"shading", "width", "height", "camera", "lights", "materials", "objects", "exposure",
+                              "max_depth", "roulette_depth", "environment"});
+    } else {
+        for (const char* c : {"exposure", "max_depth", "roulette_depth", "environment"})
+            if (raiz.is_object() && raiz.contains(c)) Rechazar(c, "belongs to a physical scene (\"shading\": \"physical\")");
+        SoloClaves(raiz, "", {"shading", "width", "height", "camera", "lights", "materials", "objects", "ambient",
+                              "attenuation"});
+    }
     e.ancho = Lado(raiz, "width", 800);
     e.alto = Lado(raiz, "height", 600);
 
-    const json& luces = Pedir(raiz, "", "lights");
+    // A physical scene may be lit by its glowing objects or its environment alone.
+    const auto sinLuces = raiz.find("lights");
+    if (sinLuces == raiz.end() && !e.fisica.activa) Rechazar("lights", "missing");
+    const json luces = sinLuces == raiz.end() ? json::array() : *sinLuces;
     if (!luces.is_array()) Rechazar("lights", std::string("must be a list, not ") + NombreDeTipo(luces));
-    if (luces.empty()) Rechazar("lights", "needs one light");
+    if (luces.empty() && !e.fisica.activa) Rechazar("lights", "needs one light");
     if (luces.size() > static_cast<std::size_t>(MAX_LUCES))
         Rechazar("lights", "more than " + std::to_string(MAX_LUCES) + " lights");
     e.numLuces = static_cast<int32_t>(luces.size());
-    for (int32_t l = 0; l < e.numLuces; ++l) LeerLuz(luces[l], En("lights", l), e, l);
-    LeerConstantes(raiz, e.constantes);
+    for (int32_t l = 0; l < e.numLuces; ++l) {
+        if (e.fisica.activa)
+            LeerLuz<LucesFisicas>(luces[l], En("lights", l), e, l);
+        else
+            LeerLuz<LucesDescritas>(luces[l], En("lights", l), e, l);
+    }
+    if (e.fisica.activa)
+        LeerFisica(raiz, e.fisica);
+    else
+        LeerConstantes(raiz, e.constantes);
 
     const json& mats = Pedir(raiz, "", "materials");
     if (!mats.is_object()) Rechazar("materials", std::string("must be an object, not ") + NombreDeTipo(mats));
@@ -339,6 +429,15 @@ void Leer(const json& raiz, EscenaFichero& e) {
     const json& objs = Pedir(raiz, "", "objects");
     if (!objs.is_array()) Rechazar("objects", std::string("must be a list, not ") + NombreDeTipo(objs));
     for (std::size_t i = 0; i < objs.size(); ++i) LeerObjeto(objs[i], static_cast<int32_t>(i), materiales, e);
+    // A light must be a shape a point can be drawn on.
+    if (e.fisica.activa)
+        for (std::size_t k = 0; k < e.objetos.size(); ++k) {
+            const Objeto& o = e.objetos[k];
+            const Punto g = o.material.emision;
+            if ((g.x > 0.0f || g.y > 0.0f || g.z > 0.0f) && !TieneArea(o.tipo))
+                Rechazar(En(En("objects", static_cast<std::size_t>(e.objetoEnFichero[k])), "material"),
+                         "glows, and an unbounded plane cannot be a light: make it a quad");
+        }
 
     // Last: the look_at form moves the objects and the light read above.
     LeerCamara(Pedir(raiz, "", "camera"), e);
@@ -510,6 +609,8 @@ void AplicarEscena(const EscenaFichero& f, Escena& e) {
     e.numLuces = f.numLuces;
     for (int32_t l = 0; l < f.numLuces; ++l) e.luces[l] = f.luces[l];
     e.constantes = f.constantes;
+    e.fisica = f.fisica;
+    e.entorno = f.entorno;
     e.objetos.assign(f.objetos.begin(), f.objetos.begin() + f.numObj);
     // Checked when the scene was read: adding them again cannot fail.
     e.mallas = MallasEscena{};

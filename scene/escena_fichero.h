@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "scene/encuadre.h"
 #include "scene/escena.h"
+#include "scene/fisica.h"
 #include "scene/malla.h"
 #include "scene/punto.h"
 
@@ -45,6 +47,8 @@ struct EscenaFichero {
     std::vector<int32_t> objetoEnFichero, mallaEnFichero;
     bool encuadrada = false;  // the look_at form, which moves meshes too
     Encuadre encuadre{};
+    AjustesFisicos fisica;
+    std::shared_ptr<const Entorno> entorno;  // made by CargarEntorno
 };
 
 // The scene of texto, the contents of the file nombre. On failure false and

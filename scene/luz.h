@@ -13,13 +13,17 @@
 constexpr int32_t MAX_LUCES = 16;
 constexpr double ARISTA_CUBO = 30.0;  // of a light's soft-shadow cube
 
-// A light of any kind (scene/luces.h): the point light's fields are the
-// only ones yet.
+// A light of any kind (scene/luces.h). The described point light has the
+// first three fields; the physical model's lights have a colour, and a
+// distant one a direction and the angle of its disc.
 struct Luz {
     Punto posicion;
     double intensidad;  // multiplies its light factor
     double arista;      // edge of the cube its shadow samples fill; 0 is a hard shadow
     int32_t tipo = 0;   // its kind: the first of the list, the point light, unless set
+    Punto color{};      // W/sr of a point, W/m² of a distant light
+    Punto direccion{};  // the way a distant light's light travels, unit
+    float grados = 0.0f;  // the angle a distant light's disc subtends
 };
 
 constexpr Luz LUZ_POR_DEFECTO{Punto{0.0f, 0.0f, 0.0f}, 1.0, ARISTA_CUBO};

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "scene/punto.h"
+
 struct V3 {
     double x = 0.0, y = 0.0, z = 0.0;
 };
@@ -20,6 +22,10 @@ constexpr V3 operator*(V3 a, V3 b) { return V3{a.x * b.x, a.y * b.y, a.z * b.z};
 constexpr V3& operator+=(V3& a, V3 b) { return a = a + b; }
 constexpr V3& operator*=(V3& a, V3 b) { return a = a * b; }
 constexpr V3& operator*=(V3& a, double k) { return a = a * k; }
+
+inline V3 DePunto(Punto p) { return V3{double(p.x), double(p.y), double(p.z)}; }
+// Each component rounded to the float a scene record keeps.
+inline Punto AFloats(V3 v) { return Punto{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 
 constexpr double Punto3(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 constexpr V3 Cruz(V3 a, V3 b) { return V3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }

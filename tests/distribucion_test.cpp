@@ -116,7 +116,7 @@ Veredicto Comparar(const Momentos& a, const Momentos& b) {
     return v;
 }
 
-struct Distribucion : prueba_sombreado::EscenaPrueba {
+struct DistribucionDePases : prueba_sombreado::EscenaPrueba {
     std::FILE* nada = std::fopen("/dev/null", "w");
     int32_t total = TOTAL;
     void SetUp() override {
@@ -133,7 +133,7 @@ struct Distribucion : prueba_sombreado::EscenaPrueba {
 
 }  // namespace
 
-TEST_F(Distribucion, LosPasesRepartidosDanLaMismaImagenLargo) {
+TEST_F(DistribucionDePases, LosPasesRepartidosDanLaMismaImagenLargo) {
     const struct {
         const char* nombre;
         int32_t escena, veces, recu;

@@ -3,7 +3,7 @@
 # need and that are missing. Further package names may be given (CI's tools).
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libopenexr-dev
+packages=(g++ make cmake pkg-config libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libopenexr-dev libstb-dev
   nlohmann-json3-dev libtinyobjloader-dev assimp-testmodels libembree-dev "$@")
 missing=()
 for p in "${packages[@]}"; do

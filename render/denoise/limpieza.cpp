@@ -305,8 +305,10 @@ void VolcarFilasLimpias(const Limpieza& l, const Pelicula& de, int32_t pases, Pe
             const double n = contadas > 0.0f ? contadas : pases;
             const double f = n / (n + 1.0);
             const Punto v = l.salida[static_cast<std::size_t>(y - l.primera) * l.ancho + x];
-            const Pixel px = CrearPixel(static_cast<float>(v.x * f), static_cast<float>(v.y * f),
-                                        static_cast<float>(v.z * f));
+            // v is a mean: as a sum it is n of them, over a divisor of n + 1.
+            const Pixel px = de.revelado.srgb ? RevelarPixel(de.revelado, Punto{float(v.x * n), float(v.y * n), float(v.z * n)}, 1.0 / (n + 1.0))
+                                              : CrearPixel(static_cast<float>(v.x * f), static_cast<float>(v.y * f),
+                                                           static_cast<float>(v.z * f));
             a.Imagen(x, y) = px;
             if (pantalla)
                 pantalla[static_cast<std::size_t>(y) * a.ancho + x].store(px.r + 256u * px.g + 65536u * px.b,

@@ -89,6 +89,7 @@ void OfrecerVistaLimpia(const Pelicula& p, int32_t pases, void (*repintar)()) {
     if (l.ocupado || l.pendiente || relojMs() < l.siguiente) return;
     const int64_t inicio = relojMs();
     CopiarSumas(l.copia, p);
+    l.copia.revelado = p.revelado;
     l.msCopia = relojMs() - inicio;
     l.pases = pases;
     l.repintar = repintar;

@@ -1,7 +1,7 @@
 #include "render/film/buffers.h"
 
 #include <algorithm>
-
+#include <cmath>
 
 namespace {
 
@@ -14,10 +14,29 @@ uint8_t CrearCanal(float v) {
     return static_cast<uint8_t>(static_cast<double>(v) * 255.0);
 }
 
+// A linear value in [0, 1] through the sRGB transfer curve, rounded.
+uint8_t CanalSrgb(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= 1.0) return 255;
+    const double e = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+    return static_cast<uint8_t>(e * 255.0 + 0.5);
+}
+
+Pixel RevelarSrgb(double ganancia, Punto s, double factor) {
+    // The divisor is one more than the samples: the mean is the sum over one less.
+    const double f = factor < 1.0 ? ganancia * factor / (1.0 - factor) : 0.0;
+    return Pixel{CanalSrgb(s.x * f), CanalSrgb(s.y * f), CanalSrgb(s.z * f)};
+}
+
 }  // namespace
 
 Pixel CrearPixel(float r, float g, float b) {
     return Pixel{CrearCanal(r), CrearCanal(g), CrearCanal(b)};
+}
+
+Pixel RevelarPixel(const Revelado& r, Punto s, double f) {
+    if (r.srgb) return RevelarSrgb(r.ganancia, s, f);
+    return CrearPixel(static_cast<float>(s.x * f), static_cast<float>(s.y * f), static_cast<float>(s.z * f));
 }
 
 namespace {
@@ -25,7 +44,7 @@ namespace {
 // Column by column: each column's cells are neighbours in the two [x][y]
 // planes, where a single row strides across the pages. factor(x, y): 1 /
 // the divisor of the pixel.
-template <class Factor>
+template <bool srgb, class Factor>
 void VolcarCon(Pelicula& p, int x0, int x1, int y0, int y1, Factor factor) {
     const int32_t ancho = p.ancho;
     std::atomic<uint32_t>* const pantalla = p.pantalla.datos.get();
@@ -35,9 +54,15 @@ void VolcarCon(Pelicula& p, int x0, int x1, int y0, int y1, Factor factor) {
         for (int y = y1 - 1; y >= y0; --y) {
             const Punto s = suma[y];
             const double f = factor(x, y);
-            const uint8_t r = CrearCanal(static_cast<float>(s.x * f));
-            const uint8_t g = CrearCanal(static_cast<float>(s.y * f));
-            const uint8_t b = CrearCanal(static_cast<float>(s.z * f));
+            uint8_t r, g, b;
+            if constexpr (srgb) {
+                const Pixel v = RevelarSrgb(p.revelado.ganancia, s, f);
+                r = v.r, g = v.g, b = v.b;
+            } else {
+                r = CrearCanal(static_cast<float>(s.x * f));
+                g = CrearCanal(static_cast<float>(s.y * f));
+                b = CrearCanal(static_cast<float>(s.z * f));
+            }
             // Field by field: a whole three-byte record is assembled on the
             // stack and read back wider, which stalls every pixel.
             Pixel& q = imagen[y];
@@ -54,15 +79,21 @@ void VolcarCon(Pelicula& p, int x0, int x1, int y0, int y1, Factor factor) {
 }  // namespace
 
 void VolcarZona(Pelicula& p, int x0, int x1, int y0, int y1, double factor) {
-    VolcarCon(p, x0, x1, y0, y1, [factor](int, int) { return factor; });
+    const auto f = [factor](int, int) { return factor; };
+    if (p.revelado.srgb)
+        VolcarCon<true>(p, x0, x1, y0, y1, f);
+    else
+        VolcarCon<false>(p, x0, x1, y0, y1, f);
 }
 
 void VolcarZonaContada(Pelicula& p, int x0, int x1, int y0, int y1) {
     const float* const muestras = p.muestras.datos.get();
     const int32_t alto = p.alto;
-    VolcarCon(p, x0, x1, y0, y1, [&](int x, int y) {
-        return 1.0 / (double(muestras[static_cast<std::size_t>(x) * alto + y]) + 1.0);
-    });
+    const auto f = [&](int x, int y) { return 1.0 / (double(muestras[static_cast<std::size_t>(x) * alto + y]) + 1.0); };
+    if (p.revelado.srgb)
+        VolcarCon<true>(p, x0, x1, y0, y1, f);
+    else
+        VolcarCon<false>(p, x0, x1, y0, y1, f);
 }
 
 void Volcar(Pelicula& p) {

@@ -53,6 +53,7 @@ void CopiarSumas(Pelicula& a, const Pelicula& de) {
 }
 
 void CopiarPelicula(Pelicula& a, const Pelicula& de, bool conSumas) {
+    a.revelado = de.revelado;
     std::memcpy(a.imagen.datos.get(), de.imagen.datos.get(), de.Celdas() * sizeof(Pixel));
     if (conSumas) CopiarSumas(a, de);
 }

@@ -33,8 +33,17 @@ struct Canal {
     explicit operator bool() const { return datos != nullptr; }
 };
 
+// How the sums become 8-bit values: clipped as they are (the described
+// model), or, for a physical picture, the mean times ganancia (2 to the
+// exposure) through the sRGB curve, as a renderer's default view shows it.
+struct Revelado {
+    bool srgb = false;
+    double ganancia = 1.0;
+};
+
 struct Pelicula {
     int32_t ancho = 0, alto = 0;
+    Revelado revelado;
     // Column-major ([x][y]): a column's cells follow each other.
     Canal<Punto> suma;    // the sum of the samples, red, green, blue
     Canal<Punto> mitad;   // the sum of the half of them that the noise estimate keeps apart (ruido.h)
@@ -108,8 +117,9 @@ constexpr int32_t LADO_MAXIMO = 1 << 14;
 // memory cannot hold.
 bool CrearPelicula(Pelicula& p, int32_t ancho, int32_t alto, CanalesPelicula canales, std::string& error);
 
-// The sums and the 8-bit picture of de into a, which must have its size;
-// the sums only when conSumas.
+// The sums and the 8-bit picture of de into a, which must have its size,
+// with how it is shown; the sums only when conSumas. CopiarSumas copies the
+// summed planes alone.
 void CopiarPelicula(Pelicula& a, const Pelicula& de, bool conSumas);
 void CopiarSumas(Pelicula& a, const Pelicula& de);
 

@@ -2,6 +2,7 @@
 
 #include "platform/aleatorio.h"
 #include "render/film/muestra.h"
+#include "render/sampling/sorteos.h"
 #include "scene/interseccion.h"
 #include "shading/formulas.h"
 #include "shading/sombrear.h"
@@ -17,6 +18,11 @@ bool MuestraDePixel(const Escena& e, int x, int y, Punto& color, Rasgo* rasgo) {
     color = Sombrear(e, indice, 0, impacto, 1.0f, e.foco);
     if (rasgo) *rasgo = RasgoDe(e, indice, 0, impacto, 1.0f, e.foco);
     return true;
+}
+
+bool MuestraFisicaDePixel(const Escena& e, const ModoFisico& modo, uint32_t semilla, int32_t pase, int32_t ancho,
+                          int x, int y, Punto& color, Rasgo* rasgo) {
+    return MuestraFisica(e, modo, x, y, SorteoFisico::De(semilla, pase, y * ancho + x, modo.sobol), color, rasgo);
 }
 
 void MuestraEnPelicula(const Escena& e, Pelicula& p, int x, int y, bool mitad) {

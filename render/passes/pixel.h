@@ -4,6 +4,7 @@
 
 #include "render/film/pelicula.h"
 #include "scene/escena.h"
+#include "render/kernel/fisico/camino.h"
 #include "shading/rasgos.h"
 
 // One jittered sample of pixel (x, y): its two draws, the search and the
@@ -13,3 +14,8 @@ bool MuestraDePixel(const Escena& e, int x, int y, Punto& color, Rasgo* rasgo = 
 
 // That sample added to the film (muestra.h); its pass counts it.
 void MuestraEnPelicula(const Escena& e, Pelicula& p, int x, int y, bool mitad);
+
+// A physical scene's sample of pixel (x, y) in pass pase, the same in
+// every mode (render/kernel/fisico/camino.h).
+bool MuestraFisicaDePixel(const Escena& e, const ModoFisico& modo, uint32_t semilla, int32_t pase, int32_t ancho,
+                          int x, int y, Punto& color, Rasgo* rasgo);

@@ -18,6 +18,7 @@
 #include "render/film/teselas.h"
 #include "render/kernel/oleada.h"
 #include "render/kernel/rasgos_lote.h"
+#include "render/passes/pixel.h"
 #include "render/passes/progreso.h"
 #include "scene/ajustes.h"
 
@@ -31,6 +32,11 @@ struct Pase {
     bool mitad = false;   // it adds to the half sum of a pixel with every pass (ruido.h)
     int32_t ayudantes = 0;
     PaseOleada oleada;    // keyed by the seed and the pass number
+    // A physical scene's, which takes its samples one ray at a time.
+    const Escena* fisica = nullptr;
+    ModoFisico modo;
+    uint32_t semilla = 0;
+    int32_t numero = 0;
 };
 
 // The render thread traces tiles beside the helpers it started: handing the
@@ -69,6 +75,16 @@ bool EsperarDespierto(Listo listo) {
 // One batch, and its samples' features where the film records them.
 bool TrazarLoteConRasgos(const Pase& p, Taller& t, int32_t y, int32_t x0, int32_t ancho, int32_t n, Punto* colores, bool* hay,
                 Rasgo* rasgos) {
+    if (p.fisica) {
+        const bool conRasgos = p.pelicula->rasgos;
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t px = t.enLista ? t.listaX[k] : x0 + k % ancho, py = t.enLista ? t.listaY[k] : y + k / ancho;
+            colores[k] = Punto{};
+            hay[k] = MuestraFisicaDePixel(*p.fisica, p.modo, p.semilla, p.numero, p.pelicula->ancho, px, py, colores[k],
+                                          conRasgos ? &rasgos[k] : nullptr);
+        }
+        return !Detenido(*p.control);
+    }
     if (!TrazarLoteOleada(t, p.oleada, y, x0, ancho, n, colores, hay)) return false;
     if (p.pelicula->rasgos) RasgosDelLote(t, p.oleada, n, rasgos);
     return true;
@@ -229,6 +245,11 @@ bool RayTracingRepartido(Corrida& c, int32_t numeroDePase) {
         pase.ayudantes = numTrabajadores - 1;
         PrepararPaseOleada(pase.oleada, *c.escena, c.semilla, numeroDePase, pel.ancho, c.muestreo);
         pase.oleada.detener = &c.control.detener;
+        pase.fisica = c.escena->fisica.activa ? c.escena : nullptr;
+        pase.modo = ModoDeRespuestas(c.escena->fisica, VECES, RECU);
+        pase.modo.sobol = c.muestreo != Muestreo::aleatorio;
+        pase.semilla = c.semilla;
+        pase.numero = numeroDePase;
         siguienteTesela.store(0, std::memory_order_relaxed);
         muestrasHechas.store(0, std::memory_order_relaxed);
         acabados.store(0, std::memory_order_relaxed);

@@ -9,6 +9,7 @@
 #include "render/checkpoint/tramos.h"
 #include "render/denoise/vista_limpia.h"
 #include "render/film/buffers.h"
+#include "render/film/muestra.h"
 #include "render/film/respaldo.h"
 #include "render/film/ruido.h"
 #include "render/output/foto.h"
@@ -32,10 +33,29 @@ void Ceder(const AvisosRender& a) {
 
 }  // namespace
 
-bool RayTracing(Corrida& c) {
+bool RayTracing(Corrida& c, int32_t pase) {
     Pelicula& p = *c.pelicula;
     const Escena& e = *c.escena;
     Escribir("\n[");
+    if (e.fisica.activa) {
+        const ModoFisico modo = ModoDeRespuestas(e.fisica, VECES, RECU);
+        const bool mitad = PaseDeMitad(TOTAL);
+        for (int y = 0; y < p.alto; ++y) {
+            EsperarSiPausa(c.control);
+            for (int x = 0; x < p.ancho; ++x) {
+                Punto color{};
+                Rasgo rasgo{};
+                const bool hay = MuestraFisicaDePixel(e, modo, c.semilla, pase < 0 ? TOTAL : pase, p.ancho, x, y, color,
+                                                      p.rasgos ? &rasgo : nullptr);
+                AnadirMuestra(p, p.Celda(x, y), hay, color, rasgo, mitad, Cuenta::porPase);
+            }
+            if (Detenido(c.control)) return false;
+            if ((y + 1) % FILAS_POR_MARCA == 0) Escribir(".");
+        }
+        Escribir("]");
+        ++TOTAL;
+        return true;
+    }
     const bool enLotes = LotesPosibles(e);
     if (enLotes) EmpezarPaseEnLotes(e, p);
     const bool mitad = PaseDeMitad(TOTAL);
@@ -145,7 +165,7 @@ void* fhRayTracing(void* corrida) {
         const int64_t inicio = relojMs();
         const int64_t pausaAntes = MsEnPausa(control);
         // A shared-out pass converts each row as it is finished.
-        if (!(repartido ? RayTracingRepartido(c, pase) : RayTracing(c))) {
+        if (!(repartido ? RayTracingRepartido(c, pase) : RayTracing(c, pase))) {
             if (!Parado(control) && control.reinicio.load()) continue;  // started again above
             cortado = true;
             break;

@@ -9,7 +9,7 @@
 // One pass of the single render thread into the film's sums, with its
 // progress on consola; increases TOTAL. False when a stop interrupted it:
 // then TOTAL is unchanged and the pass is unfinished.
-bool RayTracing(Corrida& c);
+bool RayTracing(Corrida& c, int32_t pase = -1);
 
 // Whether the snapshot follows pass number pase: after 9, 19, 29, ...
 bool FotoTrasPase(int32_t pase);

@@ -44,5 +44,11 @@ inline uint32_t ClaveSobolDePixel(uint64_t claveSobol, int32_t pixel) {
     return static_cast<uint32_t>(ClaveDePixel(claveSobol, pixel) >> 32);
 }
 
+// A physical scene's sample of a pixel in a pass: its key alone makes its
+// draws, in either mode.
+inline uint64_t ClaveFisica(uint32_t semilla, int32_t pase, int32_t pixel) {
+    return ClaveDePixel(ClaveDePase(semilla ^ 0x5a3c96e1u, pase), pixel);
+}
+
 // One draw in [0, 1], as AleatorioUnidad makes it.
 inline double SorteoUnidad(uint32_t& estado) { return PasoAleatorio(estado) / 32767.0; }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "scene/formas/forma.h"
+#include "scene/luces/punto_en_luz.h"
 
 constexpr int32_t TIPO_CUADRO = 3;
 
@@ -106,6 +107,23 @@ struct FormaCuadro {
         e.Terna("corner", c.esquina);
         e.Terna("edge1", c.lado1);
         e.Terna("edge2", c.lado2);
+    }
+
+    // As a light: a point uniform over the area, either side.
+    static double Area(const Objeto& o) {
+        const Cuadro c = RegistroDe<Cuadro>(o);
+        return Largo(Cruz(DePunto(c.lado1), DePunto(c.lado2)));
+    }
+    static bool MuestrearDesde(const Objeto& o, V3 desde, double u1, double u2, PuntoEnLuz& s) {
+        const Cuadro c = RegistroDe<Cuadro>(o);
+        const V3 a = DePunto(c.lado1), b = DePunto(c.lado2);
+        const V3 n = Cruz(a, b);
+        s.punto = DePunto(c.esquina) + a * u1 + b * u2;
+        s.normal = Unidad(n);
+        return DeArea(desde, Largo(n), s);
+    }
+    static double PdfDesde(const Objeto& o, V3 desde, V3 punto, V3 enLuz) {
+        return PdfDeArea(desde, punto, enLuz, Area(o));
     }
 };
 

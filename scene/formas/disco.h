@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "scene/formas/forma.h"
+#include "scene/luces/punto_en_luz.h"
 
 constexpr int32_t TIPO_DISCO = 4;
 
@@ -87,6 +88,30 @@ struct FormaDisco {
         e.Terna("center", d.centro);
         e.Terna("normal", d.normal);
         e.Real("radius", d.radio);
+    }
+
+    // As a light: a point uniform over the area, either side, through the
+    // concentric map of the square, which keeps nearby samples near.
+    static double Area(const Objeto& o) {
+        const double r = RegistroDe<Disco>(o).radio;
+        return PI_LUZ * r * r;
+    }
+    static bool MuestrearDesde(const Objeto& o, V3 desde, double u1, double u2, PuntoEnLuz& s) {
+        const Disco d = RegistroDe<Disco>(o);
+        const Marco m = Marco::De(Unidad(DePunto(d.normal)));
+        const double a = 2.0 * u1 - 1.0, b = 2.0 * u2 - 1.0;
+        double rho = 0.0, fi = 0.0;
+        if (std::fabs(a) > std::fabs(b))
+            rho = a, fi = PI_LUZ / 4.0 * (b / a);
+        else if (b != 0.0)
+            rho = b, fi = PI_LUZ / 2.0 - PI_LUZ / 4.0 * (a / b);
+        rho *= d.radio;
+        s.punto = DePunto(d.centro) + m.t * (rho * std::cos(fi)) + m.b * (rho * std::sin(fi));
+        s.normal = m.n;
+        return DeArea(desde, Area(o), s);
+    }
+    static double PdfDesde(const Objeto& o, V3 desde, V3 punto, V3 enLuz) {
+        return PdfDeArea(desde, punto, enLuz, Area(o));
     }
 };
 

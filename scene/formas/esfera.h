@@ -1,10 +1,12 @@
 // The sphere: bounded by its box, its normal from its centre.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "scene/formas/forma.h"
+#include "scene/luces/punto_en_luz.h"
 
 // The largest radius a scene file takes: half the search's reach
 // (DISTANCIA_MAXIMA), so that a diameter, the longest way inside, is found
@@ -113,6 +115,53 @@ struct FormaEsfera {
         e.Terna("center", o.esfera.centro);
         e.Real("radius", o.esfera.radio);
     }
+
+    // As a light. From outside, a direction uniform in the cone of the
+    // visible cap, so every sample lands where it is seen; from inside (or
+    // on it), a point uniform over the whole surface.
+    static double Area(const Objeto& o) {
+        const double r = std::fabs(double(o.esfera.radio));
+        return 4.0 * PI_LUZ * r * r;
+    }
+    static bool MuestrearDesde(const Objeto& o, V3 desde, double u1, double u2, PuntoEnLuz& s) {
+        const V3 c = DePunto(o.esfera.centro);
+        const double r = std::fabs(double(o.esfera.radio));
+        const V3 w = c - desde;
+        const double d2 = Punto3(w, w);
+        const double fi = 2.0 * PI_LUZ * u2;
+        if (d2 <= r * r) {
+            const double z = 1.0 - 2.0 * u1;
+            const double rho = std::sqrt(std::max(0.0, 1.0 - z * z));
+            s.normal = V3{rho * std::cos(fi), rho * std::sin(fi), z};
+            s.punto = c + s.normal * r;
+            return DeArea(desde, Area(o), s);
+        }
+        const double d = std::sqrt(d2);
+        const double abierto = AberturaCono(r * r / d2);
+        // 1 - cos² as (1 - cos)(1 + cos), which keeps its digits in a narrow cone.
+        const double uno_menos_cos = u1 * abierto;
+        const double cos_t = 1.0 - uno_menos_cos;
+        const double sen2_t = std::max(0.0, uno_menos_cos * (2.0 - uno_menos_cos));
+        const double sen_t = std::sqrt(sen2_t);
+        const V3 dir = Marco::De(w / d).AMundo(V3{sen_t * std::cos(fi), sen_t * std::sin(fi), cos_t});
+        // The nearer root of the ray along dir; at the cone's rim the two meet.
+        const double t = d * cos_t - std::sqrt(std::max(0.0, r * r - d2 * sen2_t));
+        s.punto = desde + dir * t;
+        s.normal = Unidad(s.punto - c);
+        s.pdf = 1.0 / (2.0 * PI_LUZ * abierto);
+        return std::isfinite(s.pdf) && s.pdf > 0.0;
+    }
+    static double PdfDesde(const Objeto& o, V3 desde, V3 punto, V3 enLuz) {
+        const V3 w = DePunto(o.esfera.centro) - desde;
+        const double r = std::fabs(double(o.esfera.radio));
+        const double d2 = Punto3(w, w);
+        if (d2 <= r * r) return PdfDeArea(desde, punto, enLuz, Area(o));
+        const double p = 1.0 / (2.0 * PI_LUZ * AberturaCono(r * r / d2));
+        return std::isfinite(p) ? p : 0.0;
+    }
+    // 1 - cos of the cone's half angle from its sine squared, without the
+    // cancellation of 1 - sqrt(1 - s) for a small far sphere.
+    static double AberturaCono(double sen2) { return sen2 / (1.0 + std::sqrt(std::max(0.0, 1.0 - sen2))); }
 };
 
 }  // inline namespace ZORV_ISA

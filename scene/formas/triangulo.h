@@ -4,7 +4,23 @@
 #pragma once
 
 #include "scene/formas/forma.h"
+#include "scene/luces/punto_en_luz.h"
 #include "scene/mallas.h"
+
+// A triangle as a light: its corners in the object's record, which for the
+// search holds only its material (ObjetoDeTriangulo).
+struct TrianguloLuz {
+    Punto a, b, c;
+};
+
+inline Objeto ObjetoLuzDeTriangulo(const MallasEscena& m, int32_t indice) {
+    Objeto o = ObjetoDeTriangulo(m, indice);
+    const Cara& cara = m.caras[static_cast<std::size_t>(indice - PRIMER_TRIANGULO)];
+    const auto v = [&](int k) { return m.vertices[static_cast<std::size_t>(cara.v[k])]; };
+    o.tipo = TIPO_TRIANGULO;
+    PonerRegistro(o, TrianguloLuz{v(0), v(1), v(2)});
+    return o;
+}
 
 inline namespace ZORV_ISA {
 
@@ -20,6 +36,25 @@ struct FormaTriangulo {
         Punto v[3];
         l.Ternas("vertices", v, 3);
         l.AnadirMalla(MallaDeTriangulo(v[0], v[1], v[2], m));
+    }
+
+    // As a light (of an ObjetoLuzDeTriangulo): a point uniform over the
+    // area, either side; the normal is the face's, as its corners turn.
+    static double Area(const Objeto& o) {
+        const TrianguloLuz t = RegistroDe<TrianguloLuz>(o);
+        return 0.5 * Largo(Cruz(DePunto(t.b) - DePunto(t.a), DePunto(t.c) - DePunto(t.a)));
+    }
+    static bool MuestrearDesde(const Objeto& o, V3 desde, double u1, double u2, PuntoEnLuz& s) {
+        const TrianguloLuz t = RegistroDe<TrianguloLuz>(o);
+        const V3 a = DePunto(t.a), b = DePunto(t.b), c = DePunto(t.c);
+        const V3 n = Cruz(b - a, c - a);
+        const double raiz = std::sqrt(u1);
+        s.punto = a + (b - a) * (raiz * (1.0 - u2)) + (c - a) * (raiz * u2);
+        s.normal = Unidad(n);
+        return DeArea(desde, 0.5 * Largo(n), s);
+    }
+    static double PdfDesde(const Objeto& o, V3 desde, V3 punto, V3 enLuz) {
+        return PdfDeArea(desde, punto, enLuz, Area(o));
     }
 };
 

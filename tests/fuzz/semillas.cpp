@@ -89,6 +89,18 @@ int main(int argc, char** argv) {
               "fov_degrees": 50}, "lights": [{"position": [2, 4, 3]}],
               "materials": {"m": {"color": [1, 0.5, 0.2], "path_color": [0.5, 0.5, 0.5], "shininess": 16}},
               "objects": [{"type": "sphere", "center": [0, 0, 0], "radius": 1, "material": "m"}]})");
+    Texto(carpeta + "/escena/fisica.json",
+          R"({"shading": "physical", "width": 32, "height": 24, "exposure": 0.5, "max_depth": 8,
+              "camera": {"eye": [0, 1, 4], "look_at": [0, 0.5, 0], "fov_degrees": 40},
+              "environment": {"color": [0.2, 0.3, 0.4]},
+              "lights": [{"type": "point", "position": [1, 3, 2], "intensity": [5, 5, 5]},
+                         {"type": "directional", "direction": [0, -1, -1], "irradiance": [2, 2, 2], "angle_degrees": 1}],
+              "materials": {"m": {"base_color": [0.8, 0.2, 0.2], "metallic": 0.5, "roughness": 0.3},
+                            "v": {"transmission": 1, "roughness": 0, "ior": 1.5},
+                            "luz": {"emission": [1, 1, 1], "emission_strength": 4}},
+              "objects": [{"type": "sphere", "center": [0, 0.5, 0], "radius": 0.5, "material": "m"},
+                          {"type": "disk", "center": [1, 0.3, 0], "normal": [0, 1, 0], "radius": 0.3, "material": "v"},
+                          {"type": "quad", "corner": [-1, 2, -1], "edge1": [2, 0, 0], "edge2": [0, 0, 2], "material": "luz"}]})");
     const char* modelos[] = {
         "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n",
         "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nf -3/1/1 -2/1/1 -1/1/1\n",
