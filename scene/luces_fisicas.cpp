@@ -35,6 +35,9 @@ void Abarcar(const Escena& e, LucesFisicasEscena& l) {
     poner(e.foco);
     l.centro = (lo + hi) * 0.5;
     l.radio = 0.5 * Largo(hi - lo);
+    // Planes and the eye alone span nothing; a sun must still be chosen, and
+    // only the powers' ratios matter.
+    if (!(l.radio > 0.0) || !std::isfinite(l.radio)) l.radio = 1.0;
 }
 
 }  // namespace

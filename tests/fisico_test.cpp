@@ -21,14 +21,19 @@ constexpr double PI = std::numbers::pi;
 
 // A floor at z = 0 seen from (0, 0, 1000) through 16 x 16 unit pixels whose
 // plane is the floor itself: pixel (8, 8) is the floor's square at x0, y0.
-std::string Suelo(const std::string& material, double x0, const std::string& luces, const std::string& objetos) {
+// The floor a quad, or an unbounded plane (plano), which spans nothing a
+// distant light's power can be measured by.
+std::string Suelo(const std::string& material, double x0, const std::string& luces, const std::string& objetos,
+                  bool plano = false) {
+    const std::string suelo =
+        plano ? R"({"type": "plane", "point": [0, 0, 0], "dir1": [1, 0, 0], "dir2": [0, 1, 0], "normal": [0, 0, 1], "material": "suelo"})"
+              : R"({"type": "quad", "corner": [-4000, -4000, 0], "edge1": [8000, 0, 0], "edge2": [0, 8000, 0], "material": "suelo"})";
     return R"({"shading": "physical", "width": 16, "height": 16,
       "camera": {"eye": [0, 0, 1000], "corner": [)" +
            std::to_string(x0 - 8) + R"(, -8, 0]},
       "lights": [)" + luces + R"(],
       "materials": {"suelo": )" + material + R"(, "luz": {"base_color": [0, 0, 0], "ior": 1, "emission": [1, 1, 1], "emission_strength": 40}},
-      "objects": [{"type": "quad", "corner": [-4000, -4000, 0], "edge1": [8000, 0, 0], "edge2": [0, 8000, 0], "material": "suelo"})" +
-           objetos + "]}";
+      "objects": [)" + suelo + objetos + "]}";
 }
 
 // The mean over pixel (8, 8) of g at each of its points, p = (x, y, 0).
@@ -58,6 +63,7 @@ TEST(LuzFisica, CadaLuzDaSuFormaCerrada) {
         const char* nombre;
         std::string luces, objetos;
         std::function<double(V3)> esperado;
+        bool plano = false;
     } casos[] = {
         {"point: I / d²", R"({"type": "point", "position": [600.5, 0.5, 50], "intensity": [900, 900, 900]})", "",
          [&](V3 p) {
@@ -66,6 +72,9 @@ TEST(LuzFisica, CadaLuzDaSuFormaCerrada) {
          }},
         {"directional: E, no disc", R"({"type": "directional", "direction": [0, 0, -1], "irradiance": [3, 3, 3], "angle_degrees": 0})",
          "", [&](V3 p) { return FCoseno(m, p, p + V3{0, 0, 1}) * 3.0; }},
+        {"directional over an unbounded plane alone",
+         R"({"type": "directional", "direction": [0, 0, -1], "irradiance": [3, 3, 3], "angle_degrees": 0})", "",
+         [&](V3 p) { return FCoseno(m, p, p + V3{0, 0, 1}) * 3.0; }, true},
         {"directional: E, the sun's disc", R"({"type": "directional", "direction": [0, 0, -1], "irradiance": [3, 3, 3]})", "",
          [&](V3 p) { return FCoseno(m, p, p + V3{0, 0, 1}) * 3.0; }},
         {"disk: its radiance over its solid angle", "",
@@ -88,7 +97,7 @@ TEST(LuzFisica, CadaLuzDaSuFormaCerrada) {
     };
     for (const Caso& c : casos) {
         Escena e;
-        ASSERT_TRUE(EscenaDe(Suelo(SUELO, x0, c.luces, c.objetos), e));
+        ASSERT_TRUE(EscenaDe(Suelo(SUELO, x0, c.luces, c.objetos, c.plano), e));
         const double esperado = SobreElPixel(x0, c.esperado);
         // Ray tracing, path tracing, and for a light a ray can meet, BSDF samples alone.
         const bool tocable = !c.objetos.empty();
