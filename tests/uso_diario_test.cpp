@@ -61,7 +61,9 @@ TEST_F(Programa, RespuestasEnLaLineaComoLasDeLaEntrada) {
             ASSERT_EQ(pipe(tubo), 0);
             const pid_t pid = Lanzar(opciones, tubo[0]);
             close(tubo[0]);
-            dado = Esperar(pid, std::chrono::seconds(60));
+            // A read would wait for ever; a sanitized build takes about a
+            // minute for these two passes, so the bound leaves it room.
+            dado = Esperar(pid, std::chrono::seconds(240));
             close(tubo[1]);
         }
         ASSERT_TRUE(TerminoConCero(dado)) << dado.errores;
