@@ -82,9 +82,9 @@ const Grabados& Grabar() {
     std::vector<RayoDeMalla> todos;
     std::FILE* nada = std::fopen("/dev/null", "w");
     consola = nada;
-    rayosDeMalla = &todos;
+    escena.rayosDeMalla = &todos;
     RayTracingRepartido(corrida, TOTAL);
-    rayosDeMalla = nullptr;
+    escena.rayosDeMalla = nullptr;
     consola = stdout;
     std::fclose(nada);
     TerminarReparto();

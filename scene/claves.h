@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "scene/limites.h"
 #include "scene/punto.h"
 
 // Every failure ends the reading with one line naming the key's path.
@@ -22,6 +23,13 @@ struct LectorClaves {
 protected:
     ~LectorClaves() = default;
 };
+
+// A colour or intensity of three components from 0 to maximo, or the key refused.
+inline void TernaEnRango(LectorClaves& l, Punto p, const char* clave, float maximo) {
+    if (p.x < 0.0f || p.y < 0.0f || p.z < 0.0f) l.Rechazar(clave, "must have no component below 0");
+    if (p.x > maximo || p.y > maximo || p.z > maximo)
+        l.Rechazar(clave, "must have no component above " + TextoDeLimite(maximo));
+}
 
 // Each key with the fewest digits that read back to its value.
 struct EscritorClaves {

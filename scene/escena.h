@@ -16,6 +16,7 @@
 #include "scene/punto.h"
 
 struct Entorno;
+struct RayoDeMalla;
 
 // Written by the builders; a render reads them through an Escena made from
 // them (TomarTabla).
@@ -54,6 +55,9 @@ struct Escena {
     // one nothing adds the glow, so no sum changes.
     bool emite = false;
     LucesFisicasEscena lucesFisicas;
+    // Where a benchmark records the rays the meshes are asked about
+    // (scene/interseccion_mallas.h); none in a render.
+    std::vector<RayoDeMalla>* rayosDeMalla = nullptr;
 };
 
 void PrepararEscena(Escena& e);

@@ -1,40 +1,18 @@
 // .exr maps through OpenEXR, any compression and channel layout it reads
 // as RGBA (a luminance-only map becomes grey).
 #include <OpenEXR/ImfArray.h>
-#include <OpenEXR/ImfIO.h>
 #include <OpenEXR/ImfRgbaFile.h>
 
 #include <cstring>
 #include <exception>
 #include <stdexcept>
 
+#include "scene/entrada_exr.h"
 #include "scene/imagen_hdr.h"
-
-namespace {
-
-class Entrada : public Imf::IStream {
-public:
-    explicit Entrada(const std::vector<unsigned char>& b) : Imf::IStream("environment"), bytes(b) {}
-    bool read(char c[], int n) override {
-        if (n < 0 || pos > bytes.size() || bytes.size() - pos < static_cast<uint64_t>(n))
-            throw std::runtime_error("the file ends too early");
-        std::memcpy(c, bytes.data() + pos, static_cast<std::size_t>(n));
-        pos += static_cast<uint64_t>(n);
-        return pos < bytes.size();
-    }
-    uint64_t tellg() override { return pos; }
-    void seekg(uint64_t p) override { pos = p; }
-
-private:
-    const std::vector<unsigned char>& bytes;
-    uint64_t pos = 0;
-};
-
-}  // namespace
 
 bool DecodificarExr(const std::vector<unsigned char>& bytes, ImagenHdr& imagen, std::string& motivo) {
     try {
-        Entrada entrada(bytes);
+        EntradaExr entrada(bytes, "environment");
         Imf::RgbaInputFile f(entrada);
         const Imath::Box2i v = f.dataWindow();
         const int64_t ancho = int64_t(v.max.x) - v.min.x + 1, alto = int64_t(v.max.y) - v.min.y + 1;

@@ -298,8 +298,8 @@ template <class V>
         const Punto t{float(v[3][l]), float(v[4][l]), float(v[5][l])};
         Punto h{float(v[8][l]), float(v[9][l]), float(v[10][l])};
         const int32_t antes = static_cast<int32_t>(v[7][l]);
-        if (rayosDeMalla) [[unlikely]]
-            rayosDeMalla->push_back(RayoDeMalla{o, VectorDirector(o, t), t,
+        if (e.rayosDeMalla) [[unlikely]]
+            e.rayosDeMalla->push_back(RayoDeMalla{o, VectorDirector(o, t), t,
                                                 antes >= 0 ? DistanciaVectores(o, h) : DISTANCIA_MAXIMA,
                                                 static_cast<int32_t>(v[6][l])});
         const int32_t i = ArbolesMasCerca(e, h, o, VectorDirector(o, t), antes, static_cast<int32_t>(v[6][l]));

@@ -5,7 +5,6 @@
 
 #include "scene/escena.h"
 
-std::vector<RayoDeMalla>* rayosDeMalla = nullptr;
 
 ChoqueMalla MallaMasCerca(const MallasEscena& m, Punto origen, Punto d, float mejor, int32_t excluido) {
     // The ray parameter and the narrowed distance of its point differ by a

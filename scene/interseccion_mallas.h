@@ -39,10 +39,10 @@ AlcanceArboles AlcanceDeArboles(const Escena& e);
 
 // The rays the lanes ask the meshes about (MallaMasCerca's arguments, and
 // the point each ray aims at: a shadow ray's is the point it lights),
-// recorded while the benchmarks point this at a list; a render never does.
+// recorded while a benchmark points its scene's Escena::rayosDeMalla at a
+// list; a render never does.
 struct RayoDeMalla {
     Punto o, d, objetivo;
     float mejor;
     int32_t excluido;
 };
-extern std::vector<RayoDeMalla>* rayosDeMalla;

@@ -19,6 +19,7 @@
 
 #include "render/checkpoint/punto_control_planos.h"
 #include "render/checkpoint/tramos.h"
+#include "scene/entrada_exr.h"
 
 namespace {
 
@@ -39,24 +40,6 @@ public:
 
 private:
     std::vector<unsigned char>& bytes;
-    uint64_t pos = 0;
-};
-
-class Entrada : public Imf::IStream {
-public:
-    explicit Entrada(const std::vector<unsigned char>& b) : Imf::IStream("checkpoint"), bytes(b) {}
-    bool read(char c[], int n) override {
-        if (n < 0 || pos > bytes.size() || bytes.size() - pos < static_cast<uint64_t>(n))
-            throw std::runtime_error("the file ends too early");
-        std::memcpy(c, bytes.data() + pos, static_cast<std::size_t>(n));
-        pos += static_cast<uint64_t>(n);
-        return pos < bytes.size();
-    }
-    uint64_t tellg() override { return pos; }
-    void seekg(uint64_t p) override { pos = p; }
-
-private:
-    const std::vector<unsigned char>& bytes;
     uint64_t pos = 0;
 };
 
@@ -213,7 +196,7 @@ bool LeerExr(const std::vector<unsigned char>& bytes, PuntoControl& e, Pelicula&
     PuntoControl leido;
     bool abierto = false;
     try {
-        Entrada entrada(bytes);
+        EntradaExr entrada(bytes, "checkpoint");
         Imf::InputFile fichero(entrada, 1);
         abierto = true;
         const Imf::Header& h = fichero.header();

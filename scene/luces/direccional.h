@@ -25,10 +25,7 @@ struct LuzDireccional {
         if (!(largo > 0.0) || !std::isfinite(largo)) l.Rechazar("direction", "must not be zero");
         luz.direccion = Punto{float(d.x / largo), float(d.y / largo), float(d.z / largo)};
         luz.color = l.Terna("irradiance");
-        const Punto c = luz.color;
-        if (!(c.x >= 0.0f && c.y >= 0.0f && c.z >= 0.0f)) l.Rechazar("irradiance", "must have no component below 0");
-        if (c.x > LUZ_MAXIMA || c.y > LUZ_MAXIMA || c.z > LUZ_MAXIMA)
-            l.Rechazar("irradiance", "must have no component above " + TextoDeLimite(LUZ_MAXIMA));
+        TernaEnRango(l, luz.color, "irradiance", LUZ_MAXIMA);
         luz.grados = l.Real("angle_degrees", 0.53f);
         if (!(luz.grados >= 0.0f && luz.grados < 180.0f)) l.Rechazar("angle_degrees", "must be from 0 to below 180");
     }

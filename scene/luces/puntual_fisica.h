@@ -21,10 +21,7 @@ struct LuzPuntualFisica {
         luz.tipo = tipo;
         luz.posicion = l.Terna("position");
         luz.color = l.Terna("intensity");
-        const Punto c = luz.color;
-        if (!(c.x >= 0.0f && c.y >= 0.0f && c.z >= 0.0f)) l.Rechazar("intensity", "must have no component below 0");
-        if (c.x > LUZ_MAXIMA || c.y > LUZ_MAXIMA || c.z > LUZ_MAXIMA)
-            l.Rechazar("intensity", "must have no component above " + TextoDeLimite(LUZ_MAXIMA));
+        TernaEnRango(l, luz.color, "intensity", LUZ_MAXIMA);
     }
 
     static void Escribir(const Luz& luz, EscritorClaves& w) {

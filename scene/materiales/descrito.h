@@ -20,11 +20,11 @@ struct MaterialDescrito {
         Material m{};
         m.tipo = tipo;
         m.color1 = l.Terna("color");
-        EnRango(l, m.color1, "color", COLOR_MAXIMO);
+        TernaEnRango(l, m.color1, "color", COLOR_MAXIMO);
         m.color2 = m.color1;
         if (l.Tiene("path_color")) {
             m.color2 = l.Terna("path_color");
-            EnRango(l, m.color2, "path_color", COLOR_MAXIMO);
+            TernaEnRango(l, m.color2, "path_color", COLOR_MAXIMO);
         }
         m.color3 = m.color1;
         m.reflexion = l.Real("reflection", 0.0f);
@@ -35,7 +35,7 @@ struct MaterialDescrito {
         if (m.brillo < 0.0f) l.Rechazar("shininess", "must be 0 or more");
         if (l.Tiene("emission")) {
             m.emision = l.Terna("emission");
-            EnRango(l, m.emision, "emission", LUZ_MAXIMA);
+            TernaEnRango(l, m.emision, "emission", LUZ_MAXIMA);
         }
         // A double, as the refraction takes it: not narrowed to a float.
         if (l.Tiene("refraction_index")) {
@@ -64,12 +64,5 @@ struct MaterialDescrito {
         return MismosBytes(a.color1, b.color1) && MismosBytes(a.color2, b.color2) && MismosBytes(a.reflexion, b.reflexion) &&
                MismosBytes(a.refraccion, b.refraccion) && MismosBytes(a.brillo, b.brillo) && MismosBytes(a.emision, b.emision) &&
                MismosBytes(a.indiceRefraccion, b.indiceRefraccion);
-    }
-
-private:
-    static void EnRango(LectorClaves& l, Punto p, const char* clave, float maximo) {
-        if (p.x < 0.0f || p.y < 0.0f || p.z < 0.0f) l.Rechazar(clave, "must have no component below 0");
-        if (p.x > maximo || p.y > maximo || p.z > maximo)
-            l.Rechazar(clave, "must have no component above " + TextoDeLimite(maximo));
     }
 };

@@ -37,7 +37,7 @@ struct MaterialFisicoDeFichero {
         Material m{};
         m.tipo = tipo;
         m.color1 = l.Tiene("base_color") ? l.Terna("base_color") : Punto{0.8f, 0.8f, 0.8f};
-        EnRango(l, m.color1, "base_color", 1.0f);
+        TernaEnRango(l, m.color1, "base_color", 1.0f);
         m.color2 = m.color3 = m.color1;
         m.reflexion = Parte(l, "metallic", 0.0f);
         m.brillo = Parte(l, "roughness", 0.5f);
@@ -49,7 +49,7 @@ struct MaterialFisicoDeFichero {
         }
         if (l.Tiene("emission")) {
             m.emision = l.Terna("emission");
-            EnRango(l, m.emision, "emission", LUZ_MAXIMA);
+            TernaEnRango(l, m.emision, "emission", LUZ_MAXIMA);
         }
         const float fuerza = l.Real("emission_strength", 1.0f);
         if (!(fuerza >= 0.0f && fuerza <= LUZ_MAXIMA))
@@ -79,11 +79,6 @@ private:
         const float v = l.Real(clave, porDefecto);
         if (!(v >= 0.0f && v <= 1.0f)) l.Rechazar(clave, "must be from 0 to 1");
         return v;
-    }
-    static void EnRango(LectorClaves& l, Punto p, const char* clave, float maximo) {
-        if (!(p.x >= 0.0f && p.y >= 0.0f && p.z >= 0.0f)) l.Rechazar(clave, "must have no component below 0");
-        if (p.x > maximo || p.y > maximo || p.z > maximo)
-            l.Rechazar(clave, "must have no component above " + TextoDeLimite(maximo));
     }
 };
 
