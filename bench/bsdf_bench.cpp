@@ -57,31 +57,33 @@ MaterialFisico Material(int k) {
 
 const char* const kNombres[] = {"matte", "plastic", "metal", "rough_glass", "smooth_glass"};
 
-void BM_BsdfVertice(benchmark::State& estado) {
+// One vertex's BSDF work, trabajo(m, v), over the precomputed directions.
+template <class Trabajo>
+void PorVertice(benchmark::State& estado, Trabajo trabajo) {
     const MaterialFisico m = Material(static_cast<int>(estado.range(0)));
     estado.SetLabel(kNombres[estado.range(0)]);
     const std::vector<Vertice>& vs = Vertices();
     size_t k = 0;
     for (auto _ : estado) {
-        const Vertice& v = vs[k];
+        trabajo(m, vs[k]);
+        if (++k == vs.size()) k = 0;
+    }
+    estado.SetItemsProcessed(estado.iterations());
+}
+
+void BM_BsdfVertice(benchmark::State& estado) {
+    PorVertice(estado, [](const MaterialFisico& m, const Vertice& v) {
         const BsdfVertice b = PrepararBsdf(m, v.wo);
         if (!EsEspecular(b)) benchmark::DoNotOptimize(EvaluarYPdf(b, v.wi));
         MuestraBsdf s;
         benchmark::DoNotOptimize(MuestrearBsdf(b, v.u[0], v.u[1], v.u[2], s));
         benchmark::DoNotOptimize(s);
-        if (++k == vs.size()) k = 0;
-    }
-    estado.SetItemsProcessed(estado.iterations());
+    });
 }
 BENCHMARK(BM_BsdfVertice)->DenseRange(0, 4);
 
 void BM_BsdfPorLlamada(benchmark::State& estado) {
-    const MaterialFisico m = Material(static_cast<int>(estado.range(0)));
-    estado.SetLabel(kNombres[estado.range(0)]);
-    const std::vector<Vertice>& vs = Vertices();
-    size_t k = 0;
-    for (auto _ : estado) {
-        const Vertice& v = vs[k];
+    PorVertice(estado, [](const MaterialFisico& m, const Vertice& v) {
         if (!EsEspecular(m)) {
             benchmark::DoNotOptimize(EvaluarBsdf(m, v.wo, v.wi));
             benchmark::DoNotOptimize(PdfBsdf(m, v.wo, v.wi));
@@ -89,9 +91,7 @@ void BM_BsdfPorLlamada(benchmark::State& estado) {
         MuestraBsdf s;
         benchmark::DoNotOptimize(MuestrearBsdf(m, v.wo, v.u[0], v.u[1], v.u[2], s));
         benchmark::DoNotOptimize(s);
-        if (++k == vs.size()) k = 0;
-    }
-    estado.SetItemsProcessed(estado.iterations());
+    });
 }
 BENCHMARK(BM_BsdfPorLlamada)->DenseRange(0, 4);
 

@@ -3,12 +3,12 @@
 // is of the first kind of its model.
 #pragma once
 
+#include <concepts>
+
 #include "scene/luces/direccional.h"
 #include "scene/luces/puntual.h"
 #include "scene/luces/puntual_fisica.h"
 #include "scene/tipos.h"
-
-#include <concepts>
 
 inline namespace ZORV_ISA {
 
